@@ -1,0 +1,222 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "GP_Exception.h"
+#include "GP_Log.h"
+#include "GP_Main.h"
+#include "TempDir.h"
+#include "platform/headless.h"
+#include "platform/shell.h"
+#include "platform/single_instance.h"
+#include "platform/win32_window.h"
+
+namespace {
+
+int Count(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(ProgramEntry, ExceptionCodesHaveTheirNames)
+{
+    const std::pair<DWORD, const char*> cases[] = {
+        {0xC0000005, "Access violation"},       {0xC00000FD, "Stack owerflow"},
+        {0xC0000094, "Integer divide by zero"}, {0x00000000, "Wait 0"},
+        {0x40000005, "Segment notification"},   {0xE06D7363, "Unhandled Exeption"},
+        {0x12345678, "Unhandled Exeption"},
+    };
+    for (const auto& [code, name] : cases) EXPECT_STREQ(GP_ExceptionName(code), name) << std::hex << code;
+}
+
+class ExceptionRecordLog : public ::testing::Test {
+protected:
+    std::string Logged(const EXCEPTION_RECORD& record)
+    {
+        CONTEXT context{};
+        context.Eip = 0x401000;
+        context.Ebp = 0xABC;
+        EXCEPTION_POINTERS pointers{const_cast<EXCEPTION_RECORD*>(&record), &context};
+        {
+            CGP_Log log((folder / "Exception.log").c_str());
+            log.Open();
+            GP_LogExceptionRecord(&pointers);
+        }
+        const std::string text = testsupport::ReadFile(folder / "Exception.log");
+        const std::size_t from = text.find("Address");
+        return from == std::string::npos ? text : text.substr(from, text.find("-----", from) - from);
+    }
+    testsupport::TempDir folder;
+};
+
+TEST_F(ExceptionRecordLog, ParameterOneIsHexadecimalAndTheOthersDecimal)
+{
+    EXCEPTION_RECORD record{};
+    record.ExceptionAddress = reinterpret_cast<PVOID>(0x401000);
+    record.NumberParameters = 3;
+    record.ExceptionInformation[0] = 1;
+    record.ExceptionInformation[1] = 0xDEAD;
+    record.ExceptionInformation[2] = 20;
+    const std::string text = Logged(record);
+    EXPECT_EQ(text.substr(0, text.find("Registers:")),
+              "Address = 401000\nParameter 0 = 1\nParameter 1 = DEAD\nParameter 2 = 20\n");
+    EXPECT_NE(text.find("Registers:\nCS = 0\nIP = 401000\nGS = 0\n"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("ESP = 0\nEBP = ABC\n")) << text;
+    EXPECT_EQ(Count(text, " = "), 1 + 3 + 15);
+}
+
+TEST_F(ExceptionRecordLog, ARecordWithoutParametersGoesStraightToTheRegisters)
+{
+    EXCEPTION_RECORD record{};
+    record.ExceptionAddress = reinterpret_cast<PVOID>(0x10);
+    EXPECT_TRUE(Logged(record).starts_with("Address = 10\nRegisters:\nCS = 0\n"));
+}
+
+volatile int* volatile unmappedPage = reinterpret_cast<volatile int*>(16);
+
+// What a run of the program in a child process did.
+struct RunResult {
+    int returned = 0;
+    int reportsStarted = 0;
+    std::string log;
+    std::string shown;     // what message boxes and dialogs showed
+    std::string registry;  // the settings store after the run
+};
+
+using FrameAction = void (*)(long frame);
+FrameAction actionAtFrame3 = nullptr;
+void OnIdle(long frame)
+{
+    if (frame == 3 && actionAtFrame3) actionAtFrame3(frame);
+}
+
+// Runs WinMain in a child process, in a folder of its own, with the action at its third idle turn and the given
+// answers to its dialogs.
+RunResult RunProgram(FrameAction action, const char* answer)
+{
+    testsupport::TempDir folder;
+    int channel[2];
+    if (::pipe(channel) != 0) std::abort();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::chdir(folder.path().c_str()) != 0) ::_exit(3);
+        if (::symlink((std::string(std::getenv("VEL_DIST_DIR")) + "/RESOURCE").c_str(), "RESOURCE") != 0) ::_exit(4);
+        ::setenv("VEL_INSTANCE_DIR", folder.path().c_str(), 1);
+        ::setenv("VEL_REGISTRY_FILE", (folder / "registry.reg").c_str(), 1);
+        const int shown = ::open((folder / "shown.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(shown, 2);
+        platform::HeadlessSettings settings = platform::GetHeadlessSettings();
+        settings.frames = 8;
+        platform::SetHeadlessSettings(settings);
+        if (answer) platform::PushScriptedAnswer(answer);
+        actionAtFrame3 = action;
+        platform::AddHeadlessIdleCallback(OnIdle);
+        int result[2] = {WinMain(nullptr, nullptr, nullptr, 0), 0};
+        for (const platform::ShellRequest& request : platform::RecordedShellRequests())
+            if (request.kind == "run" && request.text.find("Faultmail") != std::string::npos) ++result[1];
+        if (::write(channel[1], result, sizeof result) != sizeof result) ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    int result[2] = {99, 99};
+    const ssize_t got = ::read(channel[0], result, sizeof result);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(got, static_cast<ssize_t>(sizeof result));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return RunResult{result[0], result[1], testsupport::ReadFile(folder / "Exception.log"),
+                     testsupport::ReadFile(folder / "shown.txt"), testsupport::ReadFile(folder / "registry.reg")};
+}
+
+TEST(ProgramRun, ARunThatEndsNormallyReturns0WithOneLogSession)
+{
+    const RunResult run = RunProgram(nullptr, nullptr);
+    EXPECT_EQ(run.returned, 0);
+    EXPECT_EQ(Count(run.log, "BEGIN SESSION"), 1);
+    EXPECT_EQ(Count(run.log, "END SESSION"), 1);
+    EXPECT_EQ(run.shown.find("MessageBox"), std::string::npos);
+    EXPECT_NE(run.registry.find("\"KeyLeft\""), std::string::npos) << "the settings are written at the end";
+}
+
+TEST(ProgramRun, EngineExceptionsAreShownAsTheirFlagsAsk)
+{
+    struct Case {
+        const char* name;
+        FrameAction action;
+        const char* shownText;  // null: nothing shown
+        bool dialog;
+    };
+    const Case cases[] = {
+        {"player text, no report",
+         [](long) { throw CGP_FatalExeption("GP_Test", 7, "broken", "Something went wrong.", 0); },
+         "MessageBox \"Velmorine Exception\": Something went wrong.", false},
+        {"player text and report",
+         [](long) { throw CGP_FatalExeption("GP_Test", 7, "broken", "Unable to initialize DirectX drivers.", 1); },
+         "Unable to initialize DirectX drivers.", true},
+        {"report only", [](long) { throw CGP_FatalExeption("GP_Test", 7, "broken", nullptr, 1); },
+         "Internal runtime error", true},
+        {"neither", [](long) { throw CGP_FatalExeption("GP_Test", 7, "broken"); }, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = RunProgram(c.action, "click 1");
+        EXPECT_EQ(run.returned, -1) << c.name;
+        EXPECT_NE(run.log.find("Line 7 in module GP_Test throw exception:\nbroken\nGlobalShadowEnabled = true\n"),
+                  std::string::npos)
+            << c.name << run.log;
+        EXPECT_EQ(Count(run.log, "END SESSION"), 1) << c.name;
+        EXPECT_EQ(run.registry.find("\"KeyLeft\""), std::string::npos) << c.name << ": no settings after a failure";
+        EXPECT_EQ(run.shown.find("Dialog \"Application error\"") != std::string::npos, c.dialog) << c.name;
+        EXPECT_EQ(run.reportsStarted, c.dialog ? 1 : 0) << c.name;
+        if (c.shownText)
+            EXPECT_NE(run.shown.find(c.shownText), std::string::npos) << c.name << run.shown;
+        else
+            EXPECT_EQ(run.shown.find("MessageBox"), std::string::npos) << c.name;
+    }
+}
+
+TEST(ProgramRun, AMachineFaultIsLoggedOfferedAndEndsTheRunAsAFailure)
+{
+    // Address 16: a page never mapped, which the sanitizers leave to the machine, unlike null.
+    const RunResult run = RunProgram([](long) { *unmappedPage = 1; }, "click 2");
+    EXPECT_EQ(run.returned, -1);
+    EXPECT_NE(run.log.find("Exception: Access violation\nAddress = "), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("Parameter 0 = 1\nParameter 1 = 10\nRegisters:\n"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("EBP = "), std::string::npos);
+    EXPECT_NE(run.log.find("GlobalMusicEnabled = true\n"), std::string::npos);
+    EXPECT_EQ(Count(run.log, "END SESSION"), 1);
+    EXPECT_NE(run.shown.find("Access violation"), std::string::npos);
+    EXPECT_EQ(run.reportsStarted, 0);  // the player said no
+}
+
+TEST(ProgramRun, AnObjectThrownPastTheRunIsAnUnhandledException)
+{
+    const RunResult run = RunProgram([](long) { throw 42; }, "click 1");
+    EXPECT_EQ(run.returned, -1);
+    EXPECT_NE(run.log.find("Exception: Unhandled Exeption\n"), std::string::npos) << run.log;
+    EXPECT_EQ(run.reportsStarted, 1);
+}
+
+TEST(ProgramRun, ASecondStartLeavesAtOnce)
+{
+    testsupport::TempDir folder;
+    ::setenv("VEL_INSTANCE_DIR", folder.path().c_str(), 1);
+    platform::InstanceLock running("VelmorineAllVersion");
+    ASSERT_FALSE(running.AlreadyRunning());
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "Exception.log"));
+    std::filesystem::current_path(before);
+    ::unsetenv("VEL_INSTANCE_DIR");
+}
+
+}  // namespace
