@@ -234,6 +234,36 @@ TEST_F(ControlsTest, EveryKindMakesItsWindowDrawsAndKeepsItsValuesWhenMadeAgain)
     EXPECT_STREQ(WindowOf<CJCheckButton>("Check")->GetTextChars(), "On");
 }
 
+// The player's backslashes are text: only the form file's escapes are turned into characters, and only once.
+TEST_F(ControlsTest, TextTypedIntoAnEditBoxComesBackAsTypedAfterThePageIsShownAgain)
+{
+    Show(FormText({Page(
+        "P", "Width=300\r\nHeight=100\r\n",
+        {Child("CFormEditControl", "Control Name=Path\r\nControl Width=200\r\n"),
+         Child("CFormEditControl", "Control Name=Escaped\r\nDefault Text=one\\ntwo\r\nControl Position=0,40\r\n")})}));
+    EXPECT_STREQ(WindowOf<CJEditBox>("Escaped")->GetTextChars(), "one\ntwo");
+    const platform::Rect box = WindowOf<CJEditBox>("Path")->GetScreenRect();
+    MouseState::Get().StorePosition(box.left + 3, box.top + 3);
+    MouseState::Get().PressButton(0);
+    Screen().Update(0.016f);
+    MouseState::Get().ReleaseButton(0);
+    Screen().Update(0.016f);
+    for (const char* typed = "C:\\new\\table"; *typed; ++typed) {
+        KeyboardState::Get().PutTyped(static_cast<unsigned char>(*typed));
+        Screen().Update(0.016f);
+    }
+    ASSERT_STREQ(WindowOf<CJEditBox>("Path")->GetTextChars(), "C:\\new\\table");
+    for (int shown = 0; shown < 2; ++shown) {
+        ShowAgain();
+        EXPECT_STREQ(WindowOf<CJEditBox>("Path")->GetTextChars(), "C:\\new\\table") << shown;
+        EXPECT_STREQ(Find<CFormEditControl>("Path")->GetText().GetText(), "C:\\new\\table") << shown;
+        EXPECT_STREQ(WindowOf<CJEditBox>("Escaped")->GetTextChars(), "one\ntwo") << shown;
+    }
+    Find<CFormEditControl>("Path")->SetText(CString("set\\tby an action"));
+    ShowAgain();
+    EXPECT_STREQ(WindowOf<CJEditBox>("Path")->GetTextChars(), "set\\tby an action");
+}
+
 TEST_F(ControlsTest, ControlsFollowTheLayoutRules)
 {
     WritePicture("!None", 8, 8, 0, 255, 0);
