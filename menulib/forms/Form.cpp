@@ -40,7 +40,7 @@ std::vector<const CForm*>& FormsMakingWindows()
     return forms;
 }
 
-// Marks a form as making its windows while it lives.
+// Marks a form (a copy by the form it was copied from) as making its windows while it lives.
 class MakingWindows {
 public:
     explicit MakingWindows(const CForm* form) { FormsMakingWindows().push_back(form); }
@@ -54,14 +54,22 @@ public:
 bool CForm::IsMakingWindows() const
 {
     const auto& forms = FormsMakingWindows();
-    return std::find(forms.begin(), forms.end(), this) != forms.end();
+    return std::find(forms.begin(), forms.end(), Original()) != forms.end();
+}
+
+std::unique_ptr<CForm> CForm::MakeCopy() const
+{
+    std::unique_ptr<CForm> copy(static_cast<CForm*>(Clone(0, -1)));
+    copy->m_original = Original();
+    copy->AfterLoad(nullptr);
+    return copy;
 }
 
 void CForm::CreatePageWindows(int page, CJWindow* themeSource, CJWindow* container, float layoutScale)
 {
     CFormControl* control = GetPage(page);
     if (!control || IsMakingWindows()) return;
-    const MakingWindows making(this);
+    const MakingWindows making(Original());
     control->CreateWindows(themeSource, container, layoutScale);
 }
 
@@ -73,7 +81,7 @@ void CForm::DestroyPageWindows(int page)
 void CForm::CreateAllWindows(CJWindow* themeSource, CJWindow* container, float layoutScale)
 {
     if (IsMakingWindows()) return;
-    const MakingWindows making(this);
+    const MakingWindows making(Original());
     for (int i = 0; i < GetPageCount(); ++i)
         if (CFormControl* control = GetPage(i)) control->CreateWindows(themeSource, container, layoutScale);
 }

@@ -3,6 +3,8 @@
 // that change.
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include "FormsFixture.h"
 #include "forms/ButtonControls.h"
 #include "forms/Form.h"
@@ -168,11 +170,14 @@ TEST_F(ControlsTest, EveryKindMakesItsWindowDrawsAndKeepsItsValuesWhenMadeAgain)
     EXPECT_NE(WindowOf<CJFrameWindow>("Every"), nullptr);
     EXPECT_NE(WindowOf<CJPictureWindow>("Picture"), nullptr);
     EXPECT_NE(WindowOf<CJAnimationWindow>("Animation"), nullptr);
+    // The embedded form's page joins this page, shown by the embedding's copy of the form.
+    int embeddedPages = 0;
+    for (CJWindow* child = WindowOf<CJFrameWindow>("Every")->GetFirstChild(); child; child = child->GetNextSibling())
+        embeddedPages += typeid(*child) == typeid(CJFrameWindow) && child->GetRect().left == 200 ? 1 : 0;
+    EXPECT_EQ(embeddedPages, 1);
     CForm* part = GetFormFileCollection().GetOrLoad(GetFormFileCollection().FindIndex("Part"));
     ASSERT_NE(part, nullptr);
-    ASSERT_NE(dynamic_cast<CJFrameWindow*>(part->GetPage(0)->GetWindow()), nullptr);
-    EXPECT_EQ(part->GetPage(0)->GetWindow()->GetParent(), WindowOf<CJFrameWindow>("Every"))
-        << "the embedded form's page joins this page";
+    EXPECT_EQ(part->GetPage(0)->GetWindow(), nullptr);
     EXPECT_NE(WindowOf<CJStaticText>("Label"), nullptr);
     EXPECT_NE(WindowOf<CJButton>("Button"), nullptr);
     EXPECT_NE(WindowOf<CJImageButton>("Image"), nullptr);
