@@ -93,6 +93,22 @@ void CForm::DestroyAllWindows()
 
 void CForm::SwapPages(CForm& other) { std::swap(m_Controls, other.m_Controls); }
 
+bool CForm::NumbersInRange() const
+{
+    for (int i = 0; i < GetPageCount(); ++i) {
+        const CFormControl* page = GetPage(i);
+        if (page && !page->NumbersInRange()) return false;
+    }
+    return true;
+}
+
+void FormFileCollection::LoadItem(int i)
+{
+    ObjectFileCollection<CForm>::LoadItem(i);
+    std::unique_ptr<CObject>& form = ItemAt(i).object;
+    if (form && !static_cast<const CForm&>(*form).NumbersInRange()) form.reset();
+}
+
 FormFileCollection& GetFormFileCollection()
 {
     static FormFileCollection collection;

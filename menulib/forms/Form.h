@@ -31,6 +31,10 @@ public:
     // the form whose windows and pictures no other showing touches.
     std::unique_ptr<CForm> MakeCopy() const;
 
+    // Whether every number of the form file lies within its bounds (FormControl.h); a form whose numbers do not
+    // is taken as a file that failed to load.
+    bool NumbersInRange() const;
+
     int GetPageCount() const { return m_Controls.count; }
     // The entry at the index (a page, or null for an empty entry or an index outside the form).
     CFormControl* GetPage(int i) const;
@@ -57,6 +61,10 @@ public:
     static constexpr const char* kExtension = "guiform.txt";
 
     FormFileCollection() : ObjectFileCollection<CForm>(kListName, kFolder, kExtension) {}
+
+protected:
+    // A form whose numbers are out of range is not kept: its file failed to load.
+    void LoadItem(int i) override;
 };
 
 // The library's form collection, made (and registered) when the library loads.

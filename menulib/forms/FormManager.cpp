@@ -74,7 +74,7 @@ std::unique_ptr<CForm> FormManager::ReadLooseForm(const CString& fileName)
     if (CString(SkipBlanks(firstLine.GetText())).CompareNoCase(CString(kFormClassName), kFormClassNameLength) != 0)
         return nullptr;
     auto form = std::make_unique<CForm>();
-    if (!form->LoadFromFile(fileName.GetText(), 0)) return nullptr;
+    if (!form->LoadFromFile(fileName.GetText(), 0) || !form->NumbersInRange()) return nullptr;
     return form;
 }
 

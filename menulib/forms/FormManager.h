@@ -33,8 +33,8 @@ public:
     void ApplySubstitutions(CString& text) const;
 
     // Makes the form of that name the form in use and shows its start page (the first page for an empty or
-    // unknown name). False, with the form in use unchanged, when the loose file cannot be read or there is no
-    // form to take.
+    // unknown name). False, with the form in use unchanged, when the loose file cannot be read (or holds a number
+    // out of range) or there is no form to take.
     bool LoadForm(const CString& formName, const CString& startPage);
     void SwitchPage(const CString& pageName);
     void BackToPreviousPage();

@@ -113,6 +113,11 @@ void CFormPictureControl::UpdateWindow()
     PlaceAtScaledPosition();
 }
 
+bool CFormPictureControl::NumbersInRange() const
+{
+    return IsScaledSideInRange(m_scaledWidth) && IsScaledSideInRange(m_scaledHeight) && CFormControl::NumbersInRange();
+}
+
 void CFormPictureControl::DestroyWindow()
 {
     // The closing window draws until the tree deletes it: it shows nothing from now on.

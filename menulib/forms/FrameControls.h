@@ -51,6 +51,7 @@ public:
     CJWindow* CreateWindow(CJWindow* themeSource, CJWindow* container) override;
     void DestroyWindow() override;
     void UpdateWindow() override;
+    bool NumbersInRange() const override;
 
     void SetImageName(const char* name);
     const CString& GetImageName() const { return m_imageName; }

@@ -3,6 +3,8 @@
 // that change.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <typeinfo>
 
 #include "FormsFixture.h"
@@ -47,12 +49,23 @@ TEST(PositionMethods, MoveThePositionFromTheNamedPointToTheTopLeftCorner)
     EXPECT_EQ(PositionMethodList().Find("position top center"), kPositionTopCenter);
 }
 
+// Products beyond the int range stay at its ends.
 TEST(LayoutScale, TruncatesTowardZero)
 {
     const struct {
         float scale;
         int value, scaled;
-    } rows[] = {{0.75f, 101, 75}, {0.75f, -3, -2}, {0.75f, 0, 0}, {1.0f, 37, 37}, {1.25f, 1024, 1280}, {0.5f, -1, 0}};
+    } rows[] = {{0.75f, 101, 75},
+                {0.75f, -3, -2},
+                {0.75f, 0, 0},
+                {1.0f, 37, 37},
+                {1.25f, 1024, 1280},
+                {0.5f, -1, 0},
+                {2.0f, INT_MAX, INT_MAX},
+                {2.0f, INT_MIN, INT_MIN},
+                {1e30f, 1, INT_MAX},
+                {-1e30f, 1, INT_MIN},
+                {NAN, 7, 0}};
     for (const auto& row : rows) {
         int value = row.value;
         CFormControl::ScaleByFactor(row.scale, value);

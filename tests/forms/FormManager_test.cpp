@@ -201,6 +201,54 @@ TEST_F(FormManagerTest, AnEmptyCollectionLeavesTheFormInUse)
     EXPECT_EQ(Name(manager->GetCurrentPage()), "A");
 }
 
+// Numbers of a form file that would size or place a window beyond reason make the file fail to load, wherever it
+// comes from; numbers at the edge of the range load.
+TEST_F(FormManagerTest, AFormFileWithANumberOutOfRangeFailsToLoad)
+{
+    WritePicture("Dot", 4, 4, 255, 0, 0);
+    struct Row {
+        const char* child;
+        bool loads;
+    };
+    const Row rows[] = {
+        {"CFormPictureControl|Image File Name=Dot\r\nScaled Width=5000\r\nScaled Height=1\r\n", false},
+        {"CFormPictureControl|Image File Name=Dot\r\nScaled Width=1\r\nScaled Height=4097\r\n", false},
+        {"CFormPictureControl|Image File Name=Dot\r\nScaled Width=-1\r\n", false},
+        {"CFormImageButtonControl|Default Image Name=Dot\r\nScaled Width=1\r\nScaled Height=70000\r\n", false},
+        {"CFormImageButtonControl|Default Image Name=Dot\r\nScaled Height=-4\r\n", false},
+        {"CFormStaticControl|Text=far\r\nControl Position=2147483647,0\r\n", false},
+        {"CFormStaticControl|Text=far\r\nControl Position=0,-2147483648\r\n", false},
+        {"CFormButtonControl|Button Text=far\r\nControl Position=1000001,0\r\n", false},
+        {"CFormPictureControl|Image File Name=Dot\r\nScaled Width=4096\r\nScaled Height=1\r\n", true},
+        {"CFormStaticControl|Text=far\r\nControl Position=-1000000,1000000\r\n", true},
+    };
+    for (const Row& row : rows) {
+        const std::string child(row.child);
+        const std::string control = Child(child.substr(0, child.find('|')), child.substr(child.find('|') + 1));
+        // In a page of its own, nested in a panel, and in a form that another embeds.
+        WriteFile("Resources/Numbers.guiform.txt", FormText({Page("Page", "", {control})}));
+        WriteFile("Nested.guiform.txt",
+                  FormText({Page("Page", "",
+                                 {Child("CFormFrameControl", "Child Controls=Array\r\n{\r\n" + control + "}\r\n")})}));
+        WriteFile(
+            "Resources/Embedding.guiform.txt",
+            FormText({Page("Embedding", "", {Child("CFormEmbeddedForm", "Embedded Form File Name=Numbers\r\n")})}));
+        GetFormFileCollection().LoadFromFolder(nullptr, "Resources", 0);
+        manager = std::make_unique<TestManager>(&Screen(), 320, 240, 1.0f);
+        EXPECT_EQ(manager->LoadForm(CString("Numbers"), CString()), row.loads) << row.child;
+        EXPECT_EQ(manager->GetCurrentPage() != nullptr, row.loads) << row.child;
+        manager->CloseAllPages();
+        EXPECT_EQ(manager->LoadForm(CString("Nested"), CString()), row.loads) << "loose: " << row.child;
+        manager->CloseAllPages();
+        ASSERT_TRUE(manager->LoadForm(CString("Embedding"), CString()));
+        EXPECT_EQ(manager->GetCurrentPage()->GetWindow()->GetFirstChild() != nullptr, row.loads)
+            << "embedded: " << row.child;
+        Screen().DrawToBackBuffer();
+        manager.reset();
+        Screen().Update(0.016f);
+    }
+}
+
 TEST_F(FormManagerTest, TextAndPictureSettersLeaveAControlOfAnotherClassAlone)
 {
     WritePicture("Dot", 4, 4, 255, 0, 0);
