@@ -233,21 +233,11 @@ TEST_F(ControlsTest, EveryKindMakesItsWindowDrawsAndKeepsItsValuesWhenMadeAgain)
     Screen().DrawToBackBuffer();
 
     // The button runs its action, with the variable replaced in it.
-    const platform::Rect button = WindowOf<CJButton>("Button")->GetScreenRect();
     ActionLog().clear();
-    MouseState::Get().StorePosition(button.left + 3, button.top + 3);
-    MouseState::Get().PressButton(0);
-    Screen().Update(0.016f);
-    MouseState::Get().ReleaseButton(0);
-    Screen().Update(0.016f);
+    Click(*WindowOf<CJButton>("Button"));
     EXPECT_EQ(JoinedLog(), "pressed 1");
     // A click on the check box reads its state back.
-    const platform::Rect check = WindowOf<CJCheckButton>("Check")->GetScreenRect();
-    MouseState::Get().StorePosition(check.left + 3, check.top + 3);
-    MouseState::Get().PressButton(0);
-    Screen().Update(0.016f);
-    MouseState::Get().ReleaseButton(0);
-    Screen().Update(0.016f);
+    Click(*WindowOf<CJCheckButton>("Check"));
     EXPECT_TRUE(Find<CFormCheckBoxControl>("Check")->GetState());
     EXPECT_STREQ(WindowOf<CJCheckButton>("Check")->GetTextChars(), "On");
 }
@@ -260,16 +250,8 @@ TEST_F(ControlsTest, TextTypedIntoAnEditBoxComesBackAsTypedAfterThePageIsShownAg
         {Child("CFormEditControl", "Control Name=Path\r\nControl Width=200\r\n"),
          Child("CFormEditControl", "Control Name=Escaped\r\nDefault Text=one\\ntwo\r\nControl Position=0,40\r\n")})}));
     EXPECT_STREQ(WindowOf<CJEditBox>("Escaped")->GetTextChars(), "one\ntwo");
-    const platform::Rect box = WindowOf<CJEditBox>("Path")->GetScreenRect();
-    MouseState::Get().StorePosition(box.left + 3, box.top + 3);
-    MouseState::Get().PressButton(0);
-    Screen().Update(0.016f);
-    MouseState::Get().ReleaseButton(0);
-    Screen().Update(0.016f);
-    for (const char* typed = "C:\\new\\table"; *typed; ++typed) {
-        KeyboardState::Get().PutTyped(static_cast<unsigned char>(*typed));
-        Screen().Update(0.016f);
-    }
+    Click(*WindowOf<CJEditBox>("Path"));
+    Type("C:\\new\\table");
     ASSERT_STREQ(WindowOf<CJEditBox>("Path")->GetTextChars(), "C:\\new\\table");
     for (int shown = 0; shown < 2; ++shown) {
         ShowAgain();

@@ -434,12 +434,7 @@ TEST_F(FormManagerTest, AnActionThatReloadsItsOwnLooseFormRunsToItsEndAndTheNewP
     ASSERT_TRUE(shown->LoadForm(CString("Reload"), CString()));
     CJWindow* button = shown->FindControl(CString("Again"))->GetWindow();
     ASSERT_NE(button, nullptr);
-    const platform::Rect where = button->GetScreenRect();
-    MouseState::Get().StorePosition(where.left + 3, where.top + 3);
-    MouseState::Get().PressButton(0);
-    Screen().Update(0.016f);
-    MouseState::Get().ReleaseButton(0);
-    Screen().Update(0.016f);
+    Click(*button);
     Screen().Update(0.016f);
     EXPECT_EQ(JoinedLog(), "entered entered after Reload");
     ASSERT_NE(shown->GetCurrentPage(), nullptr);
