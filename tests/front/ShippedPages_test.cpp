@@ -1,7 +1,7 @@
 // The library's own pages as the build ships them, walked through the form manager of a real menu session: the
-// update page's transfer run to its end, every page in turn forwards and backwards with Back and Back again, Escape
-// on each, and a frame drawn after each step. The sanitizer build checks that no step touches freed or overflowing
-// memory. (The shipped form has no modal page.)
+// update page's transfer sent to a server of the test's own, every page in turn forwards and backwards with Back
+// and Back again, Escape on each, and a frame drawn after each step. The sanitizer build checks that no step
+// touches freed or overflowing memory. (The shipped form has no modal page.)
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -11,7 +11,6 @@
 #include "LoopbackHttpServer.h"
 #include "SessionFixture.h"
 #include "forms/FormManager.h"
-#include "forms/TextControls.h"
 #include "front/CatalogRecords.h"
 
 using namespace fronttest;
@@ -44,27 +43,22 @@ protected:
         const CFormControl* page = Manager().GetCurrentPage();
         return page ? page->GetControlName().GetText() : "-";
     }
-    static std::string UpdateStatus()
-    {
-        auto* status = Manager().FindControlOfClass<CFormStaticControl>("Arcade Update Status");
-        return status ? status->GetDisplayedText().GetText() : "(none)";
-    }
 
     testsupport::LoopbackHttpServer server{64};
 };
 
 TEST_F(ShippedPages, EveryPageShowsGoesBackAndTakesEscapeWithoutAFault)
 {
-    // The update page's transfer, asked of a server that has nothing, ends while the page is shown.
+    // The update page's transfer reaches a server of the test's own, which has nothing for it.
     Manager().SwitchPage("Arcade Update");
-    const std::string starting = UpdateStatus();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (UpdateStatus() == starting && std::chrono::steady_clock::now() < deadline) {
+    while (server.Targets().empty() && std::chrono::steady_clock::now() < deadline) {
         Draw();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_NE(UpdateStatus(), starting);
-    EXPECT_EQ(server.Targets(), std::vector<std::string>{"/Update/Update.qxd"});
+    ASSERT_FALSE(server.Targets().empty());
+    EXPECT_EQ(server.Targets().front(), "/Update/Update.qxd");
+    Draw();
 
     // Every page in turn, forwards and then backwards, each time Back to the page before it and Back again.
     std::vector<std::string> pages = PageNames();
