@@ -184,6 +184,12 @@ void CFormImageButtonControl::ReplaceText(const CString& find, const CString& re
     CFormControl::ReplaceText(find, replacement);
 }
 
+bool CFormImageButtonControl::NumbersInRange() const
+{
+    return IsScaledSideInRange(m_scaledWidthProperty) && IsScaledSideInRange(m_scaledHeightProperty) &&
+           CFormControl::NumbersInRange();
+}
+
 void CFormImageButtonControl::SetImage(const CString& frameName)
 {
     CFrameInterface* frame = FindFrame(frameName);

@@ -52,6 +52,7 @@ public:
     // Closes the window and frees the scaled pictures.
     void DestroyWindow() override;
     void ReplaceText(const CString& find, const CString& replacement) override;
+    bool NumbersInRange() const override;
 
     // The normal picture becomes the frame of that name; a name the frame collection does not hold changes
     // nothing.

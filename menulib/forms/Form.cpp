@@ -40,7 +40,7 @@ std::vector<const CForm*>& FormsMakingWindows()
     return forms;
 }
 
-// Marks a form as making its windows while it lives.
+// Marks a form (a copy by the form it was copied from) as making its windows while it lives.
 class MakingWindows {
 public:
     explicit MakingWindows(const CForm* form) { FormsMakingWindows().push_back(form); }
@@ -54,14 +54,22 @@ public:
 bool CForm::IsMakingWindows() const
 {
     const auto& forms = FormsMakingWindows();
-    return std::find(forms.begin(), forms.end(), this) != forms.end();
+    return std::find(forms.begin(), forms.end(), Original()) != forms.end();
+}
+
+std::unique_ptr<CForm> CForm::MakeCopy() const
+{
+    std::unique_ptr<CForm> copy(static_cast<CForm*>(Clone(0, -1)));
+    copy->m_original = Original();
+    copy->AfterLoad(nullptr);
+    return copy;
 }
 
 void CForm::CreatePageWindows(int page, CJWindow* themeSource, CJWindow* container, float layoutScale)
 {
     CFormControl* control = GetPage(page);
     if (!control || IsMakingWindows()) return;
-    const MakingWindows making(this);
+    const MakingWindows making(Original());
     control->CreateWindows(themeSource, container, layoutScale);
 }
 
@@ -73,7 +81,7 @@ void CForm::DestroyPageWindows(int page)
 void CForm::CreateAllWindows(CJWindow* themeSource, CJWindow* container, float layoutScale)
 {
     if (IsMakingWindows()) return;
-    const MakingWindows making(this);
+    const MakingWindows making(Original());
     for (int i = 0; i < GetPageCount(); ++i)
         if (CFormControl* control = GetPage(i)) control->CreateWindows(themeSource, container, layoutScale);
 }
@@ -84,6 +92,22 @@ void CForm::DestroyAllWindows()
 }
 
 void CForm::SwapPages(CForm& other) { std::swap(m_Controls, other.m_Controls); }
+
+bool CForm::NumbersInRange() const
+{
+    for (int i = 0; i < GetPageCount(); ++i) {
+        const CFormControl* page = GetPage(i);
+        if (page && !page->NumbersInRange()) return false;
+    }
+    return true;
+}
+
+void FormFileCollection::LoadItem(int i)
+{
+    ObjectFileCollection<CForm>::LoadItem(i);
+    std::unique_ptr<CObject>& form = ItemAt(i).object;
+    if (form && !static_cast<const CForm&>(*form).NumbersInRange()) form.reset();
+}
 
 FormFileCollection& GetFormFileCollection()
 {

@@ -1,5 +1,7 @@
 #include "forms/FormControl.h"
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "foundation/FolderCollection.h"
@@ -110,7 +112,30 @@ CFormControl* CFormControl::FindControl(const CString& name)
 
 void CFormControl::ScaleByFactor(float layoutScale, int& value)
 {
-    value = static_cast<int>(static_cast<float>(value) * layoutScale);
+    // 2^31 is the first float past the int range; -2^31 is its first value.
+    constexpr float kPastIntRange = 2147483648.0f;
+    const float product = static_cast<float>(value) * layoutScale;
+    if (std::isnan(product))
+        value = 0;
+    else if (product >= kPastIntRange)
+        value = std::numeric_limits<int>::max();
+    else if (product < -kPastIntRange)
+        value = std::numeric_limits<int>::min();
+    else
+        value = static_cast<int>(product);
+}
+
+bool CFormControl::NumbersInRange() const
+{
+    const auto inRange = [](int position) {
+        return position >= -kMaxControlPosition && position <= kMaxControlPosition;
+    };
+    if (!inRange(m_position.first) || !inRange(m_position.second)) return false;
+    for (int i = 0; i < GetChildCount(); ++i) {
+        const CFormControl* child = GetChild(i);
+        if (child && !child->NumbersInRange()) return false;
+    }
+    return true;
 }
 
 void CFormControl::ApplyPositionMethod(const CJWindow* window, int method, int& x, int& y)

@@ -24,6 +24,12 @@ enum PositionMethod : std::int32_t {
 // The position methods by name ("Position Top Left", ...), as form files write them.
 NamedList& PositionMethodList();
 
+// The bounds of the numbers of a form file. A position lies within a thousand screens of the origin, so that scaled
+// and moved by any window's size it stays inside the int range; a picture's scaled side is at most four times the
+// width forms are laid out for. A form file with a number outside fails to load.
+constexpr int kMaxControlPosition = 1000000;
+constexpr int kMaxScaledPictureSide = 4096;
+
 class CFormControl : public CObject {
     DECLARE_PERSISTENT_CLASS(CFormControl)
 public:
@@ -42,6 +48,8 @@ public:
     virtual void ReplaceText(const CString& find, const CString& replacement);
     // Brings the window in line with the control's current values.
     virtual void UpdateWindow() {}
+    // Whether the numbers the form file gave the control and its subtree lie within their bounds.
+    virtual bool NumbersInRange() const;
 
     // The windows of this control and its whole subtree; a non-empty "Theme To Use" that names a skin gives the
     // subtree its theme.
@@ -52,8 +60,10 @@ public:
     CFormControl* FindControl(const CString& name);
     CFormControl* FindControl(const char* name) { return FindControl(CString(name)); }
 
-    // value x scale, truncated toward zero.
+    // value x scale, truncated toward zero; a product beyond the int range stays at its end.
     static void ScaleByFactor(float layoutScale, int& value);
+    // Whether a "Scaled Width" or "Scaled Height" lies within 0 (the picture's own) .. kMaxScaledPictureSide.
+    static bool IsScaledSideInRange(int side) { return side >= 0 && side <= kMaxScaledPictureSide; }
     // Moves (x, y) from the named point to the window's top-left corner; other methods leave it alone.
     static void ApplyPositionMethod(const CJWindow* window, int method, int& x, int& y);
     // \n, \t, \r, \b and \f become the characters they stand for, in that order.

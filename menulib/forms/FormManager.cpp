@@ -3,6 +3,7 @@
 #include "forms/TextControls.h"
 #include "foundation/ArrayGrowth.h"
 #include "foundation/CFile.h"
+#include "foundation/FatalMessage.h"
 #include "foundation/FileFlags.h"
 #include "foundation/FileFunctions.h"
 
@@ -21,7 +22,7 @@ constexpr int kSubstitutionPasses = 2;
 }  // namespace
 
 FormManager::FormManager(CJWindow* parent, int width, int height, float scale)
-    : CJDialogWindow(parent, nullptr), m_scale(scale)
+    : CJDialogWindow(parent, nullptr), m_scale(scale), m_pageChanges([this] { FailNeverSettlingPages(); })
 {
     SetHeight(height);
     SetWidth(width);
@@ -74,7 +75,7 @@ std::unique_ptr<CForm> FormManager::ReadLooseForm(const CString& fileName)
     if (CString(SkipBlanks(firstLine.GetText())).CompareNoCase(CString(kFormClassName), kFormClassNameLength) != 0)
         return nullptr;
     auto form = std::make_unique<CForm>();
-    if (!form->LoadFromFile(fileName.GetText(), 0)) return nullptr;
+    if (!form->LoadFromFile(fileName.GetText(), 0) || !form->NumbersInRange()) return nullptr;
     return form;
 }
 
@@ -85,6 +86,17 @@ CForm* FormManager::TakeCollectionForm(const CString& formName)
 }
 
 bool FormManager::LoadForm(const CString& formName, const CString& startPage)
+{
+    if (m_pageChanges.IsUnderWay()) {
+        m_pageChanges.Make([this, formName, startPage] { LoadFormNow(formName, startPage); });
+        return true;
+    }
+    bool loaded = false;
+    m_pageChanges.Make([&] { loaded = LoadFormNow(formName, startPage); });
+    return loaded;
+}
+
+bool FormManager::LoadFormNow(const CString& formName, const CString& startPage)
 {
     CString fileName(formName);
     fileName.Append(kFormFileSuffix);
@@ -106,7 +118,8 @@ bool FormManager::LoadForm(const CString& formName, const CString& startPage)
     }
     WriteSubstitutions(*form);
     m_formInUse = form;
-    SwitchPage(startPage);
+    m_formName = formName;
+    SwitchPageNow(startPage);
     return true;
 }
 
@@ -130,6 +143,21 @@ void FormManager::ClosePage(CFormFrameControl* page)
 }
 
 void FormManager::SwitchPage(const CString& pageName)
+{
+    m_pageChanges.Make([this, pageName] { SwitchPageNow(pageName); });
+}
+
+void FormManager::BackToPreviousPage()
+{
+    m_pageChanges.Make([this] { BackToPreviousPageNow(); });
+}
+
+void FormManager::CloseAllPages()
+{
+    m_pageChanges.Make([this] { CloseAllPagesNow(); });
+}
+
+void FormManager::SwitchPageNow(const CString& pageName)
 {
     if (!m_formInUse) return;
     CFormFrameControl* target = nullptr;
@@ -162,11 +190,11 @@ void FormManager::SwitchPage(const CString& pageName)
     RunFormAction(target->GetEnterAction());
 }
 
-void FormManager::BackToPreviousPage()
+void FormManager::BackToPreviousPageNow()
 {
     if (m_modalPage) {
         if (m_currentPage) {
-            SwitchPage(m_currentPage->GetControlName());
+            SwitchPageNow(m_currentPage->GetControlName());
             return;
         }
         // A modal start page with nothing under it: it closes and no page is left.
@@ -174,10 +202,10 @@ void FormManager::BackToPreviousPage()
         m_modalPage = nullptr;
         return;
     }
-    if (m_previousPage) SwitchPage(m_previousPage->GetControlName());
+    if (m_previousPage) SwitchPageNow(m_previousPage->GetControlName());
 }
 
-void FormManager::CloseAllPages()
+void FormManager::CloseAllPagesNow()
 {
     if (m_modalPage) ClosePage(m_modalPage);
     if (m_currentPage) ClosePage(m_currentPage);
@@ -214,6 +242,17 @@ void FormManager::Update(float elapsed)
 }
 
 void FormManager::OnChildNotify(CJWindow* child, int code) { CJWindow::OnChildNotify(child, code); }
+
+void FormManager::FailNeverSettlingPages() const
+{
+    // The form's actions send it from page to page for ever: the same fault as a form file that refers to itself.
+    CString text("Got stuck in an infinite loop while trying to load \"");
+    text.Append(m_formName);
+    text.Append(
+        "\".  This is usually caused by that file refering to itself.  The actions in this file need to be "
+        "re-scripted to go through a canned object or relay or some other indirect method");
+    FatalMessageAndExit("Fatal Error", text.GetText());
+}
 
 bool FormManager::OnKey(int code)
 {

@@ -2,12 +2,14 @@
 // or a form of the collection), shows one ordinary page and at most one modal page over it as its children,
 // switches pages by name with their enter and exit actions, takes Escape for the current page, writes its
 // substitution variables ("<%Name%>") into every form it loads, keeps the form string that actions build, and
-// finds controls by name for the actions.
+// finds controls by name for the actions. A page change that a page's enter or exit action asks for is made once
+// the change under way is done.
 #pragma once
 #include <memory>
 #include <vector>
 
 #include "forms/Form.h"
+#include "forms/FormPageChanges.h"
 #include "forms/FrameControls.h"
 #include "foundation/CString.h"
 #include "frames/ScaledFrameHolder.h"
@@ -33,8 +35,9 @@ public:
     void ApplySubstitutions(CString& text) const;
 
     // Makes the form of that name the form in use and shows its start page (the first page for an empty or
-    // unknown name). False, with the form in use unchanged, when the loose file cannot be read or there is no
-    // form to take.
+    // unknown name). False, with the form in use unchanged, when the loose file cannot be read (or holds a number
+    // out of range) or there is no form to take. Asked for while a page change is under way, the load waits for
+    // it and the answer is true.
     bool LoadForm(const CString& formName, const CString& startPage);
     void SwitchPage(const CString& pageName);
     void BackToPreviousPage();
@@ -71,6 +74,13 @@ private:
     static std::unique_ptr<CForm> ReadLooseForm(const CString& fileName);
     CForm* TakeCollectionForm(const CString& formName);
     void WriteSubstitutions(CForm& form) const;
+    // The page changes as they are made, one at a time (the public operations ask FormPageChanges to make them).
+    bool LoadFormNow(const CString& formName, const CString& startPage);
+    void SwitchPageNow(const CString& pageName);
+    void BackToPreviousPageNow();
+    void CloseAllPagesNow();
+    // Ends the process with the form engine's message for pages whose actions keep changing pages.
+    [[noreturn]] void FailNeverSettlingPages() const;
     void ShowPage(CFormFrameControl* page);
     // Runs the page's exit action and destroys its windows.
     void ClosePage(CFormFrameControl* page);
@@ -86,6 +96,8 @@ private:
     CFormFrameControl* m_modalPage = nullptr;
     CForm m_embeddedForm;
     std::vector<std::unique_ptr<CForm>> m_retiredForms;
+    CString m_formName;  // the name the form in use was loaded by
+    FormPageChanges m_pageChanges;
 };
 
 // The control of that name and class on the current form manager; none without a manager (an action run outside a

@@ -113,6 +113,11 @@ void CFormPictureControl::UpdateWindow()
     PlaceAtScaledPosition();
 }
 
+bool CFormPictureControl::NumbersInRange() const
+{
+    return IsScaledSideInRange(m_scaledWidth) && IsScaledSideInRange(m_scaledHeight) && CFormControl::NumbersInRange();
+}
+
 void CFormPictureControl::DestroyWindow()
 {
     // The closing window draws until the tree deletes it: it shows nothing from now on.
@@ -186,18 +191,16 @@ CFormEmbeddedForm::~CFormEmbeddedForm() { DestroyOwnMembers(); }
 
 CJWindow* CFormEmbeddedForm::CreateWindow(CJWindow* themeSource, CJWindow* container)
 {
-    m_embedded = nullptr;
     FormFileCollection& forms = GetFormFileCollection();
     const int index = m_embeddedFormName.IsEmpty() ? -1 : forms.FindIndex(m_embeddedFormName.GetText());
     CForm* form = index < 0 ? nullptr : forms.GetOrLoad(index);
     if (!form || form->IsMakingWindows()) return container;
-    m_embedded = form;
-    form->CreateAllWindows(themeSource, container, GetLayoutScale());
+    if (!m_shown) m_shown = form->MakeCopy();
+    m_shown->CreateAllWindows(themeSource, container, GetLayoutScale());
     return container;
 }
 
 void CFormEmbeddedForm::DestroyWindow()
 {
-    if (m_embedded) m_embedded->DestroyAllWindows();
-    m_embedded = nullptr;
+    if (m_shown) m_shown->DestroyAllWindows();
 }

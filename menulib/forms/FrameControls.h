@@ -51,6 +51,7 @@ public:
     CJWindow* CreateWindow(CJWindow* themeSource, CJWindow* container) override;
     void DestroyWindow() override;
     void UpdateWindow() override;
+    bool NumbersInRange() const override;
 
     void SetImageName(const char* name);
     const CString& GetImageName() const { return m_imageName; }
@@ -91,8 +92,9 @@ public:
     CFormEmbeddedForm();
     ~CFormEmbeddedForm() override;
 
-    // The embedded form's controls, made in the container; the container is answered. A form that is already
-    // having its controls made further up (a form that embeds itself, directly or through others) makes nothing.
+    // The controls of this embedding's own copy of the form, made in the container; the container is answered. A
+    // form that is already having its controls made further up (a form that embeds itself, directly or through
+    // others) makes nothing.
     CJWindow* CreateWindow(CJWindow* themeSource, CJWindow* container) override;
     void DestroyWindow() override;
 
@@ -100,5 +102,7 @@ private:
     friend void DeclareFormEmbeddedForm(ClassInfo* record);
 
     CString m_embeddedFormName;
-    CForm* m_embedded = nullptr;  // the collection's, not owned
+    // The copy of the collection's form that this embedding shows, made when first shown and kept with the typed
+    // texts and choices of its controls: the form may be embedded any number of times at once.
+    std::unique_ptr<CForm> m_shown;
 };

@@ -89,7 +89,10 @@ CFormEditControl::~CFormEditControl() { DestroyOwnMembers(); }
 
 void CFormEditControl::AfterLoad(ReferenceSlot* references)
 {
+    // The form file's escapes are turned into their characters here, once: what the player types later is kept as
+    // typed.
     m_text = m_defaultText;
+    UnescapeText(m_text);
     CFormControl::AfterLoad(references);
 }
 
@@ -107,9 +110,7 @@ void CFormEditControl::UpdateWindow()
     if (!edit) return;
     const int width = Scaled(m_controlWidth);
     if (edit->GetWidth() < width) edit->SetWidth(width);
-    CString text(m_text);
-    UnescapeText(text);
-    edit->SetText(text.GetText());
+    edit->SetText(m_text.GetText());
     edit->SetEditable(m_isEditable);
     PlaceAtScaledPosition();
 }

@@ -1,5 +1,5 @@
 // The text controls: a label whose text actions change (wrapped to its width, escapes unescaped) and a one-line
-// text entry whose typed text outlives its window.
+// text entry whose typed text outlives its window, kept as typed.
 #pragma once
 #include "forms/FormControl.h"
 
@@ -51,5 +51,6 @@ private:
     std::int32_t m_controlWidth = 30;
     bool m_isEditable = true;
     CString m_defaultText;
+    // The text shown: the default text with its escapes turned into characters, or what was typed or set since.
     CString m_text;
 };

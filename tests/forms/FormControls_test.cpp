@@ -3,6 +3,10 @@
 // that change.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <typeinfo>
+
 #include "FormsFixture.h"
 #include "forms/ButtonControls.h"
 #include "forms/Form.h"
@@ -45,12 +49,23 @@ TEST(PositionMethods, MoveThePositionFromTheNamedPointToTheTopLeftCorner)
     EXPECT_EQ(PositionMethodList().Find("position top center"), kPositionTopCenter);
 }
 
+// Products beyond the int range stay at its ends.
 TEST(LayoutScale, TruncatesTowardZero)
 {
     const struct {
         float scale;
         int value, scaled;
-    } rows[] = {{0.75f, 101, 75}, {0.75f, -3, -2}, {0.75f, 0, 0}, {1.0f, 37, 37}, {1.25f, 1024, 1280}, {0.5f, -1, 0}};
+    } rows[] = {{0.75f, 101, 75},
+                {0.75f, -3, -2},
+                {0.75f, 0, 0},
+                {1.0f, 37, 37},
+                {1.25f, 1024, 1280},
+                {0.5f, -1, 0},
+                {2.0f, INT_MAX, INT_MAX},
+                {2.0f, INT_MIN, INT_MIN},
+                {1e30f, 1, INT_MAX},
+                {-1e30f, 1, INT_MIN},
+                {NAN, 7, 0}};
     for (const auto& row : rows) {
         int value = row.value;
         CFormControl::ScaleByFactor(row.scale, value);
@@ -168,11 +183,14 @@ TEST_F(ControlsTest, EveryKindMakesItsWindowDrawsAndKeepsItsValuesWhenMadeAgain)
     EXPECT_NE(WindowOf<CJFrameWindow>("Every"), nullptr);
     EXPECT_NE(WindowOf<CJPictureWindow>("Picture"), nullptr);
     EXPECT_NE(WindowOf<CJAnimationWindow>("Animation"), nullptr);
+    // The embedded form's page joins this page, shown by the embedding's copy of the form.
+    int embeddedPages = 0;
+    for (CJWindow* child = WindowOf<CJFrameWindow>("Every")->GetFirstChild(); child; child = child->GetNextSibling())
+        embeddedPages += typeid(*child) == typeid(CJFrameWindow) && child->GetRect().left == 200 ? 1 : 0;
+    EXPECT_EQ(embeddedPages, 1);
     CForm* part = GetFormFileCollection().GetOrLoad(GetFormFileCollection().FindIndex("Part"));
     ASSERT_NE(part, nullptr);
-    ASSERT_NE(dynamic_cast<CJFrameWindow*>(part->GetPage(0)->GetWindow()), nullptr);
-    EXPECT_EQ(part->GetPage(0)->GetWindow()->GetParent(), WindowOf<CJFrameWindow>("Every"))
-        << "the embedded form's page joins this page";
+    EXPECT_EQ(part->GetPage(0)->GetWindow(), nullptr);
     EXPECT_NE(WindowOf<CJStaticText>("Label"), nullptr);
     EXPECT_NE(WindowOf<CJButton>("Button"), nullptr);
     EXPECT_NE(WindowOf<CJImageButton>("Image"), nullptr);
@@ -215,23 +233,35 @@ TEST_F(ControlsTest, EveryKindMakesItsWindowDrawsAndKeepsItsValuesWhenMadeAgain)
     Screen().DrawToBackBuffer();
 
     // The button runs its action, with the variable replaced in it.
-    const platform::Rect button = WindowOf<CJButton>("Button")->GetScreenRect();
     ActionLog().clear();
-    MouseState::Get().StorePosition(button.left + 3, button.top + 3);
-    MouseState::Get().PressButton(0);
-    Screen().Update(0.016f);
-    MouseState::Get().ReleaseButton(0);
-    Screen().Update(0.016f);
+    Click(*WindowOf<CJButton>("Button"));
     EXPECT_EQ(JoinedLog(), "pressed 1");
     // A click on the check box reads its state back.
-    const platform::Rect check = WindowOf<CJCheckButton>("Check")->GetScreenRect();
-    MouseState::Get().StorePosition(check.left + 3, check.top + 3);
-    MouseState::Get().PressButton(0);
-    Screen().Update(0.016f);
-    MouseState::Get().ReleaseButton(0);
-    Screen().Update(0.016f);
+    Click(*WindowOf<CJCheckButton>("Check"));
     EXPECT_TRUE(Find<CFormCheckBoxControl>("Check")->GetState());
     EXPECT_STREQ(WindowOf<CJCheckButton>("Check")->GetTextChars(), "On");
+}
+
+// The player's backslashes are text: only the form file's escapes are turned into characters, and only once.
+TEST_F(ControlsTest, TextTypedIntoAnEditBoxComesBackAsTypedAfterThePageIsShownAgain)
+{
+    Show(FormText({Page(
+        "P", "Width=300\r\nHeight=100\r\n",
+        {Child("CFormEditControl", "Control Name=Path\r\nControl Width=200\r\n"),
+         Child("CFormEditControl", "Control Name=Escaped\r\nDefault Text=one\\ntwo\r\nControl Position=0,40\r\n")})}));
+    EXPECT_STREQ(WindowOf<CJEditBox>("Escaped")->GetTextChars(), "one\ntwo");
+    Click(*WindowOf<CJEditBox>("Path"));
+    Type("C:\\new\\table");
+    ASSERT_STREQ(WindowOf<CJEditBox>("Path")->GetTextChars(), "C:\\new\\table");
+    for (int shown = 0; shown < 2; ++shown) {
+        ShowAgain();
+        EXPECT_STREQ(WindowOf<CJEditBox>("Path")->GetTextChars(), "C:\\new\\table") << shown;
+        EXPECT_STREQ(Find<CFormEditControl>("Path")->GetText().GetText(), "C:\\new\\table") << shown;
+        EXPECT_STREQ(WindowOf<CJEditBox>("Escaped")->GetTextChars(), "one\ntwo") << shown;
+    }
+    Find<CFormEditControl>("Path")->SetText(CString("set\\tby an action"));
+    ShowAgain();
+    EXPECT_STREQ(WindowOf<CJEditBox>("Path")->GetTextChars(), "set\\tby an action");
 }
 
 TEST_F(ControlsTest, ControlsFollowTheLayoutRules)

@@ -8,6 +8,7 @@
 #include "FormsFixture.h"
 #include "forms/FormManager.h"
 #include "forms/TextControls.h"
+#include "front/ArcadeState.h"
 
 namespace forms_test {
 namespace {
@@ -114,6 +115,151 @@ TEST_F(FormManagerTest, PagesFollowTheSwitchModalBackAndEscapeRules)
     }
 }
 
+// An action that records, then navigates: "switch X", "back", "close" or "load X".
+std::string Navigating(const std::string& key, const std::string& record, const std::string& navigation)
+{
+    std::string step;
+    if (navigation.rfind("switch ", 0) == 0)
+        step = Block("Action", "CFormActionSwitchPage", "Page To Switch To=" + navigation.substr(7) + "\r\n");
+    if (navigation == "back") step = Block("Action", "CFormActionBackToPreviousPage", "");
+    if (navigation == "close") step = Block("Action", "CFormActionReturnToGame", "");
+    if (navigation.rfind("load ", 0) == 0)
+        step = Block("Action", "CFormActionLoadNewForm", "Form To Load=" + navigation.substr(5) + "\r\n");
+    return Block(key, "CMultipleActionsFormAction",
+                 "Action=Array\r\n{\r\n" + RecordAction("Action", record) + step + "}\r\n");
+}
+
+// A page whose enter and exit actions record and may navigate ("" for none).
+std::string FlowPage(const std::string& name, bool modal, const std::string& onEnter, const std::string& onExit)
+{
+    return Page(name, std::string(modal ? "Is Modal Window=1\r\n" : "") + "Width=100\r\nHeight=80\r\n" +
+                          (onEnter.empty() ? RecordAction("Enter Action", name + "+")
+                                           : Navigating("Enter Action", name + "+", onEnter)) +
+                          (onExit.empty() ? RecordAction("Exit Action", name + "-")
+                                          : Navigating("Exit Action", name + "-", onExit)));
+}
+
+// Navigation asked for by a page's enter or exit action waits until the page change under way is done.
+TEST_F(FormManagerTest, NavigationFromEnterAndExitActionsRunsOnceTheChangeUnderWayIsDone)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> pages;  // name, modal ("m" or ""), enter navigation, exit navigation
+        std::vector<std::string> operations;
+        const char* log;
+        const char* current;
+        const char* previous;
+        const char* modal;
+    };
+    const Row rows[] = {
+        {"an exit action that switches",
+         {"A", "", "", "switch C", "B", "", "", "", "C", "", "", ""},
+         {"switch B"},
+         "A- B+ B- C+",
+         "C",
+         "B",
+         "-"},
+        {"an enter action that switches on",
+         {"A", "", "", "", "B", "", "switch C", "", "C", "", "", ""},
+         {"switch B"},
+         "A- B+ B- C+",
+         "C",
+         "B",
+         "-"},
+        {"a modal's exit action that goes back",
+         {"A", "", "", "", "M", "m", "", "back"},
+         {"switch M", "back"},
+         "M+ M- A+",
+         "A",
+         "-",
+         "-"},
+        {"a modal's exit action that goes back, after a switch",
+         {"A", "", "", "", "B", "", "", "", "M", "m", "", "back"},
+         {"switch B", "switch M", "switch A"},
+         "A- B+ M+ M- B- A+ A- B+",
+         "B",
+         "A",
+         "-"},
+        {"a modal's exit action that opens another modal",
+         {"A", "", "", "", "B", "", "", "", "M", "m", "", "switch N", "N", "m", "", ""},
+         {"switch M", "switch B"},
+         "M+ M- A- B+ N+",
+         "B",
+         "A",
+         "N"},
+        {"an exit action that ends the session",
+         {"A", "", "", "close", "M", "m", "", "close"},
+         {"switch M", "back"},
+         "M+ M- A+ A-",
+         "-",
+         "-",
+         "-"},
+        {"every page's exit action closing every page",
+         {"A", "", "", "close", "M", "m", "", "close"},
+         {"switch M", "close"},
+         "M+ M- A-",
+         "-",
+         "-",
+         "-"},
+        {"an exit action that loads another form",
+         {"A", "", "", "load Nav", "B", "", "", ""},
+         {"switch B"},
+         "A- B+ B- A+",
+         "A",
+         "-",
+         "-"},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> pages;
+        for (std::size_t i = 0; i + 3 < row.pages.size(); i += 4)
+            pages.push_back(FlowPage(row.pages[i], row.pages[i + 1] == "m", row.pages[i + 2], row.pages[i + 3]));
+        WriteFile("Resources/Flow.guiform.txt", FormText(pages));
+        GetFormFileCollection().LoadFromFolder(nullptr, "Resources", 0);
+        manager = std::make_unique<TestManager>(nullptr, 320, 240, 1.0f);
+        GetArcadeState().closeSessionForms = [] { FormManager::GetCurrent()->CloseAllPages(); };
+        ASSERT_TRUE(manager->LoadForm(CString("Flow"), CString("A"))) << row.name;
+        ActionLog().clear();
+        for (const std::string& operation : row.operations) Run(operation);
+        EXPECT_EQ(JoinedLog(), row.log) << row.name;
+        EXPECT_EQ(Name(manager->GetCurrentPage()), row.current) << row.name;
+        EXPECT_EQ(Name(manager->GetPreviousPage()), row.previous) << row.name;
+        EXPECT_EQ(Name(manager->GetModalPage()), row.modal) << row.name;
+        ActionLog().clear();
+    }
+    GetArcadeState().closeSessionForms = nullptr;
+}
+
+// Pages that keep navigating from their own enter actions never settle: the chain ends in the form engine's message.
+TEST_F(FormManagerTest, PagesThatNavigateForeverEndInTheEnginesMessageNotInACrash)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> pages;
+        const char* start;
+    };
+    const Row rows[] = {
+        {"an enter action that switches to its own page", {FlowPage("A", false, "switch A", "")}, "A"},
+        {"two pages that switch to each other",
+         {FlowPage("A", false, "switch B", ""), FlowPage("B", false, "switch A", "")},
+         "A"},
+        {"a modal that reopens itself", {FlowPage("A", false, "", ""), FlowPage("M", true, "switch M", "")}, "M"},
+        {"an enter action that goes back", {FlowPage("A", false, "back", ""), FlowPage("B", false, "back", "")}, "B"},
+    };
+    for (const Row& row : rows) {
+        WriteFile("Resources/Forever.guiform.txt", FormText(row.pages));
+        GetFormFileCollection().LoadFromFolder(nullptr, "Resources", 0);
+        manager = std::make_unique<TestManager>(nullptr, 320, 240, 1.0f);
+        const auto loadAndWander = [&] {
+            manager->LoadForm(CString("Forever"), CString("A"));
+            manager->SwitchPage(CString(row.start));
+        };
+        EXPECT_EXIT(loadAndWander(), testing::ExitedWithCode(255),
+                    "Got stuck in an infinite loop while trying to load \"Forever\"\\.  This is usually caused by that "
+                    "file refering to itself")
+            << row.name;
+    }
+}
+
 TEST_F(FormManagerTest, SwitchingToTheShownPageEntersItAgainInTheSameWindow)
 {
     ASSERT_TRUE(manager->LoadForm(CString("Nav"), CString("A")));
@@ -201,6 +347,54 @@ TEST_F(FormManagerTest, AnEmptyCollectionLeavesTheFormInUse)
     EXPECT_EQ(Name(manager->GetCurrentPage()), "A");
 }
 
+// Numbers of a form file that would size or place a window beyond reason make the file fail to load, wherever it
+// comes from; numbers at the edge of the range load.
+TEST_F(FormManagerTest, AFormFileWithANumberOutOfRangeFailsToLoad)
+{
+    WritePicture("Dot", 4, 4, 255, 0, 0);
+    struct Row {
+        const char* child;
+        bool loads;
+    };
+    const Row rows[] = {
+        {"CFormPictureControl|Image File Name=Dot\r\nScaled Width=5000\r\nScaled Height=1\r\n", false},
+        {"CFormPictureControl|Image File Name=Dot\r\nScaled Width=1\r\nScaled Height=4097\r\n", false},
+        {"CFormPictureControl|Image File Name=Dot\r\nScaled Width=-1\r\n", false},
+        {"CFormImageButtonControl|Default Image Name=Dot\r\nScaled Width=1\r\nScaled Height=70000\r\n", false},
+        {"CFormImageButtonControl|Default Image Name=Dot\r\nScaled Height=-4\r\n", false},
+        {"CFormStaticControl|Text=far\r\nControl Position=2147483647,0\r\n", false},
+        {"CFormStaticControl|Text=far\r\nControl Position=0,-2147483648\r\n", false},
+        {"CFormButtonControl|Button Text=far\r\nControl Position=1000001,0\r\n", false},
+        {"CFormPictureControl|Image File Name=Dot\r\nScaled Width=4096\r\nScaled Height=1\r\n", true},
+        {"CFormStaticControl|Text=far\r\nControl Position=-1000000,1000000\r\n", true},
+    };
+    for (const Row& row : rows) {
+        const std::string child(row.child);
+        const std::string control = Child(child.substr(0, child.find('|')), child.substr(child.find('|') + 1));
+        // In a page of its own, nested in a panel, and in a form that another embeds.
+        WriteFile("Resources/Numbers.guiform.txt", FormText({Page("Page", "", {control})}));
+        WriteFile("Nested.guiform.txt",
+                  FormText({Page("Page", "",
+                                 {Child("CFormFrameControl", "Child Controls=Array\r\n{\r\n" + control + "}\r\n")})}));
+        WriteFile(
+            "Resources/Embedding.guiform.txt",
+            FormText({Page("Embedding", "", {Child("CFormEmbeddedForm", "Embedded Form File Name=Numbers\r\n")})}));
+        GetFormFileCollection().LoadFromFolder(nullptr, "Resources", 0);
+        manager = std::make_unique<TestManager>(&Screen(), 320, 240, 1.0f);
+        EXPECT_EQ(manager->LoadForm(CString("Numbers"), CString()), row.loads) << row.child;
+        EXPECT_EQ(manager->GetCurrentPage() != nullptr, row.loads) << row.child;
+        manager->CloseAllPages();
+        EXPECT_EQ(manager->LoadForm(CString("Nested"), CString()), row.loads) << "loose: " << row.child;
+        manager->CloseAllPages();
+        ASSERT_TRUE(manager->LoadForm(CString("Embedding"), CString()));
+        EXPECT_EQ(manager->GetCurrentPage()->GetWindow()->GetFirstChild() != nullptr, row.loads)
+            << "embedded: " << row.child;
+        Screen().DrawToBackBuffer();
+        manager.reset();
+        Screen().Update(0.016f);
+    }
+}
+
 TEST_F(FormManagerTest, TextAndPictureSettersLeaveAControlOfAnotherClassAlone)
 {
     WritePicture("Dot", 4, 4, 255, 0, 0);
@@ -240,12 +434,7 @@ TEST_F(FormManagerTest, AnActionThatReloadsItsOwnLooseFormRunsToItsEndAndTheNewP
     ASSERT_TRUE(shown->LoadForm(CString("Reload"), CString()));
     CJWindow* button = shown->FindControl(CString("Again"))->GetWindow();
     ASSERT_NE(button, nullptr);
-    const platform::Rect where = button->GetScreenRect();
-    MouseState::Get().StorePosition(where.left + 3, where.top + 3);
-    MouseState::Get().PressButton(0);
-    Screen().Update(0.016f);
-    MouseState::Get().ReleaseButton(0);
-    Screen().Update(0.016f);
+    Click(*button);
     Screen().Update(0.016f);
     EXPECT_EQ(JoinedLog(), "entered entered after Reload");
     ASSERT_NE(shown->GetCurrentPage(), nullptr);

@@ -104,6 +104,24 @@ CScreenWindow& FormsTest::Screen()
     return *screen;
 }
 
+void FormsTest::Click(const CJWindow& window)
+{
+    const platform::Rect where = window.GetScreenRect();
+    MouseState::Get().StorePosition(where.left + 3, where.top + 3);
+    MouseState::Get().PressButton(0);
+    Screen().Update(0.016f);
+    MouseState::Get().ReleaseButton(0);
+    Screen().Update(0.016f);
+}
+
+void FormsTest::Type(const char* text)
+{
+    for (; *text; ++text) {
+        KeyboardState::Get().PutTyped(static_cast<unsigned char>(*text));
+        Screen().Update(0.016f);
+    }
+}
+
 std::string Block(const std::string& key, const std::string& className, const std::string& lines)
 {
     return key + "=" + className + "\r\n{\r\n" + lines + "}\r\n";

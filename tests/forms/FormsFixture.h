@@ -46,6 +46,11 @@ protected:
     static void WritePicture(const std::string& name, int width, int height, int red, int green, int blue);
     // A screen over a 320 x 240 frame, for the windows of the controls.
     CScreenWindow& Screen();
+    // A left click near the window's top-left corner, pressed for one of the screen's updates and released in the
+    // next.
+    void Click(const CJWindow& window);
+    // Characters typed one an update, as the player types them into the window that has the keyboard.
+    void Type(const char* text);
 
     testsupport::TempDir folder;
     std::filesystem::path previousFolder;

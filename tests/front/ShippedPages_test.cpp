@@ -1,0 +1,95 @@
+// The library's own pages as the build ships them, walked through the form manager of a real menu session: the
+// update page's transfer sent to a server of the test's own, every page in turn forwards and backwards with Back
+// and Back again, Escape on each, and a frame drawn after each step. The sanitizer build checks that no step
+// touches freed or overflowing memory. (The shipped form has no modal page.)
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LoopbackHttpServer.h"
+#include "SessionFixture.h"
+#include "forms/FormManager.h"
+#include "front/CatalogRecords.h"
+
+using namespace fronttest;
+
+namespace {
+
+class ShippedPages : public Session {
+protected:
+    void SetUp() override
+    {
+        Session::SetUp();
+        // The update page fetches from the catalog's address: a server of the test's own that has nothing.
+        server.SetStandingReply({.body = "not here", .status = "404 Not Found"});
+        ASSERT_NE(GetManagerData(), nullptr);
+        GetManagerData()->m_URLRoot = (server.Base() + "/").c_str();
+        ASSERT_EQ(TA_EnterMenuSession(1, 640, 480), TA_ERROR_CODE_NONE);
+        MakeHost(640, 480);
+        Draw();
+    }
+    static FormManager& Manager() { return *FormManager::GetCurrent(); }
+    static std::vector<std::string> PageNames()
+    {
+        std::vector<std::string> names;
+        const CForm& form = *Manager().GetFormInUse();
+        for (int i = 0; i < form.GetPageCount(); ++i) names.push_back(form.GetPage(i)->GetControlName().GetText());
+        return names;
+    }
+    static std::string Shown()
+    {
+        const CFormControl* page = Manager().GetCurrentPage();
+        return page ? page->GetControlName().GetText() : "-";
+    }
+
+    testsupport::LoopbackHttpServer server{64};
+};
+
+TEST_F(ShippedPages, EveryPageShowsGoesBackAndTakesEscapeWithoutAFault)
+{
+    // The update page's transfer reaches a server of the test's own, which has nothing for it.
+    Manager().SwitchPage("Arcade Update");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.Targets().empty() && std::chrono::steady_clock::now() < deadline) {
+        Draw();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(server.Targets().empty());
+    EXPECT_EQ(server.Targets().front(), "/Update/Update.qxd");
+    Draw();
+
+    // Every page in turn, forwards and then backwards, each time Back to the page before it and Back again.
+    std::vector<std::string> pages = PageNames();
+    ASSERT_EQ(pages.size(), 7u);
+    for (int pass = 0; pass < 2; ++pass, std::reverse(pages.begin(), pages.end())) {
+        for (const std::string& page : pages) {
+            const std::string before = Shown();
+            Manager().SwitchPage(page.c_str());
+            Draw();
+            EXPECT_EQ(Shown(), page);
+            Manager().BackToPreviousPage();
+            Draw();
+            if (before != page) EXPECT_EQ(Shown(), before) << page << ", back";
+            Manager().BackToPreviousPage();
+            Draw();
+            EXPECT_EQ(Shown(), page) << page << ", back twice";
+            ASSERT_TRUE(GetArcadeState().SessionRunning) << page;
+        }
+    }
+    // Escape runs each page's own key action: back, a switch, or the end of the session on the front page.
+    for (const std::string& page : pages) {
+        if (!GetArcadeState().SessionRunning) break;
+        Manager().SwitchPage(page.c_str());
+        Draw();
+        Message(WM_KEYDOWN, VK_ESCAPE, 1);
+        Message(WM_CHAR, 27, 1);
+        Draw();
+        Message(WM_KEYUP, VK_ESCAPE, 1);
+        Draw();
+    }
+    EXPECT_FALSE(GetArcadeState().SessionRunning) << "Escape on the front page returns to the game";
+}
+
+}  // namespace
