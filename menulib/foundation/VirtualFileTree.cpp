@@ -1,9 +1,9 @@
 #include "foundation/VirtualFileTree.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/CFileBuf.h"
-#include "foundation/FileFlags.h"
 #include "foundation/FileSearch.h"
 #include "foundation/ZipArchive.h"
 
@@ -94,9 +94,9 @@ VirtualFileTree& VirtualFileTree::Instance()
 
 VirtualFileTree::~VirtualFileTree() { Reset(); }
 
-void VirtualFileTree::Reset()
+void VirtualFileTree::RemoveLayersAbove(int count)
 {
-    while (!m_layers.empty()) m_layers.pop_back();
+    while (static_cast<int>(m_layers.size()) > std::max(count, 0)) m_layers.pop_back();
 }
 
 bool VirtualFileTree::Add(const char* archivePath, bool newLayer, bool writable, const char* mountPath,
@@ -138,8 +138,9 @@ CFileBuf* VirtualFileTree::Open(const char* path, int flags)
         VirtualFileNode* node = ArchiveNodeFor(it->get(), name);
         if (!node) continue;
         if (CFileBuf* stream = node->GetArchive()->OpenMember(name.GetText(), flags)) return stream;
-        // A copy saved in a lower layer would stay hidden under this one.
-        if ((flags & kFileCreate) && node->GetArchive()->HasMember(name.GetText())) return nullptr;
+        // This layer's copy hides the lower ones: reading one of those would mix an older file in unseen, and a copy
+        // saved there would stay hidden.
+        if (node->GetArchive()->HasMember(name.GetText())) return nullptr;
     }
     return nullptr;
 }

@@ -54,8 +54,9 @@ public:
     bool Add(const char* archivePath, bool newLayer, bool writable, const char* mountPath, bool deferDirectory,
              int openFlags);
     bool Exists(const char* path, int flags);
-    // The member's stream from the last layer down. A rewrite (create) is answered by the first archive that holds
-    // the member alone: the copy reads find first is the one saved, or none is.
+    // The member's stream from the last layer down: the first archive that holds the member answers alone, so a
+    // member that it cannot open (damaged) is not found rather than an older copy from a lower layer. A rewrite
+    // (create) so saves the copy that reads find first, or none.
     CFileBuf* Open(const char* path, int flags);
     // True when the archive of any layer holds the member (Exists asks only the last layer covering the path).
     bool HoldsMember(const char* path);
@@ -65,8 +66,10 @@ public:
     void Enumerate(FileSearchReceiver& receiver, const FileSearchSpec& wanted);
 
     int GetLayerCount() const { return static_cast<int>(m_layers.size()); }
-    // Destroys every layer. The library never unmounts while it runs; tests start over with it.
-    void Reset();
+    // Destroys the layers mounted after the first count, the last first; no stream of theirs may be open.
+    void RemoveLayersAbove(int count);
+    // Destroys every layer. The library's start-up mounts stay while it runs; tests start over with it.
+    void Reset() { RemoveLayersAbove(0); }
 
 private:
     // The deepest node on the path's folder that carries an archive (the root included), or null.

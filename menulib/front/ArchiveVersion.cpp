@@ -11,14 +11,18 @@
 #include "foundation/PropertyStream.h"
 #include "foundation/ZipArchive.h"
 #include "front/CatalogRecords.h"
+#include "front/UpdateArchiveCheck.h"
 
 namespace {
 
+// An archive that is not whole (see IsWholeUpdateFile) has version 0: it is never staged, and a newer local copy
+// replaces it.
 int ReadVersionMember(const char* archivePath, const char* versionMember)
 {
     ZipArchive archive;
     int version = 0;
-    if (archive.Open(archivePath, false, "", false, kFileAbsolute) && archive.HasMember(versionMember)) {
+    if (IsWholeUpdateFile(archivePath, false) && archive.Open(archivePath, false, "", false, kFileAbsolute) &&
+        archive.HasMember(versionMember)) {
         PropertyStream stream;
         if (stream.Attach(archive.OpenMember(versionMember, 0), kFileRead, true)) {
             CAssetVersionInfo info;

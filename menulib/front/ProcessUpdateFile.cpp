@@ -7,6 +7,7 @@
 #include "front/ArcadeState.h"
 #include "front/LibraryUpdate.h"
 #include "front/LibraryUpdateFiles.h"
+#include "front/UpdateArchiveCheck.h"
 
 namespace {
 
@@ -63,7 +64,10 @@ bool CFormActionProcessUpdateFile::Execute()
     const std::string downloaded = DownloadedArchivePath();
     ZipArchive archive;
     int members = 0;
-    if (!archive.Open(downloaded.c_str(), false, "", false, kFileAbsolute) || !archive.GetMemberCount(&members)) {
+    // Checked whole, the parts inside it too, before anything of it is read: a file from the network that is not
+    // is a failed update, never a fatal message.
+    if (!IsWholeUpdateFile(downloaded, true) || !archive.Open(downloaded.c_str(), false, "", false, kFileAbsolute) ||
+        !archive.GetMemberCount(&members)) {
         archive.Close();
         DeleteLibraryFile(downloaded);
         return false;
@@ -76,7 +80,7 @@ bool CFormActionProcessUpdateFile::Execute()
     }
     int copied = 0;
     bool succeeded = true;
-    for (const char* part : {"Arcade", "Application", "Channel"})
+    for (const char* part : kUpdateParts)
         if (succeeded) succeeded = CopyOutPart(archive, part, &copied);
     // Closed on every path: the archive file is deleted next.
     archive.Close();

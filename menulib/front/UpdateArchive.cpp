@@ -4,12 +4,14 @@
 
 #include "foundation/CFile.h"
 #include "foundation/FileFlags.h"
+#include "foundation/FileFunctions.h"
 #include "foundation/FileSearch.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/VirtualFileTree.h"
 #include "front/LibraryUpdate.h"
 #include "front/LibraryUpdateFiles.h"
 #include "front/StoredZipWriter.h"
+#include "front/UpdateArchiveCheck.h"
 
 namespace {
 
@@ -41,24 +43,11 @@ bool StageLibraryFile(const char* mountedPath)
 
 bool IsLibraryFile(const std::string& name) { return CString(name.c_str()).CompareNoCase(kLibraryFileName) == 0; }
 
-}  // namespace
-
-// The two mounts stay for the rest of the process, as every mount of the library does; the host loads the library
-// again once an update is staged.
-bool BuildUpdateArchive(const char* part, bool includeLibraryFile)
+// Every listed file of the merged tree under the prefix, but the library file, into "Update/" + part + ".dat".
+bool WriteMergedArchive(const char* part, const std::string& prefix)
 {
-    const std::string prefix = std::string(part) + "UniquePrefix123/";
-    const std::string current = std::string(part) + ".dat", downloaded = "Update/" + std::string(part) + ".qxd";
-    VirtualFileTree& tree = VirtualFileTree::Instance();
-    tree.Add(current.c_str(), true, false, prefix.c_str(), false, kFileAbsolute);
-    if (!tree.Add(downloaded.c_str(), true, false, prefix.c_str(), false, kFileAbsolute)) return true;
-
-    const std::string mountedLibrary = prefix + kLibraryFileName;
-    if (includeLibraryFile && tree.HoldsMember(mountedLibrary.c_str()) && !StageLibraryFile(mountedLibrary.c_str()))
-        return false;
-
     FileEnumerator files;
-    tree.Enumerate(files, FileSearchSpec(prefix.c_str(), "", FileSearchSpec::kEverySubFolder));
+    VirtualFileTree::Instance().Enumerate(files, FileSearchSpec(prefix.c_str(), "", FileSearchSpec::kEverySubFolder));
     if (files.Count() == 0) return false;
 
     const std::string target = "Update/" + std::string(part) + ".dat";
@@ -75,7 +64,40 @@ bool BuildUpdateArchive(const char* part, bool includeLibraryFile)
                   writer.AddMember(name, data.data(), static_cast<std::uint32_t>(data.size()), time, date);
     }
     const bool finished = writer.Finish();
-    if (written && finished) return true;
+    if (written && finished && IsWholeUpdateFile(target, false)) return true;
     DeleteLibraryFile(target);
     return false;
+}
+
+// The current archive of the part with the downloaded one mounted over it at the part's prefix, staged.
+bool MergeLayers(const char* part, const std::string& current, const std::string& downloaded, bool includeLibraryFile)
+{
+    const std::string prefix = std::string(part) + "UniquePrefix123/";
+    VirtualFileTree& tree = VirtualFileTree::Instance();
+    tree.Add(current.c_str(), true, false, prefix.c_str(), false, kFileAbsolute);
+    if (!tree.Add(downloaded.c_str(), true, false, prefix.c_str(), false, kFileAbsolute)) return false;
+
+    const std::string mountedLibrary = prefix + kLibraryFileName;
+    if (includeLibraryFile && tree.HoldsMember(mountedLibrary.c_str()) && !StageLibraryFile(mountedLibrary.c_str()))
+        return false;
+    return WriteMergedArchive(part, prefix);
+}
+
+}  // namespace
+
+// Both layers are checked whole before either is mounted, and the result after it is written: the merge never
+// carries a damaged member of either into the staged archive. Its two mounts are dropped when it ends, so that a
+// later merge of the same session sees only its own two layers.
+bool BuildUpdateArchive(const char* part, bool includeLibraryFile)
+{
+    const std::string current = std::string(part) + ".dat", downloaded = "Update/" + std::string(part) + ".qxd";
+    if (!FileExists(downloaded.c_str(), kFileAbsolute)) return true;  // the update does not touch this part
+    const bool hasCurrent = FileExists(current.c_str(), kFileAbsolute);
+    if (!IsWholeUpdateFile(downloaded, false) || (hasCurrent && !IsWholeUpdateFile(current, false))) return false;
+
+    VirtualFileTree& tree = VirtualFileTree::Instance();
+    const int layersBefore = tree.GetLayerCount();
+    const bool built = MergeLayers(part, current, downloaded, includeLibraryFile);
+    tree.RemoveLayersAbove(layersBefore);
+    return built;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "FoundationFixture.h"
@@ -71,6 +72,31 @@ TEST_F(TreeTest, LaterLayersWinAndLookupsFallThroughOnlyForOpen)
     EXPECT_TRUE(tree.Exists("music/pack/Y.TXT", 0));
     EXPECT_FALSE(tree.Add(Path("missing.zip").c_str(), true, false, "/", false, kFileAbsolute));
     EXPECT_EQ(tree.GetLayerCount(), 2);
+}
+
+// A newer layer's member that cannot be read would otherwise give the older copy: a mix of old and new files.
+TEST_F(TreeTest, AnUnreadableMemberOfALaterLayerIsNotFoundBelowItAndLayersComeOffTheTop)
+{
+    using namespace zipfixture;
+    VirtualFileTree tree;
+    std::string high = Build({{"x.txt", "high", "", "", 0}, {"y.txt", "high y", "", "", 0}});
+    Patch32(high, CentralHeaderAt(high, 0) + kCentralSize, 5000);  // a size past the end of the file
+    Write("low.zip", Build({{"x.txt", "low", "", "", 0}}));
+    Write("high.zip", high);
+    ASSERT_TRUE(tree.Add(Path("low.zip").c_str(), true, false, "/", false, kFileAbsolute));
+    ASSERT_TRUE(tree.Add(Path("high.zip").c_str(), true, false, "/", false, kFileAbsolute));
+    EXPECT_EQ(tree.Open("x.txt", 0), nullptr);
+    std::unique_ptr<CFileBuf> y(tree.Open("y.txt", 0));
+    EXPECT_NE(y, nullptr);
+    y.reset();
+
+    tree.RemoveLayersAbove(1);
+    EXPECT_EQ(tree.GetLayerCount(), 1);
+    std::unique_ptr<CFileBuf> x(tree.Open("x.txt", 0));
+    ASSERT_NE(x, nullptr);
+    char text[8] = {};
+    x->Read(text, 7);
+    EXPECT_STREQ(text, "low");
 }
 
 TEST_F(TreeTest, MountsQxdArchivesInNameOrderAndZipsAtTheirPaths)

@@ -14,6 +14,7 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/VirtualFileTree.h"
 #include "foundation/ZipArchive.h"
+#include "foundation/ZipCheck.h"
 
 namespace {
 
@@ -44,6 +45,12 @@ using Stream = std::unique_ptr<CFileBuf>;
 bool UnzipTestPasses(const std::string& path)
 {
     return std::system(("unzip -tq '" + path + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+ZipCheck Check(const std::string& bytes, std::vector<ZipCheckedMember>* members = nullptr)
+{
+    ZipMemoryBytes source(bytes);
+    return CheckZipArchive(source, members);
 }
 
 }  // namespace
@@ -172,6 +179,7 @@ TEST_F(ZipTest, ReadsArchivesMadeByInfoZip)
     ASSERT_TRUE(archive.Open(Path("info.zip").c_str(), true, "/", false, kFileAbsolute));
     EXPECT_EQ(ReadMember(archive, "Menus/Main.txt"), "main menu");
     EXPECT_EQ(ReadMember(archive, "menus/sub/deep.TXT"), std::string(3000, 'd'));
+    EXPECT_EQ(Check(testsupport::ReadFile(Path("info.zip"))), ZipCheck::kWhole);  // with its longer local extras
     // Rewritten by us, the archive still passes Info-ZIP's own test.
     CFileBuf* stream = archive.OpenMember("Menus/Main.txt", kFileCreate | kFileWrite);
     ASSERT_NE(stream, nullptr);
@@ -412,6 +420,57 @@ TEST_F(ZipTest, ASaveThatTheMembersArchiveRefusesFailsAndLeavesNoLooseFile)
     ASSERT_TRUE(save.Open("fresh.txt", kFileCreate | kFileWrite));
     EXPECT_TRUE(save.Close());
     EXPECT_TRUE(std::filesystem::exists(Path("fresh.txt")));
+}
+
+TEST_F(ZipTest, TheWholeArchiveCheckFindsEveryKindOfDamage)
+{
+    using namespace zipfixture;
+    const std::string good = Build(ThreeMembers());
+    const std::size_t end = good.size() - 22, centralB = CentralHeaderAt(good, 1);
+    const std::size_t localB = good.find("PK\x03\x04", 1);
+    const auto patched = [&good](std::initializer_list<std::pair<std::size_t, std::uint32_t>> patches) {
+        std::string copy = good;
+        for (const auto& [at, value] : patches) Patch32(copy, at, value);
+        return copy;
+    };
+    std::string changedByte = good;
+    changedByte[good.find("bravo")] ^= 0x20;
+    const std::size_t localSizes = localB + 18, localCrc = localB + 14;
+    const struct {
+        const char* what;
+        std::string bytes;
+        ZipCheck expected;
+    } cases[] = {
+        {"stored", good, ZipCheck::kWhole},
+        {"QX end record", Build(ThreeMembers(), "QX"), ZipCheck::kWhole},
+        {"sizes after the data", Build({{"a.txt", "streamed", "", "", 0, true}, {"b.txt", "b", "", "", 0}}),
+         ZipCheck::kWhole},
+        {"no archive", "some words, long enough to hold an end record", ZipCheck::kNoEndRecord},
+        {"bytes after the end record", good + "x", ZipCheck::kNoEndRecord},
+        {"deflated member", Build({{"a.txt", std::string(300, 'a'), "", "", 8}}), ZipCheck::kCompressedMember},
+        {"encrypted member", patched({{centralB + 8, 1}}), ZipCheck::kCompressedMember},
+        {"a data byte changed", changedByte, ZipCheck::kDamagedMember},
+        {"size past the members", patched({{centralB + kCentralCompressedSize, 5000}, {centralB + kCentralSize, 5000}}),
+         ZipCheck::kMemberOutsideFile},
+        {"local offset past the end", patched({{centralB + kCentralLocalOffset, 0x00FFFFFF}}),
+         ZipCheck::kMemberOutsideFile},
+        {"hostile entry count", patched({{end + 8, 0xFFFFFFFF}}), ZipCheck::kDamagedDirectory},
+        {"directory offset past the end", patched({{end + 16, 0x7FFFFFFF}}), ZipCheck::kDamagedDirectory},
+        {"local header disagrees", patched({{localCrc, 1}}), ZipCheck::kDamagedDirectory},
+        {"overlapping members",
+         patched({{centralB + kCentralCompressedSize, 30},
+                  {centralB + kCentralSize, 30},
+                  {localSizes, 30},
+                  {localSizes + 4, 30}}),
+         ZipCheck::kOverlappingMembers},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Check(c.bytes), c.expected) << c.what;
+
+    std::vector<ZipCheckedMember> members;
+    ASSERT_EQ(Check(good, &members), ZipCheck::kWhole);
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[1].name, "Data/b.txt");
+    EXPECT_EQ(good.substr(members[1].dataStart, members[1].size), "bravo!");
 }
 
 using ZipDeathTest = ZipTest;

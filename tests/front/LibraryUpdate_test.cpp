@@ -317,4 +317,98 @@ TEST_F(ProcessUpdateFile, AFailedDownloadStagesNothingAndLetsTheArchiveGo)
     }
 }
 
+// ---- Archives from the network and the shared folders that are not whole
+
+// What a failed update must leave: the library's files as they were, nothing staged or backed up, no download, and a
+// session that still reads its mounted archive.
+class FailedUpdate : public ProcessUpdateFile {
+protected:
+    void SetUp() override
+    {
+        ProcessUpdateFile::SetUp();
+        UseSmallLibraryFile();
+        arcadeBefore = testsupport::ReadFile("Arcade.dat");
+    }
+    void ExpectOldFilesAndARunningSession() const
+    {
+        EXPECT_FALSE(GetArcadeState().SystemUpdateRequired);
+        EXPECT_EQ(FilesIn("Update"), Names{});
+        EXPECT_EQ(FilesIn("Backup"), Names{});
+        EXPECT_FALSE(fs::exists(DownloadPath()));
+        EXPECT_TRUE(testsupport::ReadFile("Arcade.dat") == arcadeBefore) << "Arcade.dat changed";
+        EXPECT_EQ(testsupport::ReadFile(LibraryPath()), "local library");
+        CFile mounted;
+        EXPECT_TRUE(mounted.Open("Resources/Arcade.version.txt", kFileRead));
+    }
+
+    std::string arcadeBefore;
+};
+
+TEST_F(FailedUpdate, ADownloadOrAPartThatIsNotWholeInstallsNothing)
+{
+    const Members part = {{"Resources/Arcade.version.txt", VersionRecord(2)}, {"Resources/New.txt", "new file"}};
+    const auto download = [](const std::string& arcadePart) {
+        return Packed({{"Arcade.upd", arcadePart}, {"ReadMe.txt", "release notes"}});
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"the download deflated", ArchiveOf({{"Arcade.upd", Packed(part)}, {"ReadMe.txt", "notes"}}, kDeflated)},
+        {"a part deflated", download(ArchiveOf(part, kDeflated))},
+        {"the download damaged in transit", WithDataByteChanged(download(Packed(part)), "new file")},
+        {"a part's member damaged", download(WithDataByteChanged(Packed(part), "new file"))},
+        {"a part's member past its end", download(WithSizePastTheEnd(Packed(part), "Resources/Arcade.version.txt"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::WriteFile(DownloadPath(), c.bytes);
+        GetArcadeState().SystemUpdateRequired = true;
+        EXPECT_FALSE(action.Execute());
+        ExpectOldFilesAndARunningSession();
+        EXPECT_FALSE(DownloadStillOpen());
+    }
+}
+
+// The first merge of the session fails at the backup; the second must not carry a member of the first download.
+TEST_F(ProcessUpdateFile, ASecondUpdateOfTheSessionMergesOnlyItsOwnDownload)
+{
+    Download({{"Arcade.upd",
+               Packed({{"Resources/Arcade.version.txt", VersionRecord(2)}, {"Resources/FirstOnly.txt", "first"}})},
+              {"ReadMe.txt", "first notes"}});
+    fs::create_directories("Backup/Arcade.dat");
+    EXPECT_FALSE(action.Execute());
+    fs::remove_all("Backup");
+
+    Download({{"Arcade.upd", Packed({{"Resources/Arcade.version.txt", VersionRecord(3)}})}, {"ReadMe.txt", "notes"}});
+    EXPECT_TRUE(action.Execute());
+    const Members merged = ReadMembers("Update/Arcade.dat");
+    EXPECT_EQ(merged.count("Resources/FirstOnly.txt"), 0u);
+    EXPECT_EQ(merged.size(), ReadMembers("Arcade.dat").size());
+    EXPECT_EQ(ReadArchiveVersion("Update/Arcade.dat", "Resources/Arcade.version.txt"), 3);
+}
+
+TEST_F(LibraryUpdate, ANewerSharedArcadeThatIsNotWholeIsNeverStagedAndTheLocalPairReplacesIt)
+{
+    const Members newer = {{"Resources/Arcade.version.txt", VersionRecord(5)}, {"Padding.bin", "padding"}};
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"deflated", ArchiveOf(newer, kDeflated)},
+        {"damaged", WithDataByteChanged(ArchiveOf(newer, kStored), "padding")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseSmallLibraryFile();
+        testsupport::WriteFile(shared + "Arcade.dat", c.bytes);
+        testsupport::WriteFile(shared + "TollarineArcade.so", "shared library");
+        EXPECT_FALSE(CheckLibraryFileUpdate());
+        EXPECT_EQ(FilesIn("Update"), Names{});
+        EXPECT_TRUE(testsupport::ReadFile(shared + "Arcade.dat") == testsupport::ReadFile("Arcade.dat"))
+            << "the shared Arcade.dat is not the library's own";
+        EXPECT_EQ(testsupport::ReadFile(shared + "TollarineArcade.so"), "local library");
+    }
+}
+
 }  // namespace

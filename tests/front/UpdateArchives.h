@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "LibraryFolder.h"
+#include "ZipFixture.h"
 #include "front/StoredZipWriter.h"
 
 namespace fronttest {
@@ -23,6 +25,34 @@ inline void WriteArchive(const std::string& path, const Members& members)
     for (const auto& [name, data] : members)
         ASSERT_TRUE(writer.AddMember(name, data.data(), static_cast<std::uint32_t>(data.size()), 0x6000, 0x5A21));
     ASSERT_TRUE(writer.Finish());
+}
+
+constexpr std::uint16_t kStored = 0;
+constexpr std::uint16_t kDeflated = 8;  // what zip tools write by default
+
+// The bytes of an archive of the members, each written with the method.
+inline std::string ArchiveOf(const Members& members, std::uint16_t method)
+{
+    std::vector<zipfixture::Member> list;
+    for (const auto& [name, data] : members) list.push_back({name, data, "", "", method});
+    return zipfixture::Build(list);
+}
+
+// The archive with one byte of a member's data changed, as a transfer can damage it.
+inline std::string WithDataByteChanged(std::string archive, const std::string& data)
+{
+    archive[archive.find(data)] ^= 0x20;
+    return archive;
+}
+
+// The archive with the named member's directory entry claiming a size past the end of the file.
+inline std::string WithSizePastTheEnd(std::string archive, const std::string& name)
+{
+    const std::size_t directory = archive.find("PK\x01\x02");
+    const std::size_t entry = archive.rfind("PK\x01\x02", archive.find(name, directory));
+    zipfixture::Patch32(archive, entry + zipfixture::kCentralCompressedSize, 0x7FFFFFF0);
+    zipfixture::Patch32(archive, entry + zipfixture::kCentralSize, 0x7FFFFFF0);
+    return archive;
 }
 
 inline std::string VersionRecord(int version)

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 namespace testsupport {
@@ -38,10 +38,14 @@ inline void WriteFile(const std::string& path, const std::string& content)
     out << content;
 }
 
+// The whole file ("" when it cannot be read), copied by the stream library in one go: a character iterator costs
+// seconds per megabyte in the tests' unoptimised build.
 inline std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
 }
 
 }  // namespace testsupport
