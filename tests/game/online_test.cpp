@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "GP_AccountDialog.h"
 #include "GP_Online.h"
@@ -251,6 +257,40 @@ TEST_F(Online, TheHallOfFamePageOpensInTheBrowser)
     const auto requests = platform::RecordedShellRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].text, server.Base() + "/cgi-bin/velm_hof.pl");
+}
+
+// The children of this thread named xdg-open, running or ended and not reaped.
+int BrowserChildren()
+{
+    std::ifstream list("/proc/self/task/" + std::to_string(::syscall(SYS_gettid)) + "/children");
+    int count = 0;
+    for (long child = 0; list >> child;) {
+        std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "xdg-open") ++count;
+    }
+    return count;
+}
+
+// Outside a headless run the page goes to the desktop's handler (here a stand-in that ends at once), and the
+// handler's process is reaped once it has ended: no launch leaves a zombie behind.
+TEST_F(Online, EveryBrowserLaunchIsReapedOnceItEnds)
+{
+    TempDir bin;
+    std::filesystem::create_symlink("/bin/true", bin / "xdg-open");
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.path().string() + ":" + oldPath).c_str(), 1);
+    const platform::HeadlessSettings settings = platform::GetHeadlessSettings();
+    platform::HeadlessSettings real = settings;
+    real.headless = false;
+    platform::SetHeadlessSettings(real);
+    for (int launch = 0; launch < 3; ++launch) EXPECT_TRUE(GP_OpenHallOfFamePage());
+    platform::SetHeadlessSettings(settings);
+    ::setenv("PATH", oldPath.c_str(), 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (BrowserChildren() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(BrowserChildren(), 0);
 }
 
 TEST_F(Online, DecliningAtTheFirstStartIsRememberedAndNotAskedAgain)
