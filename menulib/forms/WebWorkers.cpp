@@ -17,10 +17,12 @@ void WebWorker::Update(float elapsed)
 {
     if (!m_finished && !m_closed) {
         HttpService& service = *GetHttpService();
+        service.Poll();
+        bool succeeded = false;
         if (!m_running)
             Finish(false);
-        else if (service.Poll())
-            Finish(service.LastResult());
+        else if (service.HasEnded(m_request, &succeeded))
+            Finish(succeeded);
         else
             ShowProgress(service);
     }
@@ -33,10 +35,11 @@ void WebWorker::RequestClose()
     CJWindow::RequestClose();
 }
 
-bool WebWorker::Begin(bool accepted)
+bool WebWorker::Begin(HttpService& service, bool accepted)
 {
     m_finished = false;
     m_running = accepted;
+    m_request = accepted ? service.LastRequest() : 0;
     return accepted;
 }
 
@@ -58,7 +61,7 @@ void WebWorker::Abandon()
     m_closed = true;
     if (m_finished) return;
     m_finished = true;
-    if (m_running) GetHttpService()->Cancel();
+    if (m_running) CancelOwnRequest(*GetHttpService());
     m_running = false;
     Discard();
 }
@@ -107,13 +110,14 @@ bool WebDownloadWorker::Start(const CString& url, const CString& destination)
     m_destination = destination;
     m_lastPercentage = 0;
     if (!m_file.Open(PartPath().GetText(), kFileWrite | kFileCreate | kFileMakeFolders)) return false;
-    return Begin(GetHttpService()->StartGet(url.GetText(), &m_file, true, nullptr));
+    HttpService& service = *GetHttpService();
+    return Begin(service, service.StartGet(url.GetText(), &m_file, true, nullptr));
 }
 
 void WebDownloadWorker::ShowProgress(HttpService& service)
 {
     float percentage = 0;
-    const std::int32_t length = service.GetContentLength();
+    const std::int64_t length = service.GetContentLength();
     if (length > 0) percentage = static_cast<float>(service.GetBytesReceived()) / static_cast<float>(length) * 100.0f;
     int ticks = static_cast<int>(percentage) - static_cast<int>(m_lastPercentage);
     m_lastPercentage = percentage;
@@ -149,14 +153,15 @@ bool WebPostWorker::Start(const CString& server, int port, bool secure, const CS
     if (!IsFinished()) return false;
     m_response.Close();
     m_response.Attach(new CMemoryFileBuf, kFileWrite);
-    return Begin(
-        GetHttpService()->StartPost(server.GetText(), port, secure, path.GetText(), formData, &m_response, nullptr));
+    HttpService& service = *GetHttpService();
+    return Begin(service,
+                 service.StartPost(server.GetText(), port, secure, path.GetText(), formData, &m_response, nullptr));
 }
 
 void WebPostWorker::ShowProgress(HttpService& service)
 {
     // A reply too long to be one is not read on.
-    if (m_response.GetSize() > static_cast<int>(kMaxWebPostReply)) service.Cancel();
+    if (m_response.GetSize() > static_cast<int>(kMaxWebPostReply)) CancelOwnRequest(service);
     service.StatusText(m_statusText);
     FireWhileOpen(m_status);
 }

@@ -1,16 +1,16 @@
 // The invisible windows that run a page's web transfers: each frame they poll the HTTP service, keep the status
-// text the page shows and, once the transfer has ended, fire exactly one outcome. A transfer the service refuses
-// (another one runs) fails at the next frame. A worker whose page closes, or that goes, while its transfer runs
-// cancels it and fires nothing from then on.
+// text the page shows and, once the transfer has ended, fire exactly one outcome. Each worker follows its own
+// request by its number: a request that ended in someone else's poll is still its own, and another control's
+// request is never taken for it. A transfer the service refuses (another one runs) fails at the next frame. A
+// worker whose page closes, or that goes, while its transfer runs cancels it and fires nothing from then on.
 #pragma once
 #include <memory>
 
+#include "forms/HttpService.h"
 #include "foundation/CFile.h"
 #include "foundation/CString.h"
 #include "ui/CallbackBinder.h"
 #include "ui/JWindow.h"
-
-class HttpService;
 
 class WebWorker : public CJWindow {
 public:
@@ -26,7 +26,9 @@ public:
 
 protected:
     // The transfer has begun when the service took it (true); a refused one fails at the next update (false).
-    bool Begin(bool accepted);
+    bool Begin(HttpService& service, bool accepted);
+    // Cancels this worker's request while it runs.
+    void CancelOwnRequest(HttpService& service) { service.CancelRequest(m_request); }
     // Fires the binder, when there is one, unless the page has closed; false once it has (nothing more fires).
     bool FireWhileOpen(const std::unique_ptr<CallbackBinder>& binder);
     // Cancels a running transfer and drops what it wrote; the destructors of the workers call it.
@@ -48,6 +50,7 @@ private:
     bool m_finished = true;
     bool m_running = false;
     bool m_closed = false;
+    HttpRequestId m_request = 0;
 };
 
 // Downloads a URL into "<destination>.part" and gives it the destination's name once it has all arrived. The
@@ -104,6 +107,7 @@ private:
     void ShowProgress(HttpService& service) override;
     void End(bool succeeded) override;
     void Discard() override;
+    CString PartPath() const;
 
     std::unique_ptr<CallbackBinder> m_succeeded;
     std::unique_ptr<CallbackBinder> m_rejected;

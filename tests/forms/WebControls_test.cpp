@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -23,13 +24,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A service whose transfer runs one scripted frame per poll, then writes its body and ends with its result.
+// A service whose transfer runs one scripted frame per poll, then writes its body and ends with its result. The
+// frames, body and result set before a start are that request's; as the real service does, a start first polls,
+// which may end the request that runs.
 class ScriptedHttpService : public HttpService {
 public:
     struct Frame {
         const char* status;
-        std::int32_t length;
-        std::int32_t received;
+        std::int64_t length;
+        std::int64_t received;
         std::string bytes = {};  // written to the file in this frame
     };
 
@@ -51,27 +54,37 @@ public:
     bool Poll() override
     {
         if (!running) return true;
-        if (frames.empty()) {
-            file->Write(body.data(), static_cast<int>(body.size()));
-            running = false;
-            last = result;
+        if (runningFrames.empty()) {
+            file->Write(runningBody.data(), static_cast<int>(runningBody.size()));
+            End(runningResult);
             return true;
         }
-        current = frames.front();
-        frames.pop_front();
+        current = runningFrames.front();
+        runningFrames.pop_front();
         file->Write(current.bytes.data(), static_cast<int>(current.bytes.size()));
         return false;
     }
     void StatusText(CString& text) override { text = current.status; }
-    std::int32_t GetContentLength() override { return current.length; }
-    std::int32_t GetBytesReceived() override { return current.received; }
+    std::int64_t GetContentLength() override { return current.length; }
+    std::int64_t GetBytesReceived() override { return current.received; }
     void Cancel() override
     {
         ++cancels;
-        running = false;
-        last = false;
+        End(false);
     }
     bool LastResult() override { return last; }
+    HttpRequestId LastRequest() override { return id; }
+    bool HasEnded(HttpRequestId request, bool* succeeded) override
+    {
+        *succeeded = false;
+        if (request == id && running) return false;
+        if (const auto found = ends.find(request); found != ends.end()) *succeeded = found->second;
+        return true;
+    }
+    void CancelRequest(HttpRequestId request) override
+    {
+        if (request == id && running) Cancel();
+    }
     bool AutoDial() override { return ++dials, false; }
 
     std::deque<Frame> frames;
@@ -87,16 +100,32 @@ private:
     bool Begin(CFile* target)
     {
         ++starts;
-        if (refuse || running) return false;
+        if (refuse || !Poll()) return false;
         file = target;
         running = true;
+        ++id;
+        runningFrames = std::move(frames);
+        runningBody = body;
+        runningResult = result;
+        frames.clear();
         return true;
+    }
+    void End(bool succeeded)
+    {
+        running = false;
+        last = succeeded;
+        ends[id] = succeeded;
     }
 
     bool running = false;
     bool last = false;
     CFile* file = nullptr;
     Frame current{"", -1, 0};
+    HttpRequestId id = 0;
+    std::map<HttpRequestId, bool> ends;
+    std::deque<Frame> runningFrames;
+    std::string runningBody;
+    bool runningResult = false;
 };
 
 std::string ReadWhole(const fs::path& path)
@@ -255,6 +284,35 @@ TEST_F(WebControlsTest, AStartTheServiceRefusesIsReportedAndFailsTheWorkerOnce)
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(JoinedLog(), "failed");
     EXPECT_EQ(service->cancels, 0) << "a refused transfer is not the running one: nothing of it is cancelled";
+}
+
+// Two downloads on one page: the first one's request ends in the poll that the second one's start makes, and the
+// second one then fails. Each control is told its own outcome, and the first one's file is kept.
+TEST_F(WebControlsTest, EachDownloadIsToldTheOutcomeOfItsOwnRequest)
+{
+    auto download = [](const char* name) {
+        return Child("CFormWebDownloadURLControl",
+                     std::string("Control Name=") + name + "\r\nSource URL=http://example.org/" + name +
+                         "\r\nDestination File Path=Downloads/" + name + "\r\n" +
+                         RecordAction("Transfer Succeeded Action", std::string(name) + " ok") +
+                         RecordAction("Transfer Failed Action", std::string(name) + " failed"));
+    };
+    WriteFile("Two.guiform.txt", FormText({Page("Main", "", {download("First"), download("Second")})}));
+    manager = std::make_unique<FormManager>(nullptr, 320, 240, 1.0f);
+    ASSERT_TRUE(manager->LoadForm(CString("Two"), CString()));
+    ActionLog().clear();
+
+    service->body = "first file";
+    ASSERT_TRUE(StartDownload("First"));
+    service->frames = {{"Receiving", 100, 50, "half"}};
+    service->body = "the rest";
+    service->result = false;
+    ASSERT_TRUE(StartDownload("Second"));
+    for (int i = 0; i < 4; ++i) Frame();
+    EXPECT_EQ(JoinedLog(), "First ok Second failed");
+    EXPECT_EQ(ReadWhole("Arcade/Downloads/First"), "first file");
+    EXPECT_FALSE(fs::exists("Arcade/Downloads/Second"));
+    EXPECT_EQ(service->cancels, 0);
 }
 
 TEST_F(WebControlsTest, APageClosedDuringADownloadCancelsItAndNothingFiresAfter)
