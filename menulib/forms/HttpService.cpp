@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "forms/HttpStatusChannel.h"
+#include "forms/WebFileRemoval.h"
 #include "foundation/HostWindow.h"
 #include "foundation/LocalizedString.h"
 #include "foundation/ProcessWide.h"
@@ -303,4 +304,5 @@ void ReplaceHttpService(std::unique_ptr<HttpService> replacement)
 void ShutDownHttpService()
 {
     if (HttpService* service = ProcessService()) service->ShutDown();
+    FinishFileRemovals();
 }

@@ -1,11 +1,11 @@
 #include "forms/WebWorkers.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <filesystem>
 
 #include "forms/HttpService.h"
+#include "forms/WebFileRemoval.h"
 #include "forms/WebPostReply.h"
-#include "foundation/FileFunctions.h"
 #include "foundation/FileState.h"
 #include "platform/files.h"
 
@@ -70,11 +70,13 @@ void WebWorker::Abandon()
 
 namespace {
 
-bool RenameDiskFile(const CString& from, const CString& to)
+// The disk file of a library path, named from the root.
+std::string AbsoluteDiskPath(const CString& path)
 {
-    const std::string source = platform::ResolvePath(DiskPath(from.GetText(), 0).GetText());
-    const std::string target = platform::ResolvePath(DiskPath(to.GetText(), 0).GetText());
-    return std::rename(source.c_str(), target.c_str()) == 0;
+    std::error_code failed;
+    const std::filesystem::path resolved = platform::ResolvePath(DiskPath(path.GetText(), 0).GetText());
+    const std::filesystem::path absolute = std::filesystem::absolute(resolved, failed);
+    return failed ? std::string() : absolute.lexically_normal().string();
 }
 
 }  // namespace
@@ -97,19 +99,16 @@ bool WebDownloadWorker::IsAllowedDestination(const CString& destination)
     return true;
 }
 
-CString WebDownloadWorker::PartPath() const
-{
-    CString part(m_destination);
-    part.Append(CString(".part"));
-    return part;
-}
-
 bool WebDownloadWorker::Start(const CString& url, const CString& destination)
 {
     if (!IsFinished() || !IsAllowedDestination(destination)) return false;
-    m_destination = destination;
+    m_destinationPath = AbsoluteDiskPath(destination);
+    if (m_destinationPath.empty()) return false;
+    m_partPath = m_destinationPath + ".part";
     m_lastPercentage = 0;
-    if (!m_file.Open(PartPath().GetText(), kFileWrite | kFileCreate | kFileMakeFolders)) return false;
+    // A part an earlier run left behind goes without a wait; the new one starts empty.
+    RemoveFileInBackground(m_partPath);
+    if (!m_file.Open(m_partPath.c_str(), kFileAbsolute | kFileWrite | kFileCreate | kFileMakeFolders)) return false;
     HttpService& service = *GetHttpService();
     return Begin(service, service.StartGet(url.GetText(), &m_file, true, nullptr));
 }
@@ -131,15 +130,15 @@ void WebDownloadWorker::ShowProgress(HttpService& service)
 void WebDownloadWorker::End(bool succeeded)
 {
     const bool closed = m_file.Close();
-    succeeded = succeeded && closed && RenameDiskFile(PartPath(), m_destination);
-    if (!succeeded) DeleteDiskFile(PartPath().GetText());
+    succeeded = succeeded && closed && ReplaceFileInBackground(m_partPath, m_destinationPath);
+    if (!succeeded) RemoveFileInBackground(m_partPath);
     FireWhileOpen(succeeded ? m_succeeded : m_failed);
 }
 
 void WebDownloadWorker::Discard()
 {
     m_file.Close();
-    DeleteDiskFile(PartPath().GetText());
+    RemoveFileInBackground(m_partPath);
 }
 
 // ---- Posts

@@ -5,6 +5,7 @@
 // worker whose page closes, or that goes, while its transfer runs cancels it and fires nothing from then on.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "forms/HttpService.h"
 #include "foundation/CFile.h"
@@ -54,7 +55,9 @@ private:
 };
 
 // Downloads a URL into "<destination>.part" and gives it the destination's name once it has all arrived. The
-// destination is a path under the library's folder: an absolute one, or one with a ".." step, is refused.
+// destination is a path under the library's folder: an absolute one, or one with a ".." step, is refused. Both
+// files are named by their absolute paths from the start on, so a working folder that changes meanwhile changes
+// nothing; a part that is given up is moved aside and deleted off the frame (WebFileRemoval.h).
 class WebDownloadWorker : public WebWorker {
 public:
     explicit WebDownloadWorker(CJWindow* themeSource);
@@ -76,13 +79,13 @@ private:
     void ShowProgress(HttpService& service) override;
     void End(bool succeeded) override;
     void Discard() override;
-    CString PartPath() const;
 
     std::unique_ptr<CallbackBinder> m_succeeded;
     std::unique_ptr<CallbackBinder> m_failed;
     std::unique_ptr<CallbackBinder> m_tick;
     CFile m_file;
-    CString m_destination;
+    std::string m_destinationPath;
+    std::string m_partPath;
     float m_lastPercentage = 0;
 };
 
@@ -107,7 +110,6 @@ private:
     void ShowProgress(HttpService& service) override;
     void End(bool succeeded) override;
     void Discard() override;
-    CString PartPath() const;
 
     std::unique_ptr<CallbackBinder> m_succeeded;
     std::unique_ptr<CallbackBinder> m_rejected;

@@ -3,6 +3,7 @@
 // server's reply to a post; and one download through a form from a loopback server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "forms/HttpService.h"
 #include "forms/InputControls.h"
 #include "forms/TextControls.h"
+#include "forms/WebFileRemoval.h"
 
 namespace forms_test {
 namespace {
@@ -134,6 +136,16 @@ std::string ReadWhole(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The names of the files in a folder, sorted; none when there is no folder.
+std::vector<std::string> FilesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(folder, missing)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class WebControlsTest : public FormsTest {
 protected:
     void SetUp() override
@@ -246,7 +258,75 @@ TEST_F(WebControlsTest, AFailedDownloadFiresItsFailureOnceAndKeepsTheFileItWould
     for (int i = 0; i < 4; ++i) Frame();
     EXPECT_EQ(JoinedLog(), "failed");
     EXPECT_EQ(ReadWhole("Arcade/Downloads/file.bin"), "the old file");
-    EXPECT_FALSE(fs::exists("Arcade/Downloads/file.bin.part"));
+    FinishFileRemovals();
+    EXPECT_EQ(FilesIn("Arcade/Downloads"), std::vector<std::string>{"file.bin"});
+}
+
+// A part given up leaves its name at once, and its data is deleted by the library's remover, not in a frame; a
+// file the download replaces goes the same way.
+TEST_F(WebControlsTest, FilesAreDeletedOffTheFrame)
+{
+    ShowPage();
+    HoldFileRemovals(true);
+    service->frames = {{"Receiving", 100, 50, "half"}};
+    service->result = false;
+    ASSERT_TRUE(StartDownload());
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(JoinedLog(), "failed");
+    std::vector<std::string> left = FilesIn("Arcade/Downloads");
+    ASSERT_EQ(left.size(), 1u) << "moved aside, for the remover";
+    EXPECT_EQ(left[0].rfind("file.bin.part", 0), 0u) << left[0];
+    EXPECT_EQ(ReadWhole("Arcade/Downloads/" + left[0]), "half");
+    FinishFileRemovals();
+    EXPECT_TRUE(FilesIn("Arcade/Downloads").empty());
+
+    testsupport::WriteFile("Arcade/Downloads/file.bin", "the old file");
+    HoldFileRemovals(true);
+    service->body = "the new file";
+    service->result = true;
+    ActionLog().clear();
+    ASSERT_TRUE(StartDownload());
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(JoinedLog(), "ok");
+    EXPECT_EQ(ReadWhole("Arcade/Downloads/file.bin"), "the new file");
+    left = FilesIn("Arcade/Downloads");
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(ReadWhole("Arcade/Downloads/" + left[1]), "the old file") << left[1];
+    FinishFileRemovals();
+    EXPECT_EQ(FilesIn("Arcade/Downloads"), std::vector<std::string>{"file.bin"});
+}
+
+// The host's own calls leave the working folder wherever they like between frames: a download keeps to the files
+// it started with, whether it succeeds, fails or is cancelled.
+TEST_F(WebControlsTest, ADownloadKeepsToItsFilesWhenTheWorkingFolderChanges)
+{
+    enum class End {
+        Succeeds,
+        Fails,
+        IsCancelled
+    };
+    const fs::path home = fs::current_path();
+    for (const End end : {End::Succeeds, End::Fails, End::IsCancelled}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        ShowPage();
+        service->frames = {{"Receiving", 100, 50, "half"}, {"Receiving", 100, 60}};
+        service->body = " and the rest";
+        service->result = end == End::Succeeds;
+        ASSERT_TRUE(StartDownload());
+        Frame();
+        testsupport::TempDir elsewhere;
+        fs::current_path(elsewhere.path());
+        if (end == End::IsCancelled) manager->SwitchPage(CString("Second"));
+        for (int i = 0; i < 3; ++i) Frame();
+        FinishFileRemovals();
+        EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+        fs::current_path(home);
+        EXPECT_EQ(JoinedLog(), end == End::Succeeds ? "ok" : end == End::Fails ? "failed" : "");
+        EXPECT_EQ(FilesIn("Arcade/Downloads"),
+                  end == End::Succeeds ? std::vector<std::string>{"file.bin"} : std::vector<std::string>{});
+        if (end == End::Succeeds) EXPECT_EQ(ReadWhole("Arcade/Downloads/file.bin"), "half and the rest");
+        fs::remove_all("Arcade/Downloads");
+    }
 }
 
 TEST_F(WebControlsTest, DestinationsOutsideTheLibrarysFolderOrThatCannotBeMadeAreRefused)
@@ -276,7 +356,8 @@ TEST_F(WebControlsTest, AStartTheServiceRefusesIsReportedAndFailsTheWorkerOnce)
     EXPECT_EQ(JoinedLog(), "");
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(JoinedLog(), "failed");
-    EXPECT_FALSE(fs::exists("Arcade/Downloads/file.bin.part"));
+    FinishFileRemovals();
+    EXPECT_TRUE(FilesIn("Arcade/Downloads").empty());
 
     ActionLog().clear();
     manager->GetFormString() = "a=1";
@@ -340,7 +421,8 @@ TEST_F(WebControlsTest, APageClosedDuringADownloadCancelsItAndNothingFiresAfter)
         }
         EXPECT_EQ(JoinedLog(), row.tickAction.empty() ? "" : "tick") << row.how << ": one tick, then the page went";
         EXPECT_EQ(service->cancels, 1) << row.how;
-        EXPECT_FALSE(fs::exists("Arcade/Downloads/file.bin.part")) << row.how;
+        FinishFileRemovals();
+        EXPECT_TRUE(FilesIn("Arcade/Downloads").empty()) << row.how;
         ActionLog().clear();
         for (int i = 0; i < 4; ++i) Frame();
         EXPECT_EQ(JoinedLog(), "") << row.how;
