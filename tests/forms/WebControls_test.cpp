@@ -20,6 +20,7 @@
 #include "forms/InputControls.h"
 #include "forms/TextControls.h"
 #include "forms/WebFileRemoval.h"
+#include "platform/wininet_async.h"
 
 namespace forms_test {
 namespace {
@@ -492,40 +493,76 @@ std::string Pattern(std::size_t size)
     return bytes;
 }
 
-// A page downloads a file from a loopback server through the real service, ticking a progress bar as it goes.
-TEST_F(WebControlsTest, APageDownloadsAFileFromALoopbackServer)
-{
-    platform::inet::SetTimeouts({.connectMs = 2000, .idleSeconds = 5});
-    ReplaceHttpService(std::make_unique<HttpService>(platform::inet::Load()));
+// The web controls through the real service over the platform's table, against a loopback server.
+class WebControlsOverLoopback : public WebControlsTest {
+protected:
+    void SetUp() override
+    {
+        WebControlsTest::SetUp();
+        platform::inet::SetTimeouts({.connectMs = 2000, .idleSeconds = 1});
+        ReplaceHttpService(std::make_unique<HttpService>(platform::inet::Load()));
+        service = nullptr;
+    }
+    void TearDown() override
+    {
+        platform::inet::SetTimeouts({});
+        WebControlsTest::TearDown();
+    }
+
+    // A page with a download of <%Server%>/files/level.pak into Downloads/, ticking a progress bar, and a post of
+    // the form string to <%Server%>/post.
+    void ShowLoopbackPage()
+    {
+        WriteFile(
+            "Resources/Get.guiform.txt",
+            FormText({Page(
+                "Main", "",
+                {Child("CFormStaticControl", "Control Name=Status\r\nText=idle\r\n"),
+                 Child("CFormProgressBarControl", "Control Name=Bar\r\nWidth=100\r\nHeight=8\r\n"),
+                 Child("CFormWebDownloadURLControl",
+                       "Control Name=Download\r\nSource URL=<%Server%>/files/level.pak\r\n"
+                       "Destination File Path=Downloads/level.pak\r\n"
+                       "Name Of Status Form Static Control=Status\r\n" +
+                           RecordAction("Transfer Succeeded Action", "ok") +
+                           RecordAction("Transfer Failed Action", "failed") +
+                           Block("Progress Tick Action", "CFormActionTickProgressBarForm",
+                                 "Name Of Progress Bar Form Control=Bar\r\n")),
+                 Child("CFormWebPostFormControl",
+                       "Control Name=Post\r\nServer Name=127.0.0.1\r\nPort Number=" + std::to_string(server.Port()) +
+                           "\r\nSubmit To Path=/post\r\n" + RecordAction("Succeeded Action", "posted") +
+                           RecordAction("Form Post Failed Action", "failed"))})}));
+        manager = std::make_unique<FormManager>(nullptr, 320, 240, 1.0f);
+        manager->AddSubstitution(CString("<%Server%>"), CString(server.Base().c_str()));
+        ASSERT_TRUE(manager->LoadForm(CString("Get"), CString()));
+        ActionLog().clear();
+    }
+    // Frames until an outcome has fired (or 20 seconds have gone by); the status texts shown on the way, and how
+    // many frames it took.
+    std::vector<std::string> RunToOutcome(int* frames = nullptr)
+    {
+        std::vector<std::string> shown;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int count = 0;
+        for (; ActionLog().empty() && std::chrono::steady_clock::now() < deadline; ++count) {
+            Frame();
+            if (shown.empty() || shown.back() != Label("Status")) shown.push_back(Label("Status"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (frames) *frames = count;
+        return shown;
+    }
+
     testsupport::LoopbackHttpServer server;
+};
+
+// A page downloads a file from a loopback server through the real service, ticking a progress bar as it goes.
+TEST_F(WebControlsOverLoopback, APageDownloadsAFile)
+{
     const std::string body = Pattern(200 * 1000);
     server.Push({.body = body, .pieceBytes = 20 * 1000, .pieceMs = 10});
-    WriteFile("Resources/Get.guiform.txt",
-              FormText({Page("Main", "",
-                             {Child("CFormStaticControl", "Control Name=Status\r\nText=idle\r\n"),
-                              Child("CFormProgressBarControl", "Control Name=Bar\r\nWidth=100\r\nHeight=8\r\n"),
-                              Child("CFormWebDownloadURLControl",
-                                    "Control Name=Download\r\nSource URL=<%Server%>/files/<%File%>\r\n"
-                                    "Destination File Path=Downloads/<%File%>\r\n"
-                                    "Name Of Status Form Static Control=Status\r\n" +
-                                        RecordAction("Transfer Succeeded Action", "ok") +
-                                        RecordAction("Transfer Failed Action", "failed") +
-                                        Block("Progress Tick Action", "CFormActionTickProgressBarForm",
-                                              "Name Of Progress Bar Form Control=Bar\r\n"))})}));
-    manager = std::make_unique<FormManager>(nullptr, 320, 240, 1.0f);
-    manager->AddSubstitution(CString("<%Server%>"), CString(server.Base().c_str()));
-    manager->AddSubstitution(CString("<%File%>"), CString("level.pak"));
-    ASSERT_TRUE(manager->LoadForm(CString("Get"), CString()));
-    ActionLog().clear();
+    ShowLoopbackPage();
     ASSERT_TRUE(StartDownload());
-    std::vector<std::string> shown;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ActionLog().empty() && std::chrono::steady_clock::now() < deadline) {
-        Frame();
-        if (shown.empty() || shown.back() != Label("Status")) shown.push_back(Label("Status"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    platform::inet::SetTimeouts({});
+    const std::vector<std::string> shown = RunToOutcome();
     EXPECT_EQ(JoinedLog(), "ok");
     EXPECT_TRUE(ReadWhole("Arcade/Downloads/level.pak") == body);
     ASSERT_EQ(server.Requests().size(), 1u);
@@ -536,6 +573,45 @@ TEST_F(WebControlsTest, APageDownloadsAFileFromALoopbackServer)
     EXPECT_GT(shown.size(), 2u) << "the status changed as the file came";
     for (const std::string& text : shown)
         if (text != "idle") EXPECT_NE(text.find('.'), std::string::npos) << text << ": a status and its percentage";
+}
+
+// A server that misbehaves as real ones do: each transfer ends in the control's failure action and leaves no file
+// behind, and no frame's poll waited for the network: no read of the table waited (a step-by-step read pends
+// instead), and a stalled transfer spans many frames until the table gives up on it.
+TEST_F(WebControlsOverLoopback, EveryTransferFromAMisbehavingServerFailsAndLeavesNoFile)
+{
+    using Reply = testsupport::LoopbackHttpServer::Reply;
+    const std::string body = Pattern(100 * 1000);
+    const struct {
+        const char* how;
+        Reply reply;
+        bool postToo;
+    } cases[] = {
+        {"stalls mid-body", {.body = body, .stallAfter = 30 * 1000}, false},
+        {"cuts its body short", {.body = body, .dropAfter = 30 * 1000}, true},
+        {"closes in its head", {.body = body, .dropHeadAfter = 20}, true},
+        {"redirects without a Location", {.body = "OK\r\n", .status = "302 Found"}, true},
+        {"sends more than its Content-Length", {.body = body, .claimedLength = 60 * 1000}, true},
+        {"fails with its error page", {.body = "OK\r\n", .status = "500 Internal Server Error"}, true},
+    };
+    const std::uint64_t waitedBefore = platform::inet::ReadsThatWaited();
+    for (const auto& c : cases) {
+        for (const bool post : {false, true}) {
+            if (post && !c.postToo) continue;
+            SCOPED_TRACE(std::string(c.how) + (post ? " (post)" : " (download)"));
+            server.Push(c.reply);
+            ShowLoopbackPage();
+            ASSERT_TRUE(post ? StartPost() : StartDownload());
+            int frames = 0;
+            RunToOutcome(&frames);
+            EXPECT_EQ(JoinedLog(), "failed");
+            if (c.reply.stallAfter != std::string::npos) EXPECT_GT(frames, 10);
+            manager.reset();
+            FinishFileRemovals();
+            EXPECT_TRUE(FilesIn("Arcade/Downloads").empty());
+        }
+    }
+    EXPECT_EQ(platform::inet::ReadsThatWaited(), waitedBefore);
 }
 
 }  // namespace

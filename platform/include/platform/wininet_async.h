@@ -115,6 +115,10 @@ struct Timeouts {
 };
 PLATFORM_API void SetTimeouts(const Timeouts& timeouts);
 
+// How many reads of the table have waited for data so far, in the whole process. Only the reads of a blocking
+// session ever wait; a step-by-step session's read pends instead (ERROR_IO_PENDING).
+PLATFORM_API std::uint64_t ReadsThatWaited();
+
 // The most unread bytes a transfer keeps before it pauses.
 constexpr std::size_t kBufferedBytesLimit = 64 * 1024;
 

@@ -8,6 +8,10 @@
 
 namespace platform::inet {
 
+std::atomic<std::uint64_t> readsThatWaited = 0;
+
+std::uint64_t ReadsThatWaited() { return readsThatWaited.load(); }
+
 namespace {
 
 DWORD ErrorOf(CURLcode code)
@@ -293,7 +297,10 @@ BOOL Transfer::Read(void* buffer, DWORD size, DWORD* read, DWORD* error, bool* r
         return TRUE;
     }
     std::unique_lock<std::mutex> hold(lock_);
-    if (!asynchronous_) changed_.wait(hold, [this] { return Unread() > 0 || finished_; });
+    if (!asynchronous_ && Unread() == 0 && !finished_) {
+        ++readsThatWaited;
+        changed_.wait(hold, [this] { return Unread() > 0 || finished_; });
+    }
     if (Unread() > 0 || (finished_ && error_ == 0)) {
         *read = MoveOut(buffer, size, resumeNeeded);
         return TRUE;

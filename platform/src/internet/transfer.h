@@ -18,6 +18,9 @@
 
 namespace platform::inet {
 
+// Counts the reads that waited for data (ReadsThatWaited).
+extern std::atomic<std::uint64_t> readsThatWaited;
+
 // Where a transfer's statuses go: the callback of its session, told the transfer's handle and context.
 struct StatusSink {
     INTERNET_STATUS_CALLBACK callback = nullptr;
