@@ -187,25 +187,19 @@ TEST_F(Online, OnlyAWholeSuccessReplyCounts)
     }
 }
 
-// An error page, or a redirect that leads nowhere, is no answer of the script, even with the success mark where
-// the script puts it; and the account dialog then stores nothing.
+// The success mark where the script puts it, in both replies.
+const std::string MarkedReply = "0AAAAAAAAAAA0";
+
+// An error page, or a redirect that leads nowhere, is no answer of the script, even with the success mark.
 TEST_F(Online, AReplyWhoseStatusIsNotASuccessIsAFailure)
 {
-    const std::string marked = "0AAAAAAAAAAA0";  // the success mark of both requests
     for (const char* status : {"500 Internal Server Error", "404 Not Found", "302 Found", "204 No Content"}) {
         SCOPED_TRACE(status);
-        server.Push({.body = marked, .status = status});
+        server.Push({.body = MarkedReply, .status = status});
         EXPECT_FALSE(GP_RegisterAccount("a", "b", "a@b.c", "", ""));
-        server.Push({.body = marked, .status = status});
+        server.Push({.body = MarkedReply, .status = status});
         EXPECT_FALSE(GP_PostScore("a@b.c", 100, "Nebula Run", false));
     }
-    server.Push({.body = marked, .status = "500 Internal Server Error"});
-    Answer({"type 1001 Ann", "type 1003 Lee", "type 1004 ann@x.org", "click 1", "ok"});
-    GP_OnlineAccount account;
-    GP_PromptEMail(true, account, 0x409);
-    EXPECT_EQ(account.eMailKnown, 0);
-    EXPECT_EQ(account.putResults, 0);
-    EXPECT_NE(StoredEMail(), "ann@x.org");
 }
 
 TEST_F(Online, TheHiddenModePostsNothing)
@@ -328,15 +322,21 @@ TEST_F(Online, ACreatedAccountIsStoredAndResultsArePosted)
     EXPECT_EQ(request.fields.at("CITY"), "Riga");
 }
 
+// A refusal, or a server error page that carries the success mark: no account is made and no address stored.
 TEST_F(Online, AFailedRequestClosesTheDialogWithoutAnAccount)
 {
-    server.Push({"refused 1"});
-    Answer({"type 1001 Ann", "type 1003 Lee", "type 1004 ann@x.org", "click 1", "ok"});
-    GP_OnlineAccount account;
-    GP_PromptEMail(true, account, 0x409);
-    EXPECT_EQ(account.eMailKnown, 0);
-    EXPECT_EQ(account.putResults, 0);
-    EXPECT_EQ(StoredEMail(), "");
+    const LoopbackHttpServer::Reply replies[] = {{.body = "refused 1"},
+                                                 {.body = MarkedReply, .status = "500 Internal Server Error"}};
+    for (const auto& reply : replies) {
+        SCOPED_TRACE(reply.body);
+        server.Push(reply);
+        Answer({"type 1001 Ann", "type 1003 Lee", "type 1004 ann@x.org", "click 1", "ok"});
+        GP_OnlineAccount account;
+        GP_PromptEMail(true, account, 0x409);
+        EXPECT_EQ(account.eMailKnown, 0);
+        EXPECT_EQ(account.putResults, 0);
+        EXPECT_EQ(StoredEMail(), "");
+    }
 }
 
 // Asking again and declining keeps the account that is stored.
