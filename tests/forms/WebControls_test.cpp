@@ -587,7 +587,7 @@ TEST_F(WebControlsOverLoopback, EveryTransferFromAMisbehavingServerFailsAndLeave
         Reply reply;
         bool postToo;
     } cases[] = {
-        {"stalls mid-body", {.body = body, .stallAfter = 30 * 1000}, false},
+        {"stalls after its head", {.body = body, .stallAfter = 0}, false},
         {"cuts its body short", {.body = body, .dropAfter = 30 * 1000}, true},
         {"closes in its head", {.body = body, .dropHeadAfter = 20}, true},
         {"redirects without a Location", {.body = "OK\r\n", .status = "302 Found"}, true},
