@@ -46,6 +46,16 @@ bool SuccessAt(const std::optional<std::string>& reply, std::size_t at)
     return reply && reply->size() > at && (*reply)[at] == '0';
 }
 
+// Only a 2xx reply carries the script's answer; an error page, a redirect that was not followed or an
+// unreadable status carries none, whatever bytes it holds.
+bool IsSuccessStatus(void* file)
+{
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    return HttpQueryInfoA(file, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) &&
+           status >= 200 && status < 300;
+}
+
 struct InternetCloser {
     void operator()(void* handle) const { InternetCloseHandle(handle); }
 };
@@ -120,7 +130,7 @@ std::optional<std::string> GP_FetchReply(const std::string& url)
     InternetHandle session(InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!session) return std::nullopt;
     InternetHandle file(InternetOpenUrlA(session.get(), url.c_str(), nullptr, 0, INTERNET_FLAG_NO_CACHE_WRITE, 0));
-    if (!file) return std::nullopt;
+    if (!file || !IsSuccessStatus(file.get())) return std::nullopt;
     std::string reply(GP_MaxReplyBytes, '\0');
     std::size_t got = 0;
     DWORD read = 0;

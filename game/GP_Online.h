@@ -35,7 +35,8 @@ std::optional<std::string> GP_AccountUrl(std::string_view first, std::string_vie
                                          std::string_view city, std::string_view country);
 std::optional<std::string> GP_ScoreUrl(std::string_view email, std::int32_t score, std::string_view campaign);
 
-// The first GP_MaxReplyBytes bytes of the reply to a GET (all of a shorter one); none when there was no reply.
+// The first GP_MaxReplyBytes bytes of the reply to a GET (all of a shorter one); none when there was no reply or
+// its status was not a success (2xx).
 std::optional<std::string> GP_FetchReply(const std::string& url);
 
 // True when the server created the account: a reply of at least 13 bytes whose byte 12 is '0'.

@@ -73,11 +73,8 @@ void SetStatusText(const HttpStatusRecord& record, CString& text)
     }
 }
 
-// A content length of 0 or beyond what 31 bits hold is treated as unknown.
-std::int32_t UsableContentLength(long long length)
-{
-    return length > 0 && length <= 0x7FFFFFFF ? static_cast<std::int32_t>(length) : -1;
-}
+// A content length of 0 is treated as unknown.
+std::int64_t UsableContentLength(long long length) { return length > 0 ? length : -1; }
 
 }  // namespace
 
@@ -178,7 +175,7 @@ void HttpService::RunStates()
 {
     bool completed = m_callPending;
     m_callPending = false;
-    const std::int32_t startBytes = m_bytesReceived;
+    const std::int64_t startBytes = m_bytesReceived;
     for (;;) {
         const std::int32_t state = m_state;
         const Outcome outcome = RunState(completed);
@@ -309,7 +306,8 @@ HttpService::Outcome HttpService::CertificateState(bool completed)
     return Outcome::Done;
 }
 
-// One chunk: n > 0 bytes go to the file and the state stays; 0 bytes end the request.
+// One chunk: n > 0 bytes go to the file and the state stays; 0 bytes end the request. The reply's head is looked at
+// with its first chunk (or its end), and the body must stay within the size limit and end at its announced length.
 HttpService::Outcome HttpService::ReadState(bool completed)
 {
     if (!completed) {
@@ -320,13 +318,15 @@ HttpService::Outcome HttpService::ReadState(bool completed)
         return Outcome::Failed;
     }
     const DWORD count = m_readRecord->bufferLength;
+    if (count > kReadChunk || (m_bytesReceived == 0 && !AcceptsReply(m_request, &m_contentLength)))
+        return Outcome::Failed;
     if (count == 0) {
         m_state = StateOpenUrl;
-        return Outcome::Done;
+        return m_contentLength < 0 || m_bytesReceived == m_contentLength ? Outcome::Done : Outcome::Failed;
     }
-    if (count > kReadChunk || (m_bytesReceived == 0 && ReplyFailed(m_request))) return Outcome::Failed;
+    if (m_bytesReceived + count > BodyLimit(m_contentLength)) return Outcome::Failed;
     if (m_file->Write(m_readRecord->buffer, static_cast<int>(count)) != static_cast<int>(count)) return Outcome::Failed;
-    m_bytesReceived += static_cast<std::int32_t>(count);
+    m_bytesReceived += count;
     m_lastResult = true;
     return Outcome::Done;
 }
@@ -351,7 +351,10 @@ void HttpService::EndRequest(bool cancelled)
         redirects = channel.redirectCount;
         target = channel.redirect;
     }
-    if (m_lastResult || cancelled || m_isRetry || redirects == 0 || !m_file) return;
+    if (m_lastResult || cancelled || m_isRetry || redirects == 0 || !m_file) {
+        RememberEnd(m_requestId, m_lastResult);
+        return;
+    }
     // A redirected request that failed is fetched once more, straight from where it was sent, from the start.
     if (m_bytesReceived > 0) {
         m_file->Seek(0);
@@ -411,10 +414,13 @@ bool HttpService::StartGet(const char* url, CFile* file, bool direct, HttpSecuri
     CString target(url);
     if (!direct) BuildRedirectURL(target, url);
     if (!m_asynchronous) {
+        ++m_requestId;
         m_lastResult = FetchURL(target.GetText(), file, true, security);
+        RememberEnd(m_requestId, m_lastResult);
         return true;
     }
     if (!file || !Poll()) return false;
+    ++m_requestId;
     m_isRetry = false;
     BeginGet(target, file, security);
     return true;
@@ -424,10 +430,13 @@ bool HttpService::StartPost(const char* server, int port, bool secure, const cha
                             CFile* file, HttpSecurityInfo* security)
 {
     if (!m_asynchronous) {
+        ++m_requestId;
         m_lastResult = PostForm(server, port, secure, path, data, file, security);
+        RememberEnd(m_requestId, m_lastResult);
         return true;
     }
     if (!file || !Poll()) return false;
+    ++m_requestId;
     m_isRetry = false;
     BeginPost(server, port, secure, path, data, file, security);
     return true;
@@ -444,4 +453,26 @@ void HttpService::StatusText(CString& text) { text = Poll() ? CString("Transfer 
 void HttpService::Cancel()
 {
     if (!Poll()) StepHttpRequest(true);
+}
+
+HttpRequestId HttpService::LastRequest() { return m_requestId; }
+
+bool HttpService::HasEnded(HttpRequestId request, bool* succeeded)
+{
+    *succeeded = false;
+    if (request == m_requestId && m_readRecord) return false;
+    for (const auto& [ended, result] : m_endedRequests)
+        if (ended == request) *succeeded = result;
+    return true;
+}
+
+void HttpService::CancelRequest(HttpRequestId request)
+{
+    if (request == m_requestId) Cancel();
+}
+
+void HttpService::RememberEnd(HttpRequestId request, bool succeeded)
+{
+    if (m_endedRequests.size() == kRememberedEnds) m_endedRequests.pop_front();
+    m_endedRequests.emplace_back(request, succeeded);
 }

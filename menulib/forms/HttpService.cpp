@@ -1,9 +1,12 @@
 #include "forms/HttpService.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "forms/HttpStatusChannel.h"
+#include "forms/WebFileRemoval.h"
 #include "foundation/HostWindow.h"
 #include "foundation/LocalizedString.h"
 #include "foundation/ProcessWide.h"
@@ -119,26 +122,38 @@ bool HttpService::QueryNumber(HINTERNET request, DWORD level, long long* value)
     if (!m_api->HttpQueryInfoA(request, level, text, &room, nullptr)) return false;
     text[length] = 0;
     char* end = nullptr;
+    errno = 0;
     *value = std::strtoll(text, &end, 10);
-    return end != text && *end == 0;
+    return end != text && *end == 0 && errno == 0;
 }
 
-// An HTTP status of 400 or above is a failed request, whatever page came with it.
-bool HttpService::ReplyFailed(HINTERNET request)
+bool HttpService::AcceptsReply(HINTERNET request, std::int64_t* length)
 {
     long long status = 0;
-    return QueryNumber(request, HTTP_QUERY_STATUS_CODE, &status) && status >= 400;
+    if (QueryNumber(request, HTTP_QUERY_STATUS_CODE, &status) && (status < 200 || status > 299)) return false;
+    long long announced = -1;
+    *length = QueryNumber(request, HTTP_QUERY_CONTENT_LENGTH, &announced) && announced > 0 ? announced : -1;
+    return *length <= m_sizeLimit;
 }
 
+std::int64_t HttpService::BodyLimit(std::int64_t announced) const
+{
+    return announced >= 0 ? std::min(announced, m_sizeLimit) : m_sizeLimit;
+}
+
+// The body goes to the file in reads of one chunk, up to the size limit, and must be as long as its head said.
 bool HttpService::ReadResponse(HINTERNET request, CFile* file)
 {
     char buffer[kReadChunk];
-    for (bool first = true;; first = false) {
+    std::int64_t length = -1;
+    for (std::int64_t received = 0;;) {
         DWORD read = 0;
         if (!m_api->InternetReadFile(request, buffer, kReadChunk, &read)) return false;
-        if (read == 0) return !ReplyFailed(request);
-        if (first && ReplyFailed(request)) return false;
+        if (received == 0 && !AcceptsReply(request, &length)) return false;
+        if (read == 0) return length < 0 || received == length;
+        if (read > kReadChunk || received + read > BodyLimit(length)) return false;
         if (file->Write(buffer, static_cast<int>(read)) != static_cast<int>(read)) return false;
+        received += read;
     }
 }
 
@@ -208,8 +223,8 @@ bool HttpService::PostForm(const char* server, int port, bool secure, const char
 
 bool HttpService::LastResult() { return m_lastResult; }
 bool HttpService::HasReadFileEx() { return m_readEx; }
-std::int32_t HttpService::GetContentLength() { return m_contentLength; }
-std::int32_t HttpService::GetBytesReceived() { return m_bytesReceived; }
+std::int64_t HttpService::GetContentLength() { return m_contentLength; }
+std::int64_t HttpService::GetBytesReceived() { return m_bytesReceived; }
 
 void HttpService::AppendFormField(CString& form, const char* name, const char* value)
 {
@@ -289,4 +304,5 @@ void ReplaceHttpService(std::unique_ptr<HttpService> replacement)
 void ShutDownHttpService()
 {
     if (HttpService* service = ProcessService()) service->ShutDown();
+    FinishFileRemovals();
 }

@@ -4,7 +4,9 @@
 // records (OnInternetStatus), and the menu's thread advances the request each time it polls.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <utility>
 
 #include "foundation/CFile.h"
 #include "foundation/CString.h"
@@ -28,6 +30,10 @@ struct HttpCertificateInfo {
     LPSTR encryptionAlgorithm;
     DWORD keySize;
 };
+
+// Each start the service takes is a request with a number of its own, never 0; the retry of a redirected request
+// is the same request.
+using HttpRequestId = std::uint64_t;
 
 class HttpService {
 public:
@@ -59,12 +65,26 @@ public:
     // "&" (unless the form string is empty), the name, "=" and the escaped value.
     virtual void AppendFormField(CString& form, const char* name, const char* value);
     virtual bool HasReadFileEx();
-    virtual std::int32_t GetContentLength();
-    virtual std::int32_t GetBytesReceived();
+    // The running (or last) request's announced body length (-1 unknown) and the body bytes it has received.
+    virtual std::int64_t GetContentLength();
+    virtual std::int64_t GetBytesReceived();
     virtual void BuildRedirectURL(CString& out, const char* url);
     virtual void EscapeBytes(CString& out, const void* bytes, int length);
     virtual void EscapeText(CString& out, const char* text);
     virtual void DecodeURL(CString& out, const char* text);
+
+    // The request of the last start the service took (0 before any). A caller keeps it to follow its own request
+    // while others come and go: a request may end in a poll that someone else makes.
+    virtual HttpRequestId LastRequest();
+    // Whether that request has ended, and when it has, whether it succeeded. The ends of the last few requests are
+    // remembered; one older than that, or never taken, counts as ended and failed.
+    virtual bool HasEnded(HttpRequestId request, bool* succeeded);
+    // Cancels that request while it runs; any other request runs on.
+    virtual void CancelRequest(HttpRequestId request);
+
+    // The most bytes a body may have; a reply that announces more, or brings more, fails. Tests change it.
+    static constexpr std::int64_t kDefaultSizeLimit = std::int64_t{1} << 30;
+    void SetSizeLimit(std::int64_t bytes) { m_sizeLimit = bytes; }
 
     // Cancels a running request, closes its handles and waits for the table's worker to have ended. A request
     // that ends by itself closes its handles without waiting, so that no poll waits for the worker.
@@ -86,7 +106,8 @@ public:
     };
     // Bytes the reader takes in one call, and at most in one poll, so that a poll stays short.
     static constexpr DWORD kReadChunk = 1024;
-    static constexpr std::int32_t kMaxBytesPerPoll = 128 * 1024;
+    static constexpr std::int64_t kMaxBytesPerPoll = 128 * 1024;
+    static constexpr std::size_t kRememberedEnds = 16;
     static const char* const kFormContentType;
     static LPCSTR kAcceptTypes[];
 
@@ -124,8 +145,13 @@ private:
     void BeginRequest();
     void QueryContentLength();
     bool QueryNumber(HINTERNET request, DWORD level, long long* value);
-    bool ReplyFailed(HINTERNET request);
+    // Whether the reply's head lets its body be taken: a status that is a success (2xx) where the table tells it,
+    // and no announced length above the limit; *length gets the announced length (-1 unknown).
+    bool AcceptsReply(HINTERNET request, std::int64_t* length);
+    // The most bytes a body of that announced length (-1 unknown) may bring.
+    std::int64_t BodyLimit(std::int64_t announced) const;
     bool ReadResponse(HINTERNET request, CFile* file);
+    void RememberEnd(HttpRequestId request, bool succeeded);
     void QuerySecurity(HINTERNET request, HttpSecurityInfo* security);
     void CloseHandle(HINTERNET& handle);
     bool HasSecurityQueries(bool secureOnly) const;
@@ -160,10 +186,14 @@ private:
     // This request is the retry of one that was redirected and failed; it is not retried again.
     bool m_isRetry = false;
     DWORD m_openUrlFlags = 0;
-    std::int32_t m_contentLength = -1;
-    std::int32_t m_bytesReceived = 0;
+    std::int64_t m_contentLength = -1;
+    std::int64_t m_bytesReceived = 0;
+    std::int64_t m_sizeLimit = kDefaultSizeLimit;
     // The tag of the running request's status records.
     DWORD_PTR m_tag = 0;
+    // The request that runs (or ran last), and how the last few ended, oldest first.
+    HttpRequestId m_requestId = 0;
+    std::deque<std::pair<HttpRequestId, bool>> m_endedRequests;
 };
 
 // A port of -1 is the default one: 443 when secure, else 80.

@@ -1,11 +1,11 @@
 #include "forms/WebWorkers.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <filesystem>
 
 #include "forms/HttpService.h"
+#include "forms/WebFileRemoval.h"
 #include "forms/WebPostReply.h"
-#include "foundation/FileFunctions.h"
 #include "foundation/FileState.h"
 #include "platform/files.h"
 
@@ -17,10 +17,12 @@ void WebWorker::Update(float elapsed)
 {
     if (!m_finished && !m_closed) {
         HttpService& service = *GetHttpService();
+        service.Poll();
+        bool succeeded = false;
         if (!m_running)
             Finish(false);
-        else if (service.Poll())
-            Finish(service.LastResult());
+        else if (service.HasEnded(m_request, &succeeded))
+            Finish(succeeded);
         else
             ShowProgress(service);
     }
@@ -33,10 +35,11 @@ void WebWorker::RequestClose()
     CJWindow::RequestClose();
 }
 
-bool WebWorker::Begin(bool accepted)
+bool WebWorker::Begin(HttpService& service, bool accepted)
 {
     m_finished = false;
     m_running = accepted;
+    m_request = accepted ? service.LastRequest() : 0;
     return accepted;
 }
 
@@ -58,7 +61,7 @@ void WebWorker::Abandon()
     m_closed = true;
     if (m_finished) return;
     m_finished = true;
-    if (m_running) GetHttpService()->Cancel();
+    if (m_running) CancelOwnRequest(*GetHttpService());
     m_running = false;
     Discard();
 }
@@ -67,11 +70,13 @@ void WebWorker::Abandon()
 
 namespace {
 
-bool RenameDiskFile(const CString& from, const CString& to)
+// The disk file of a library path, named from the root.
+std::string AbsoluteDiskPath(const CString& path)
 {
-    const std::string source = platform::ResolvePath(DiskPath(from.GetText(), 0).GetText());
-    const std::string target = platform::ResolvePath(DiskPath(to.GetText(), 0).GetText());
-    return std::rename(source.c_str(), target.c_str()) == 0;
+    std::error_code failed;
+    const std::filesystem::path resolved = platform::ResolvePath(DiskPath(path.GetText(), 0).GetText());
+    const std::filesystem::path absolute = std::filesystem::absolute(resolved, failed);
+    return failed ? std::string() : absolute.lexically_normal().string();
 }
 
 }  // namespace
@@ -94,26 +99,24 @@ bool WebDownloadWorker::IsAllowedDestination(const CString& destination)
     return true;
 }
 
-CString WebDownloadWorker::PartPath() const
-{
-    CString part(m_destination);
-    part.Append(CString(".part"));
-    return part;
-}
-
 bool WebDownloadWorker::Start(const CString& url, const CString& destination)
 {
     if (!IsFinished() || !IsAllowedDestination(destination)) return false;
-    m_destination = destination;
+    m_destinationPath = AbsoluteDiskPath(destination);
+    if (m_destinationPath.empty()) return false;
+    m_partPath = m_destinationPath + ".part";
     m_lastPercentage = 0;
-    if (!m_file.Open(PartPath().GetText(), kFileWrite | kFileCreate | kFileMakeFolders)) return false;
-    return Begin(GetHttpService()->StartGet(url.GetText(), &m_file, true, nullptr));
+    // A part an earlier run left behind goes without a wait; the new one starts empty.
+    RemoveFileInBackground(m_partPath);
+    if (!m_file.Open(m_partPath.c_str(), kFileAbsolute | kFileWrite | kFileCreate | kFileMakeFolders)) return false;
+    HttpService& service = *GetHttpService();
+    return Begin(service, service.StartGet(url.GetText(), &m_file, true, nullptr));
 }
 
 void WebDownloadWorker::ShowProgress(HttpService& service)
 {
     float percentage = 0;
-    const std::int32_t length = service.GetContentLength();
+    const std::int64_t length = service.GetContentLength();
     if (length > 0) percentage = static_cast<float>(service.GetBytesReceived()) / static_cast<float>(length) * 100.0f;
     int ticks = static_cast<int>(percentage) - static_cast<int>(m_lastPercentage);
     m_lastPercentage = percentage;
@@ -127,15 +130,15 @@ void WebDownloadWorker::ShowProgress(HttpService& service)
 void WebDownloadWorker::End(bool succeeded)
 {
     const bool closed = m_file.Close();
-    succeeded = succeeded && closed && RenameDiskFile(PartPath(), m_destination);
-    if (!succeeded) DeleteDiskFile(PartPath().GetText());
+    succeeded = succeeded && closed && ReplaceFileInBackground(m_partPath, m_destinationPath);
+    if (!succeeded) RemoveFileInBackground(m_partPath);
     FireWhileOpen(succeeded ? m_succeeded : m_failed);
 }
 
 void WebDownloadWorker::Discard()
 {
     m_file.Close();
-    DeleteDiskFile(PartPath().GetText());
+    RemoveFileInBackground(m_partPath);
 }
 
 // ---- Posts
@@ -149,14 +152,15 @@ bool WebPostWorker::Start(const CString& server, int port, bool secure, const CS
     if (!IsFinished()) return false;
     m_response.Close();
     m_response.Attach(new CMemoryFileBuf, kFileWrite);
-    return Begin(
-        GetHttpService()->StartPost(server.GetText(), port, secure, path.GetText(), formData, &m_response, nullptr));
+    HttpService& service = *GetHttpService();
+    return Begin(service,
+                 service.StartPost(server.GetText(), port, secure, path.GetText(), formData, &m_response, nullptr));
 }
 
 void WebPostWorker::ShowProgress(HttpService& service)
 {
     // A reply too long to be one is not read on.
-    if (m_response.GetSize() > static_cast<int>(kMaxWebPostReply)) service.Cancel();
+    if (m_response.GetSize() > static_cast<int>(kMaxWebPostReply)) CancelOwnRequest(service);
     service.StatusText(m_statusText);
     FireWhileOpen(m_status);
 }

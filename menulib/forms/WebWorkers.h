@@ -1,16 +1,17 @@
 // The invisible windows that run a page's web transfers: each frame they poll the HTTP service, keep the status
-// text the page shows and, once the transfer has ended, fire exactly one outcome. A transfer the service refuses
-// (another one runs) fails at the next frame. A worker whose page closes, or that goes, while its transfer runs
-// cancels it and fires nothing from then on.
+// text the page shows and, once the transfer has ended, fire exactly one outcome. Each worker follows its own
+// request by its number: a request that ended in someone else's poll is still its own, and another control's
+// request is never taken for it. A transfer the service refuses (another one runs) fails at the next frame. A
+// worker whose page closes, or that goes, while its transfer runs cancels it and fires nothing from then on.
 #pragma once
 #include <memory>
+#include <string>
 
+#include "forms/HttpService.h"
 #include "foundation/CFile.h"
 #include "foundation/CString.h"
 #include "ui/CallbackBinder.h"
 #include "ui/JWindow.h"
-
-class HttpService;
 
 class WebWorker : public CJWindow {
 public:
@@ -26,7 +27,9 @@ public:
 
 protected:
     // The transfer has begun when the service took it (true); a refused one fails at the next update (false).
-    bool Begin(bool accepted);
+    bool Begin(HttpService& service, bool accepted);
+    // Cancels this worker's request while it runs.
+    void CancelOwnRequest(HttpService& service) { service.CancelRequest(m_request); }
     // Fires the binder, when there is one, unless the page has closed; false once it has (nothing more fires).
     bool FireWhileOpen(const std::unique_ptr<CallbackBinder>& binder);
     // Cancels a running transfer and drops what it wrote; the destructors of the workers call it.
@@ -48,10 +51,13 @@ private:
     bool m_finished = true;
     bool m_running = false;
     bool m_closed = false;
+    HttpRequestId m_request = 0;
 };
 
 // Downloads a URL into "<destination>.part" and gives it the destination's name once it has all arrived. The
-// destination is a path under the library's folder: an absolute one, or one with a ".." step, is refused.
+// destination is a path under the library's folder: an absolute one, or one with a ".." step, is refused. Both
+// files are named by their absolute paths from the start on, so a working folder that changes meanwhile changes
+// nothing; a part that is given up is moved aside and deleted off the frame (WebFileRemoval.h).
 class WebDownloadWorker : public WebWorker {
 public:
     explicit WebDownloadWorker(CJWindow* themeSource);
@@ -73,13 +79,13 @@ private:
     void ShowProgress(HttpService& service) override;
     void End(bool succeeded) override;
     void Discard() override;
-    CString PartPath() const;
 
     std::unique_ptr<CallbackBinder> m_succeeded;
     std::unique_ptr<CallbackBinder> m_failed;
     std::unique_ptr<CallbackBinder> m_tick;
     CFile m_file;
-    CString m_destination;
+    std::string m_destinationPath;
+    std::string m_partPath;
     float m_lastPercentage = 0;
 };
 

@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <map>
 #include <mutex>
+#include <thread>
 
 #include "platform/files.h"
 #include "platform/headless.h"
@@ -29,6 +32,39 @@ void Record(const char* kind, const char* text, const char* folder, bool hidden)
 
 // Spawn's answer when no program could be started.
 constexpr pid_t NoChild = -1;
+
+// The children started here that have not ended yet, each with whether a thread of its own waits for it. The
+// waiter reaps its child as soon as it ends, so no child is ever left a zombie, whether or not anyone asks after
+// it. It only looks at the ended child (WNOWAIT) and reaps it under the lock after taking it out of the table:
+// the child's number is free for a new child only once it is no longer in the table.
+std::mutex childLock;
+std::map<pid_t, bool>& RunningChildren()
+{
+    static auto* children = new std::map<pid_t, bool>;
+    return *children;
+}
+
+void WaitForEnd(pid_t child)
+{
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {}
+    std::lock_guard<std::mutex> hold(childLock);
+    RunningChildren().erase(child);
+    int status = 0;
+    ::waitpid(child, &status, WNOHANG);
+}
+
+void WatchChild(pid_t child)
+{
+    std::lock_guard<std::mutex> hold(childLock);
+    try {
+        std::thread(WaitForEnd, child).detach();
+        RunningChildren()[child] = true;
+    } catch (const std::system_error&) {
+        // No thread to be had: the child is reaped by the next question whether it still runs.
+        RunningChildren()[child] = false;
+    }
+}
 
 // posix_spawnp with the arguments; stdout and stderr of a hidden program go nowhere.
 pid_t Spawn(const std::vector<std::string>& arguments, const char* folder, bool hidden)
@@ -54,7 +90,9 @@ pid_t Spawn(const std::vector<std::string>& arguments, const char* folder, bool 
     pid_t child = NoChild;
     const int failed = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    return failed ? NoChild : child;
+    if (failed) return NoChild;
+    WatchChild(child);
+    return child;
 }
 
 }  // namespace
@@ -95,10 +133,7 @@ bool ShellOpen(const char* target)
         Record("open", target, nullptr, false);
         return true;
     }
-    const pid_t child = Spawn({"xdg-open", target}, nullptr, true);
-    if (child == NoChild) return false;
-    ProcessStillRunning(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(child)));
-    return true;
+    return Spawn({"xdg-open", target}, nullptr, true) != NoChild;
 }
 
 bool StartProcess(const char* commandLine, const char* folder, bool hidden, HANDLE* process)
@@ -118,8 +153,14 @@ bool ProcessStillRunning(HANDLE process)
 {
     const auto child = static_cast<pid_t>(reinterpret_cast<std::intptr_t>(process));
     if (child <= 0) return false;
+    std::lock_guard<std::mutex> hold(childLock);
+    const auto found = RunningChildren().find(child);
+    if (found == RunningChildren().end()) return false;
+    if (found->second) return true;  // its waiter takes it out once it has ended
     int status = 0;
-    return ::waitpid(child, &status, WNOHANG) == 0;
+    if (::waitpid(child, &status, WNOHANG) != child) return true;
+    RunningChildren().erase(found);
+    return false;
 }
 
 std::vector<ShellRequest> RecordedShellRequests()

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "GP_AccountDialog.h"
 #include "GP_Online.h"
@@ -181,6 +187,21 @@ TEST_F(Online, OnlyAWholeSuccessReplyCounts)
     }
 }
 
+// The success mark where the script puts it, in both replies.
+const std::string MarkedReply = "0AAAAAAAAAAA0";
+
+// An error page, or a redirect that leads nowhere, is no answer of the script, even with the success mark.
+TEST_F(Online, AReplyWhoseStatusIsNotASuccessIsAFailure)
+{
+    for (const char* status : {"500 Internal Server Error", "404 Not Found", "302 Found", "204 No Content"}) {
+        SCOPED_TRACE(status);
+        server.Push({.body = MarkedReply, .status = status});
+        EXPECT_FALSE(GP_RegisterAccount("a", "b", "a@b.c", "", ""));
+        server.Push({.body = MarkedReply, .status = status});
+        EXPECT_FALSE(GP_PostScore("a@b.c", 100, "Nebula Run", false));
+    }
+}
+
 TEST_F(Online, TheHiddenModePostsNothing)
 {
     server.Push({"0"});
@@ -232,6 +253,40 @@ TEST_F(Online, TheHallOfFamePageOpensInTheBrowser)
     EXPECT_EQ(requests[0].text, server.Base() + "/cgi-bin/velm_hof.pl");
 }
 
+// The children of this thread named xdg-open, running or ended and not reaped.
+int BrowserChildren()
+{
+    std::ifstream list("/proc/self/task/" + std::to_string(::syscall(SYS_gettid)) + "/children");
+    int count = 0;
+    for (long child = 0; list >> child;) {
+        std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "xdg-open") ++count;
+    }
+    return count;
+}
+
+// Outside a headless run the page goes to the desktop's handler (here a stand-in that ends at once), and the
+// handler's process is reaped once it has ended: no launch leaves a zombie behind.
+TEST_F(Online, EveryBrowserLaunchIsReapedOnceItEnds)
+{
+    TempDir bin;
+    std::filesystem::create_symlink("/bin/true", bin / "xdg-open");
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.path().string() + ":" + oldPath).c_str(), 1);
+    const platform::HeadlessSettings settings = platform::GetHeadlessSettings();
+    platform::HeadlessSettings real = settings;
+    real.headless = false;
+    platform::SetHeadlessSettings(real);
+    for (int launch = 0; launch < 3; ++launch) EXPECT_TRUE(GP_OpenHallOfFamePage());
+    platform::SetHeadlessSettings(settings);
+    ::setenv("PATH", oldPath.c_str(), 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (BrowserChildren() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(BrowserChildren(), 0);
+}
+
 TEST_F(Online, DecliningAtTheFirstStartIsRememberedAndNotAskedAgain)
 {
     Answer({"click 2"});
@@ -267,15 +322,21 @@ TEST_F(Online, ACreatedAccountIsStoredAndResultsArePosted)
     EXPECT_EQ(request.fields.at("CITY"), "Riga");
 }
 
+// A refusal, or a server error page that carries the success mark: no account is made and no address stored.
 TEST_F(Online, AFailedRequestClosesTheDialogWithoutAnAccount)
 {
-    server.Push({"refused 1"});
-    Answer({"type 1001 Ann", "type 1003 Lee", "type 1004 ann@x.org", "click 1", "ok"});
-    GP_OnlineAccount account;
-    GP_PromptEMail(true, account, 0x409);
-    EXPECT_EQ(account.eMailKnown, 0);
-    EXPECT_EQ(account.putResults, 0);
-    EXPECT_EQ(StoredEMail(), "");
+    const LoopbackHttpServer::Reply replies[] = {{.body = "refused 1"},
+                                                 {.body = MarkedReply, .status = "500 Internal Server Error"}};
+    for (const auto& reply : replies) {
+        SCOPED_TRACE(reply.body);
+        server.Push(reply);
+        Answer({"type 1001 Ann", "type 1003 Lee", "type 1004 ann@x.org", "click 1", "ok"});
+        GP_OnlineAccount account;
+        GP_PromptEMail(true, account, 0x409);
+        EXPECT_EQ(account.eMailKnown, 0);
+        EXPECT_EQ(account.putResults, 0);
+        EXPECT_EQ(StoredEMail(), "");
+    }
 }
 
 // Asking again and declining keeps the account that is stored.

@@ -89,11 +89,28 @@ TEST_F(HttpOverCurl, ARedirectIsFollowedAndTold)
     EXPECT_EQ(server.Targets(), (std::vector<std::string>{"/start", "/final"}));
 }
 
-TEST_F(HttpOverCurl, ErrorStatusesFailEvenWithAPage)
+// Only a success status with a body as long as its head says is taken, within the size limit.
+TEST_F(HttpOverCurl, RepliesThatAreNotAWholeSuccessFail)
 {
-    for (const char* status : {"404 Not Found", "500 Internal Server Error"}) {
-        server.Push({.body = "error page", .status = status});
-        EXPECT_FALSE(Get(server.Base() + "/missing")) << status;
+    service.SetSizeLimit(50 * 1000);
+    const std::string body = Pattern(20 * 1000);
+    const struct {
+        const char* what;
+        Reply reply;
+    } cases[] = {
+        {"not found", {.body = "error page", .status = "404 Not Found"}},
+        {"server error", {.body = "error page", .status = "500 Internal Server Error"}},
+        {"a redirect without a Location", {.body = "moved", .status = "302 Found"}},
+        {"more than its Content-Length", {.body = body, .claimedLength = 10 * 1000}},
+        {"less than its Content-Length", {.body = body, .dropAfter = 10 * 1000}},
+        {"a length beyond the limit", {.body = body, .claimedLength = 60 * 1000, .dropAfter = 10 * 1000}},
+        {"a body beyond the limit", {.body = Pattern(60 * 1000), .withLength = false}},
+    };
+    for (const auto& c : cases) {
+        file.Attach(new CMemoryFileBuf, kFileWrite);
+        server.Push(c.reply);
+        EXPECT_FALSE(Get(server.Base() + "/reply")) << c.what;
+        EXPECT_LE(service.GetBytesReceived(), 50 * 1000) << c.what;
     }
 }
 

@@ -1,6 +1,7 @@
 // The HTTP service's request machine over a scriptable WinINet table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -48,7 +49,7 @@ protected:
 TEST_F(HttpMachine, AGetWaitsForEachPendingReadAndEndsWithTheBodyInTheFile)
 {
     fake.Script("InternetReadFile", {Answer::Pending, Answer::Pending});
-    fake.info[HTTP_QUERY_CONTENT_LENGTH] = "6";
+    fake.info[HTTP_QUERY_CONTENT_LENGTH] = "3";
     ASSERT_TRUE(service.StartGet("http://host/file", &file, true, nullptr));
     EXPECT_EQ(fake.Count("InternetOpenA async"), 1);
     EXPECT_FALSE(service.Poll());
@@ -57,7 +58,7 @@ TEST_F(HttpMachine, AGetWaitsForEachPendingReadAndEndsWithTheBodyInTheFile)
 
     fake.CompleteRead("abc");
     EXPECT_FALSE(service.Poll());
-    EXPECT_EQ(service.GetContentLength(), 6);
+    EXPECT_EQ(service.GetContentLength(), 3);
     EXPECT_EQ(service.GetBytesReceived(), 3);
     fake.chunks = {"def"};
     fake.CompleteRead("");
@@ -145,6 +146,35 @@ TEST_F(HttpMachine, AStartWhileARequestRunsIsRefused)
     EXPECT_FALSE(service.StartPost("host", 80, false, "/", CString(), &other, nullptr));
     EXPECT_EQ(fake.Count("InternetOpenUrlA"), 1);
     EXPECT_FALSE(service.Poll());
+}
+
+// The first request ends in the poll that the second one's start makes; each keeps its own end, and a cancel of
+// one that has ended leaves the running one alone.
+TEST_F(HttpMachine, EachRequestIsToldItsOwnEndThoughAnotherStartedSince)
+{
+    fake.Script("InternetReadFile", {Answer::Pending});
+    ASSERT_TRUE(service.StartGet("http://host/first", &file, true, nullptr));
+    const HttpRequestId first = service.LastRequest();
+    bool succeeded = true;
+    EXPECT_FALSE(service.HasEnded(first, &succeeded));
+    fake.CompleteRead("abc");
+    fake.Script("InternetReadFile", {Answer::Done, Answer::Pending});  // the first one's end, the second one's wait
+    CFile other;
+    other.Attach(new CMemoryFileBuf, kFileWrite);
+    ASSERT_TRUE(service.StartGet("http://host/second", &other, true, nullptr));
+    const HttpRequestId second = service.LastRequest();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(service.HasEnded(first, &succeeded));
+    EXPECT_TRUE(succeeded);
+    service.CancelRequest(first);
+    EXPECT_FALSE(service.HasEnded(second, &succeeded)) << "the running request is not the one cancelled";
+    service.CancelRequest(second);
+    EXPECT_TRUE(service.HasEnded(second, &succeeded));
+    EXPECT_FALSE(succeeded);
+    EXPECT_TRUE(service.HasEnded(first, &succeeded));
+    EXPECT_TRUE(succeeded) << "an end is kept for later questions";
+    EXPECT_TRUE(service.HasEnded(second + 100, &succeeded));
+    EXPECT_FALSE(succeeded) << "a request never given out counts as failed";
 }
 
 TEST_F(HttpMachine, StatusTextFollowsTheRecordsAndIsTransferCompleteWhenIdle)
@@ -268,32 +298,40 @@ TEST_F(HttpMachine, ALateRecordOfAnEndedRequestDoesNotWakeTheNextOne)
     EXPECT_EQ(service.GetBytesReceived(), 0);
 }
 
+// Each case through the step-by-step request and, where it applies, the blocking one: a reply is taken only with a
+// success status (2xx) and a body as long as its head says, within the size limit.
 TEST_F(HttpMachine, FailuresEndTheRequestWithFalse)
 {
     struct Case {
         const char* name;
         std::function<void(FakeInternet&)> arrange;
+        bool blockingToo = true;
+    };
+    auto reply = [](const char* status, std::string body, const char* length = nullptr) {
+        return [=](FakeInternet& f) {
+            f.chunks = {body};
+            if (status) f.info[HTTP_QUERY_STATUS_CODE] = status;
+            if (length) f.info[HTTP_QUERY_CONTENT_LENGTH] = length;
+        };
     };
     const Case cases[] = {
-        {"empty body", [](FakeInternet&) {}},
+        {"empty body", [](FakeInternet&) {}, false},
         {"open fails", [](FakeInternet& f) { f.Script("InternetOpenUrlA", {Answer::Fail}); }},
         {"session fails", [](FakeInternet& f) { f.Script("InternetOpenA", {Answer::Fail}); }},
-        {"callback refused", [](FakeInternet& f) { f.Script("InternetSetStatusCallback", {Answer::Fail}); }},
+        {"callback refused", [](FakeInternet& f) { f.Script("InternetSetStatusCallback", {Answer::Fail}); }, false},
         {"read fails",
          [](FakeInternet& f) {
              f.chunks = {"abc"};
              f.Script("InternetReadFile", {Answer::Done, Answer::Fail});
          }},
-        {"not found",
-         [](FakeInternet& f) {
-             f.chunks = {"page"};
-             f.info[HTTP_QUERY_STATUS_CODE] = "404";
-         }},
-        {"server error",
-         [](FakeInternet& f) {
-             f.chunks = {"page"};
-             f.info[HTTP_QUERY_STATUS_CODE] = "500";
-         }},
+        {"not found", reply("404", "page")},
+        {"server error", reply("500", "page")},
+        {"redirect without a location", reply("302", "moved")},
+        {"not modified", reply("304", "page")},
+        {"an informational status", reply("100", "page")},
+        {"shorter than announced", reply("200", "ab", "3")},
+        {"longer than announced", reply("200", "abcd", "3")},
+        {"announced beyond the size limit", reply("200", "a", "1073741825")},
     };
     for (const Case& c : cases) {
         FakeInternet local;
@@ -305,6 +343,31 @@ TEST_F(HttpMachine, FailuresEndTheRequestWithFalse)
         EXPECT_TRUE(fresh.Poll()) << c.name;
         EXPECT_FALSE(fresh.LastResult()) << c.name;
         EXPECT_EQ(local.openHandles, 0) << c.name;
+        if (!c.blockingToo) continue;
+        FakeInternet blocking;
+        c.arrange(blocking);
+        HttpService again(&blocking.api);
+        EXPECT_FALSE(again.FetchURL("http://host/", &target, true, nullptr)) << c.name << " (blocking)";
+        EXPECT_EQ(blocking.openHandles, 0) << c.name << " (blocking)";
+    }
+}
+
+TEST_F(HttpMachine, ABodyIsTakenUpToTheSizeLimitAndFailsPastIt)
+{
+    for (const auto& [size, taken] : {std::pair{2500, true}, std::pair{2501, false}}) {
+        const std::string body(static_cast<std::size_t>(size), 'b');
+        FakeInternet local;
+        for (std::size_t at = 0; at < body.size(); at += 1000) local.chunks.push_back(body.substr(at, 1000));
+        local.info[HTTP_QUERY_STATUS_CODE] = "200";
+        HttpService fresh(&local.api);
+        fresh.SetSizeLimit(2500);
+        CFile target;
+        target.Attach(new CMemoryFileBuf, kFileWrite);
+        ASSERT_TRUE(fresh.StartGet("http://host/", &target, true, nullptr));
+        EXPECT_TRUE(fresh.Poll());
+        EXPECT_EQ(fresh.LastResult(), taken) << size;
+        EXPECT_LE(fresh.GetBytesReceived(), 2500) << size;
+        EXPECT_EQ(local.Count("InternetReadFile"), taken ? 4 : 3) << size << ": nothing is read past the limit";
     }
 }
 
@@ -317,10 +380,11 @@ TEST_F(HttpMachine, AShortWriteToTheFileFailsTheRequest)
     EXPECT_FALSE(service.LastResult());
 }
 
-TEST_F(HttpMachine, ContentLengthsOfZeroOrBeyond31BitsAreUnknown)
+TEST_F(HttpMachine, ContentLengthsAreSixtyFourBitNumbersAndZeroOrUnreadableIsUnknown)
 {
-    for (const auto& [text, expected] : {std::pair{"1234", 1234}, std::pair{"0", -1}, std::pair{"2147483648", -1},
-                                         std::pair{"99999999999999999999", -1}, std::pair{"12x", -1}}) {
+    const std::pair<const char*, std::int64_t> cases[] = {
+        {"1234", 1234}, {"0", -1}, {"2147483648", 2147483648}, {"99999999999999999999", -1}, {"12x", -1}};
+    for (const auto& [text, expected] : cases) {
         FakeInternet local;
         local.info[HTTP_QUERY_CONTENT_LENGTH] = text;
         local.Script("InternetReadFile", {Answer::Pending});
@@ -330,6 +394,40 @@ TEST_F(HttpMachine, ContentLengthsOfZeroOrBeyond31BitsAreUnknown)
         fresh.Poll();
         EXPECT_EQ(fresh.GetContentLength(), expected) << text;
     }
+}
+
+// A body of any 1024 bytes a read, into a file that keeps nothing: enough to take a download past 2 GiB quickly.
+struct EndlessBody {
+    static inline std::int64_t left = 0;
+    static BOOL Read(HINTERNET, LPVOID, DWORD size, LPDWORD read)
+    {
+        *read = static_cast<DWORD>(std::min<std::int64_t>(size, left));
+        left -= *read;
+        return TRUE;
+    }
+};
+class DiscardingStream : public CFileBuf {
+public:
+    int Write(const void*, int n) override { return n; }
+};
+
+TEST_F(HttpMachine, AByteCountPast2GiBIsCountedWhole)
+{
+    const std::int64_t size = (std::int64_t{1} << 31) + 3 * 1024;
+    fake.info[HTTP_QUERY_CONTENT_LENGTH] = std::to_string(size);
+    fake.api.InternetReadFile = EndlessBody::Read;
+    EndlessBody::left = size;
+    HttpService big(&fake.api);
+    big.SetSizeLimit(size);
+    CFile sink;
+    sink.Attach(new DiscardingStream, kFileWrite);
+    ASSERT_TRUE(big.StartGet("http://host/", &sink, true, nullptr));
+    int polls = 1;
+    for (; !big.Poll(); ++polls) ASSERT_GE(big.GetBytesReceived(), 0);
+    EXPECT_TRUE(big.LastResult());
+    EXPECT_EQ(big.GetBytesReceived(), size);
+    EXPECT_EQ(big.GetContentLength(), size);
+    EXPECT_GT(polls, 16000) << "each poll reads a bounded amount";
 }
 
 TEST_F(HttpMachine, AMissingRequiredEntryLeavesTheServiceUnavailableAndIdle)

@@ -1,6 +1,6 @@
 // A small HTTP server on 127.0.0.1 for tests: it listens on a free port, answers each request with the next
-// scripted reply and records the requests. A reply can carry any status and headers, leave out its length,
-// come in slow pieces, break off mid-body or never come. Every wait is bounded, it serves at most a fixed number
+// scripted reply and records the requests. A reply can carry any status and headers, leave out its length or
+// announce a wrong one, come in slow pieces, break off in its head or mid-body, stall mid-body or never come. Every wait is bounded, it serves at most a fixed number
 // of connections, and it stops when the test ends.
 #pragma once
 #include <arpa/inet.h>
@@ -30,11 +30,14 @@ public:
         std::string body = {};
         bool silent = false;  // read the request, then say nothing until the client gives up
         std::string status = "200 OK";
-        std::vector<std::string> headers = {};      // further header lines
-        bool withLength = true;                     // a Content-Length header
-        std::size_t dropAfter = std::string::npos;  // the connection closes after this many body bytes
-        std::size_t pieceBytes = 0;                 // the body in pieces of this size...
-        int pieceMs = 0;                            // ...with this pause before each
+        std::vector<std::string> headers = {};          // further header lines
+        bool withLength = true;                         // a Content-Length header...
+        std::size_t claimedLength = std::string::npos;  // ...of this value rather than the body's own
+        std::size_t dropHeadAfter = std::string::npos;  // the connection closes after this many bytes of the head
+        std::size_t dropAfter = std::string::npos;      // the connection closes after this many body bytes
+        std::size_t stallAfter = std::string::npos;     // after this many body bytes nothing more comes
+        std::size_t pieceBytes = 0;                     // the body in pieces of this size...
+        int pieceMs = 0;                                // ...with this pause before each
     };
     // A request as it arrived.
     struct Request {
@@ -115,7 +118,7 @@ private:
     // Reads the request (bounded in size and time), records it and sends the reply.
     void Answer(int connection)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(SilentMs);
+        const auto deadline = Deadline();
         Request request;
         if (!ReadRequest(connection, deadline, &request)) return;
         const std::shared_ptr<const Reply> reply = Next(request);
@@ -124,16 +127,26 @@ private:
             return;
         }
         std::string head = "HTTP/1.1 " + reply->status + "\r\nContent-Type: text/plain\r\nConnection: close\r\n";
-        if (reply->withLength) head += "Content-Length: " + std::to_string(reply->body.size()) + "\r\n";
+        const std::size_t length =
+            reply->claimedLength != std::string::npos ? reply->claimedLength : reply->body.size();
+        if (reply->withLength) head += "Content-Length: " + std::to_string(length) + "\r\n";
         for (const std::string& line : reply->headers) head += line + "\r\n";
         head += "\r\n";
-        if (!SendAll(connection, head.data(), head.size())) return;
-        const std::size_t total = std::min(reply->body.size(), reply->dropAfter);
+        if (!SendAll(connection, head.data(), std::min(head.size(), reply->dropHeadAfter)) ||
+            reply->dropHeadAfter < head.size())
+            return;
+        const std::size_t total = std::min({reply->body.size(), reply->dropAfter, reply->stallAfter});
         const std::size_t piece = reply->pieceBytes ? reply->pieceBytes : total;
         for (std::size_t sent = 0; sent < total && !stop_; sent += piece) {
             if (reply->pieceMs) std::this_thread::sleep_for(std::chrono::milliseconds(reply->pieceMs));
             if (!SendAll(connection, reply->body.data() + sent, std::min(piece, total - sent))) return;
         }
+        if (reply->stallAfter < reply->body.size()) WaitForClose(connection, Deadline());
+    }
+
+    static std::chrono::steady_clock::time_point Deadline()
+    {
+        return std::chrono::steady_clock::now() + std::chrono::milliseconds(SilentMs);
     }
 
     static bool SendAll(int connection, const char* data, std::size_t size)

@@ -13,7 +13,8 @@ PLATFORM_API bool ShellOpen(const char* target);
 
 // Starts a program from a Windows-style command line (arguments split at blanks, double quotes group, a
 // backslash before a quote escapes it) in the given folder (null: the current one). The process handle is
-// returned when asked for; the child is reaped by ProcessStillRunning once it has ended.
+// returned when asked for. Every child the layer starts (these and the desktop's handler of ShellOpen) is reaped
+// as soon as it ends, whether or not anyone asks after it.
 PLATFORM_API bool StartProcess(const char* commandLine, const char* folder, bool hidden, HANDLE* process);
 PLATFORM_API bool ProcessStillRunning(HANDLE process);
 

@@ -1,6 +1,7 @@
-// WinINet's synchronous calls as the game makes them: a session, a GET of one URL, the reply read in pieces, the
-// handles closed. Only http and https are fetched; every request is bounded by a connect and a total timeout,
-// and a reply is kept up to a fixed size (what lies beyond is dropped, as a reader that stops there would).
+// WinINet's synchronous calls as the game makes them: a session, a GET of one URL, the reply's status, the reply
+// read in pieces, the handles closed. Only http and https are fetched; every request is bounded by a connect and a
+// total timeout, and a reply is kept up to a fixed size (what lies beyond is dropped, as a reader that stops there
+// would).
 #pragma once
 #include "platform/win32_base.h"
 
@@ -12,6 +13,9 @@ constexpr DWORD INTERNET_OPEN_TYPE_PRECONFIG = 0;
 constexpr DWORD INTERNET_OPEN_TYPE_DIRECT = 1;
 constexpr DWORD INTERNET_FLAG_RELOAD = 0x80000000;
 constexpr DWORD INTERNET_FLAG_NO_CACHE_WRITE = 0x04000000;
+constexpr DWORD HTTP_QUERY_CONTENT_LENGTH = 5;
+constexpr DWORD HTTP_QUERY_STATUS_CODE = 19;
+constexpr DWORD HTTP_QUERY_FLAG_NUMBER = 0x20000000;
 
 // Always ERROR_SUCCESS (0): whether a connection can be made shows when one is tried.
 PLATFORM_API DWORD InternetAttemptConnect(DWORD reserved);
@@ -20,6 +24,9 @@ PLATFORM_API HINTERNET InternetOpenA(LPCSTR agent, DWORD accessType, LPCSTR prox
 // or session is not an open session. A reply of any HTTP status opens, as on Windows.
 PLATFORM_API HINTERNET InternetOpenUrlA(HINTERNET session, LPCSTR url, LPCSTR headers, DWORD headersLength, DWORD flags,
                                         DWORD_PTR context);
+// Only the final reply's status code as a number (HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, into a DWORD);
+// any other query fails.
+PLATFORM_API BOOL HttpQueryInfoA(HINTERNET file, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index);
 // The next bytes of the reply, at most toRead; *read is 0 at its end.
 PLATFORM_API BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD toRead, LPDWORD read);
 PLATFORM_API BOOL InternetCloseHandle(HINTERNET handle);

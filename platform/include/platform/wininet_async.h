@@ -19,8 +19,6 @@ constexpr DWORD INTERNET_FLAG_PRAGMA_NOCACHE = 0x00000100;
 constexpr DWORD INTERNET_SERVICE_HTTP = 3;
 constexpr INTERNET_PORT INTERNET_DEFAULT_HTTP_PORT = 80;
 constexpr INTERNET_PORT INTERNET_DEFAULT_HTTPS_PORT = 443;
-constexpr DWORD HTTP_QUERY_CONTENT_LENGTH = 5;
-constexpr DWORD HTTP_QUERY_STATUS_CODE = 19;
 constexpr DWORD ICU_DECODE = 0x10000000;
 constexpr DWORD ICU_NO_ENCODE = 0x20000000;
 constexpr DWORD ICU_NO_META = 0x08000000;
@@ -116,6 +114,10 @@ struct Timeouts {
     long idleSeconds = 30;
 };
 PLATFORM_API void SetTimeouts(const Timeouts& timeouts);
+
+// How many reads of the table have waited for data so far, in the whole process. Only the reads of a blocking
+// session ever wait; a step-by-step session's read pends instead (ERROR_IO_PENDING).
+PLATFORM_API std::uint64_t ReadsThatWaited();
 
 // The most unread bytes a transfer keeps before it pauses.
 constexpr std::size_t kBufferedBytesLimit = 64 * 1024;

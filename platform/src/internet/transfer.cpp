@@ -8,6 +8,10 @@
 
 namespace platform::inet {
 
+std::atomic<std::uint64_t> readsThatWaited = 0;
+
+std::uint64_t ReadsThatWaited() { return readsThatWaited.load(); }
+
 namespace {
 
 DWORD ErrorOf(CURLcode code)
@@ -87,6 +91,11 @@ Transfer::Transfer(const TransferRequest& request, const StatusSink& sink, bool 
     // The machine's own addresses never go through a proxy; a direct session uses none at all.
     curl_easy_setopt(easy_, CURLOPT_NOPROXY, request.direct ? "*" : "localhost,127.0.0.1,::1");
     if (!request.agent.empty()) curl_easy_setopt(easy_, CURLOPT_USERAGENT, request.agent.c_str());
+    // Every reply is read to the end of its connection, which the server closes after it, so that a body longer
+    // than its announced length shows as well as a shorter one: the reader compares the two (ContentLength).
+    curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy_, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+    headerList_ = curl_slist_append(headerList_, "Connection: close");
     for (const std::string& header : request.headers) headerList_ = curl_slist_append(headerList_, header.c_str());
     if (headerList_) curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
     if (request.method == "POST") {
@@ -151,11 +160,14 @@ void Transfer::TakeHeaderLine(const std::string& line)
         const std::size_t space = line.find(' ');
         status_ = space == std::string::npos ? 0 : std::strtol(line.c_str() + space + 1, nullptr, 10);
         contentLength_ = -1;
+        chunked_ = false;
         location_.clear();
         headBytes_ = static_cast<DWORD>(line.size());
         Tell(INTERNET_STATUS_RECEIVING_RESPONSE, nullptr, 0);
     } else if (StartsWithNoCase(line, "Content-Length:")) {
         contentLength_ = ParseLength(ValueAfterColon(line));
+    } else if (StartsWithNoCase(line, "Transfer-Encoding:")) {
+        chunked_ = true;  // the coding (chunks) gives the length, not a Content-Length beside it
     } else if (StartsWithNoCase(line, "Location:")) {
         location_ = ValueAfterColon(line);
     } else if (line == "\r\n" || line == "\n") {
@@ -163,8 +175,9 @@ void Transfer::TakeHeaderLine(const std::string& line)
     }
 }
 
-// A head ends: an interim reply (1xx) is skipped, a redirect that will be followed is told with its target, and
-// the final reply's head becomes what the queries answer.
+// A head ends: an interim reply (1xx) is skipped, a redirect that will be followed (libcurl follows every 3xx with
+// a Location) is told with its target, and the final reply's head becomes what the queries answer; a 3xx without
+// a Location is such a final reply, for the reader to refuse.
 void Transfer::EndOfHead()
 {
     if (status_ >= 100 && status_ < 200) return;
@@ -174,7 +187,7 @@ void Transfer::EndOfHead()
         return;
     }
     finalStatus_.store(status_, std::memory_order_relaxed);
-    finalLength_.store(contentLength_, std::memory_order_relaxed);
+    finalLength_.store(chunked_ ? -1 : contentLength_, std::memory_order_relaxed);
     headDone_.store(true, std::memory_order_release);
     Tell(INTERNET_STATUS_RESPONSE_RECEIVED, &headBytes_, sizeof headBytes_);
 }
@@ -284,7 +297,10 @@ BOOL Transfer::Read(void* buffer, DWORD size, DWORD* read, DWORD* error, bool* r
         return TRUE;
     }
     std::unique_lock<std::mutex> hold(lock_);
-    if (!asynchronous_) changed_.wait(hold, [this] { return Unread() > 0 || finished_; });
+    if (!asynchronous_ && Unread() == 0 && !finished_) {
+        ++readsThatWaited;
+        changed_.wait(hold, [this] { return Unread() > 0 || finished_; });
+    }
     if (Unread() > 0 || (finished_ && error_ == 0)) {
         *read = MoveOut(buffer, size, resumeNeeded);
         return TRUE;

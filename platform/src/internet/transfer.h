@@ -18,6 +18,9 @@
 
 namespace platform::inet {
 
+// Counts the reads that waited for data (ReadsThatWaited).
+extern std::atomic<std::uint64_t> readsThatWaited;
+
 // Where a transfer's statuses go: the callback of its session, told the transfer's handle and context.
 struct StatusSink {
     INTERNET_STATUS_CALLBACK callback = nullptr;
@@ -64,8 +67,8 @@ public:
     // The handle closes: a waiting read is dropped and nothing more is posted (a status already on its way may
     // still arrive: callers tell their requests apart by context).
     void Abandon();
-    // The final reply's status code and content length; false until its head has arrived (or, for the length,
-    // when it gave none).
+    // The final reply's status code and announced length; false until its head has arrived (or, for the length,
+    // when it gave none or the body comes in chunks).
     bool StatusCode(long* code);
     bool ContentLength(long long* length);
 
@@ -121,6 +124,7 @@ private:
     // The head being received (the worker's own).
     long status_ = 0;
     long long contentLength_ = -1;
+    bool chunked_ = false;
     std::string location_;
     DWORD headBytes_ = 0;
 };

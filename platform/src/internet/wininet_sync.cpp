@@ -16,6 +16,7 @@ namespace {
 
 struct InternetHandle {
     bool isSession = false;
+    long status = 0;  // the final reply's
     std::string reply;
     std::size_t readPosition = 0;
 };
@@ -69,7 +70,7 @@ bool IsHttpUrl(const char* url)
 }
 
 // The whole GET; false when no reply came (the reply cut at the cap still counts as one).
-bool Fetch(const char* url, std::string* reply)
+bool Fetch(const char* url, std::string* reply, long* status)
 {
     EnsureCurl();
     std::unique_ptr<CURL, EasyCloser> easy(curl_easy_init());
@@ -87,6 +88,7 @@ bool Fetch(const char* url, std::string* reply)
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, reply);
     const CURLcode result = curl_easy_perform(e);
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, status);
     return result == CURLE_OK || (result == CURLE_WRITE_ERROR && reply->size() == platform::kInternetMaxReplyBytes);
 }
 
@@ -106,8 +108,22 @@ HINTERNET InternetOpenUrlA(HINTERNET session, LPCSTR url, LPCSTR, DWORD, DWORD, 
     const InternetHandle* owner = Find(session);
     if (!owner || !owner->isSession || !url || !IsHttpUrl(url)) return nullptr;
     auto file = std::make_unique<InternetHandle>();
-    if (!Fetch(url, &file->reply)) return nullptr;
+    if (!Fetch(url, &file->reply, &file->status)) return nullptr;
     return Adopt(std::move(file));
+}
+
+BOOL HttpQueryInfoA(HINTERNET handle, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD)
+{
+    std::lock_guard<std::mutex> hold(handleLock);
+    const auto found = OpenHandles().find(static_cast<InternetHandle*>(handle));
+    const InternetHandle* file = found == OpenHandles().end() ? nullptr : *found;
+    if (!file || file->isSession || infoLevel != (HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER) || !buffer ||
+        !bufferLength || *bufferLength < sizeof(DWORD))
+        return FALSE;
+    const auto status = static_cast<DWORD>(file->status);
+    std::memcpy(buffer, &status, sizeof status);
+    *bufferLength = sizeof status;
+    return TRUE;
 }
 
 BOOL InternetReadFile(HINTERNET handle, LPVOID buffer, DWORD toRead, LPDWORD read)
