@@ -66,13 +66,15 @@ void DeleteFilesEnding(const std::string& folder, const char* ending)
 }
 
 // What a game ended in the middle of an update leaves behind: the temporary files of the journal, the restore and
-// the backup, and, unless a swap is to be finished from it, the staging folder with its downloads.
+// the backup, the downloads (the library's web transfers write below its "Arcade/" folder) and, unless a swap is to
+// be finished from it, the staging folder.
 void RemoveLeftovers(bool keepStaged)
 {
     const std::string& folder = TA_State.libraryFolder;
     TA_DeleteFile(JournalPath() + kJournalSuffix);
     DeleteFilesEnding(folder, kRestoreSuffix);
     DeleteFilesEnding(folder + "Backup", kBackupCopySuffix);
+    TA_DeleteFolderTree(folder + "Arcade/Update");
     if (!keepStaged) TA_DeleteFolderTree(folder + "Update");
 }
 

@@ -433,14 +433,16 @@ TEST_F(MenuLibraryStart, TheUpdatesLeftoversAreRemoved)
 {
     Install("whole");
     for (const char* left : {"Update.swap.tmp", "Arcade.dat.restoring", "Backup/TollarineArcade.so.new",
-                             "Update/Update.qxd", "Update/Update.qxd.part", "Update/Arcade.dat"})
+                             "Update/Arcade.dat", "Arcade/Update/Update.qxd", "Arcade/Update/Update.qxd.part"})
         testsupport::WriteFile(folder + left, "left behind");
+    testsupport::WriteFile(folder + "Arcade/Cache/page.bin", "cached");
     ASSERT_EQ(StartWithLog(), TA_Ok);
     std::vector<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         found.push_back(fs::relative(entry.path(), folder).string());
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<std::string>{"Backup", "TollarineArcade.so"}));
+    EXPECT_EQ(found, (std::vector<std::string>{"Arcade", "Arcade/Cache", "Arcade/Cache/page.bin", "Backup",
+                                               "TollarineArcade.so"}));
 }
 
 }  // namespace
