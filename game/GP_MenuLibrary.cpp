@@ -104,17 +104,6 @@ int BindExports()
     return TA_Ok;
 }
 
-}  // namespace
-
-bool TA_HasEveryExport(HMODULE module)
-{
-    for (const ExportName& wanted : kExports)
-        if (!GetProcAddress(module, wanted.name)) return false;
-    return true;
-}
-
-namespace {
-
 // Keeps the library's explanation of a failed start in the game's own storage before the library goes.
 void KeepLibraryErrorText()
 {
@@ -131,6 +120,13 @@ std::string FolderOf(const std::string& path)
 }
 
 }  // namespace
+
+bool TA_HasEveryExport(HMODULE module)
+{
+    for (const ExportName& wanted : kExports)
+        if (!GetProcAddress(module, wanted.name)) return false;
+    return true;
+}
 
 int TA_Startup(int applicationID, const char* applicationName, int applicationNumber, float value,
                std::int16_t debugBuild)
