@@ -4,7 +4,7 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -121,15 +121,18 @@ std::string TA_WhyUpdateCannotBeApplied()
 {
     const std::string& folder = TA_State.libraryFolder;
     const std::string updateFolder = folder + "Update/";
-    if (std::string why = WhyNotWritable(folder); !why.empty()) return why;
-    if (std::string why = WhyNotWritable(updateFolder); !why.empty()) return why;
-    if (std::string why = WhyNoWayBack(folder); !why.empty()) return why;
-    int staged = 0;
-    for (const fs::directory_entry& file : FilesIn(updateFolder)) {
-        // The downloaded part archives go before the swap.
-        if (EndsWithNoCase(file.path().filename().string(), ".qxd")) continue;
+    std::vector<fs::directory_entry> staged = FilesIn(updateFolder);
+    // The downloaded part archives go before the swap.
+    std::erase_if(staged, [](const fs::directory_entry& file) {
+        return EndsWithNoCase(file.path().filename().string(), ".qxd");
+    });
+    if (staged.empty()) return Why("nothing is staged", updateFolder);
+    for (const std::string& why : {WhyNotWritable(folder), WhyNotWritable(updateFolder), WhyNoWayBack(folder)})
+        if (!why.empty()) return why;
+    // The trial load last: it is the dearest.
+    std::stable_partition(staged.begin(), staged.end(),
+                          [](const fs::directory_entry& file) { return file.path().filename() != TA_LibraryFileName; });
+    for (const fs::directory_entry& file : staged)
         if (std::string why = WhyNotWhole(file, folder); !why.empty()) return why;
-        ++staged;
-    }
-    return staged > 0 ? std::string() : Why("nothing is staged", updateFolder);
+    return {};
 }
