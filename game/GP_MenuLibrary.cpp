@@ -121,6 +121,13 @@ std::string FolderOf(const std::string& path)
 
 }  // namespace
 
+bool TA_HasEveryExport(HMODULE module)
+{
+    for (const ExportName& wanted : kExports)
+        if (!GetProcAddress(module, wanted.name)) return false;
+    return true;
+}
+
 int TA_Startup(int applicationID, const char* applicationName, int applicationNumber, float value,
                std::int16_t debugBuild)
 {
@@ -134,14 +141,14 @@ int TA_Startup(int applicationID, const char* applicationName, int applicationNu
     TA_State.identity.value = value;
     TA_State.identity.debugBuild = debugBuild;
     TA_State.identity.applicationNumber = applicationNumber;
-    TA_FinishInterruptedSwap();
-    return TA_LoadLibrary(applicationID, applicationName, applicationNumber, value, debugBuild);
+    return TA_LoadAtStartup();
 }
 
 int TA_LoadLibrary(int applicationID, const char* applicationName, int applicationNumber, float value,
                    std::int16_t debugBuild)
 {
     TA_State.entered = true;
+    TA_State.fileNotLoadable = true;
     GP_SetLibraryMessageHook(TA_ForwardMessage);  // the window procedure asks the library first
     TA_State.module = LoadLibraryA((TA_State.libraryFolder + TA_LibraryFileName).c_str());
     if (!TA_State.module) {
@@ -150,6 +157,7 @@ int TA_LoadLibrary(int applicationID, const char* applicationName, int applicati
         return TA_ErrLibraryNotLoaded;
     }
     if (const int bound = BindExports(); bound != TA_Ok) return bound;
+    TA_State.fileNotLoadable = false;
     TA_State.entry.GetDLLVersionAsString();
     TA_State.entry.GetDLLVersionAsInt();
     const int result = TA_State.entry.Initialize(applicationID, applicationName, applicationNumber, value, debugBuild,
@@ -242,22 +250,43 @@ void TA_SendPalette(const std::uint8_t* palette)
     if (TA_State.entry.SetPalette) TA_State.entry.SetPalette(palette);
 }
 
-void TA_DrawNextFrame(void* buffer, int pitch, std::int16_t bufferMode, std::int16_t drawType)
+namespace {
+
+// The update the library asked for, in the frame after it asked: checked while the library still runs, then
+// swapped in, and the menu entered again either way. False when the library has become unusable.
+bool ApplyRequestedUpdate()
 {
-    TA_CheckInitialized();
-    if (TA_State.unusable) return;
-    if (TA_State.updatePending) {
-        TA_State.updatePending = false;
+    const std::string refusal = TA_WhyUpdateCannotBeApplied();
+    if (!refusal.empty()) {
+        TA_ReportUpdateFailure("The arcade's update is not applied: " + refusal +
+                               ". The arcade goes on with the files it had.");
+        TA_DeleteFolderTree(TA_State.libraryFolder + "Update");
+        TA_State.skipUpdateCheck = true;
+        TA_State.lastUpdateFailed = true;
+    } else {
         TA_Unload();
         for (const char* archive : {"Update/Arcade.qxd", "Update/Application.qxd", "Update/Channel.qxd"})
             TA_DeleteLibraryFile(archive);
         if (!TA_ApplySystemUpdate()) {
             TA_State.unusable = true;
             TA_ShowReinstallMessage();
-            return;
+            return false;
         }
         if (TA_State.paletteSent) TA_SendPalette(TA_State.savedPalette);
-        TA_EnterMenu(1, TA_State.savedWidth, TA_State.savedHeight);
+    }
+    TA_EnterMenu(1, TA_State.savedWidth, TA_State.savedHeight);
+    return true;
+}
+
+}  // namespace
+
+void TA_DrawNextFrame(void* buffer, int pitch, std::int16_t bufferMode, std::int16_t drawType)
+{
+    TA_CheckInitialized();
+    if (TA_State.unusable) return;
+    if (TA_State.updatePending) {
+        TA_State.updatePending = false;
+        if (!ApplyRequestedUpdate()) return;
     }
     if (!TA_State.entry.DrawNextFrameIntoBuffer) return;
     TA_State.entry.DrawNextFrameIntoBuffer(buffer, pitch, bufferMode, drawType, TA_State.skipUpdateCheck,

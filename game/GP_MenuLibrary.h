@@ -51,6 +51,7 @@ struct TA_Binding {
     TA_EntryPoints entry;
     const char* ownErrorText = nullptr;
     std::string libraryErrorText;  // the library's own text of a failed start, kept after it is freed
+    bool fileNotLoadable = false;  // the last load failed on the file itself: not loadable, or an export missing
     bool entered = false;
     bool unusable = false;
     bool updatePending = false;
@@ -87,8 +88,18 @@ void TA_CheckInitialized();
 
 // The update of the library's files (paths end in "/").
 bool TA_ApplySystemUpdate();
-// Finishes, or rolls back, a swap of the library's files that a game ended in the middle of.
-void TA_FinishInterruptedSwap();
+// The start's load of the library: a swap that a game ended in the middle is finished (or rolled back) first, the
+// update's leftovers are removed, and a library that does not load is put back from "Backup/" before the start
+// gives up. The code of TA_LoadLibrary.
+int TA_LoadAtStartup();
+// Why the staged update cannot be applied, or empty when it can: checked while the library still runs.
+std::string TA_WhyUpdateCannotBeApplied();
+// True when the library file loads, with every export the game binds, in a child process.
+bool TA_LibraryFileLoads(const std::string& path);
+// True when the loaded module has every export the game binds.
+bool TA_HasEveryExport(HMODULE module);
+// A failure of the update, for the session log and the terminal.
+void TA_ReportUpdateFailure(const std::string& text);
 bool TA_MoveFolderFiles(const std::string& destination, const std::string& source);
 bool TA_DeleteFolderTree(const std::string& path);
 bool TA_DeleteFile(const std::string& path);

@@ -2,14 +2,15 @@
 // backup the library made before its download goes back in place when that fails.
 //
 // Each file is renamed into place, which replaces it at once with a new file (a loaded library keeps its old one),
-// so no file is ever seen half written. A swap of several files is noted in a journal beside them before the first
-// one moves and forgotten after the last: a game ended in the middle finishes the swap, or puts the backup back, at
-// its next start, before it loads the library.
+// so no file is ever seen half written. A swap is noted in a journal beside the files before the first one moves,
+// and forgotten only once the library that the swap leaves has loaded and answered: a game ended at any step finishes
+// the swap at its next start, or puts the backup back when the result does not load, before it goes on.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "GP_Log.h"
 #include "GP_MenuLibrary.h"
 #include "platform/win32_files.h"
 
@@ -21,13 +22,17 @@ bool IsDotEntry(const char* name) { return std::strcmp(name, ".") == 0 || std::s
 constexpr const char* kSwapJournal = "Update.swap";
 constexpr const char* kMovingIn = "moving in";
 constexpr const char* kRestoring = "restoring";
+// The suffixes of the update's temporary files: the journal's, the restore's copies and the backup's copies.
+constexpr const char* kJournalSuffix = ".tmp";
+constexpr const char* kRestoreSuffix = ".restoring";
+constexpr const char* kBackupCopySuffix = ".new";
 
 std::string JournalPath() { return TA_State.libraryFolder + kSwapJournal; }
 
 // Written whole under a temporary name and renamed, so that the journal is there with its stage or not at all.
 bool WriteJournal(const char* stage)
 {
-    const std::string temporary = JournalPath() + ".tmp";
+    const std::string temporary = JournalPath() + kJournalSuffix;
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << stage;
     out.close();
@@ -46,6 +51,33 @@ std::string ReadJournal()
 
 void ForgetJournal() { TA_DeleteFile(JournalPath()); }
 
+bool EndsWith(const std::string& name, const char* ending)
+{
+    const std::size_t n = std::strlen(ending);
+    return name.size() >= n && name.compare(name.size() - n, n, ending) == 0;
+}
+
+// Deletes the files of the folder whose names end so.
+void DeleteFilesEnding(const std::string& folder, const char* ending)
+{
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failed))
+        if (EndsWith(entry.path().filename().string(), ending)) TA_DeleteFile(entry.path().string());
+}
+
+// What a game ended in the middle of an update leaves behind: the temporary files of the journal, the restore and
+// the backup, the downloads (the library's web transfers write below its "Arcade/" folder) and, unless a swap is to
+// be finished from it, the staging folder.
+void RemoveLeftovers(bool keepStaged)
+{
+    const std::string& folder = TA_State.libraryFolder;
+    TA_DeleteFile(JournalPath() + kJournalSuffix);
+    DeleteFilesEnding(folder, kRestoreSuffix);
+    DeleteFilesEnding(folder + "Backup", kBackupCopySuffix);
+    TA_DeleteFolderTree(folder + "Arcade/Update");
+    if (!keepStaged) TA_DeleteFolderTree(folder + "Update");
+}
+
 // Copies every file of the source folder over the destination's, each through a temporary name and a rename; the
 // source keeps its files, so that a restore broken off can run again.
 void CopyFolderFilesIntoPlace(const std::string& destination, const std::string& source)
@@ -54,7 +86,8 @@ void CopyFolderFilesIntoPlace(const std::string& destination, const std::string&
     for (const auto& entry : std::filesystem::directory_iterator(source, failed)) {
         if (!entry.is_regular_file(failed)) continue;
         const std::string name = entry.path().filename().string();
-        const std::string temporary = destination + name + ".restoring";
+        if (EndsWith(name, kBackupCopySuffix)) continue;
+        const std::string temporary = destination + name + kRestoreSuffix;
         if (std::filesystem::copy_file(entry.path(), temporary, std::filesystem::copy_options::overwrite_existing,
                                        failed))
             std::rename(temporary.c_str(), (destination + name).c_str());
@@ -63,7 +96,7 @@ void CopyFolderFilesIntoPlace(const std::string& destination, const std::string&
 }
 
 // The library's files as the backup has them: the staged files go, and the archives that the update may have
-// added with them.
+// added with them, and the cache of the files that did not last.
 void RestoreBackup()
 {
     WriteJournal(kRestoring);
@@ -73,6 +106,7 @@ void RestoreBackup()
     TA_DeleteLibraryFile("Application.dat");
     TA_DeleteLibraryFile("Channel.dat");
     CopyFolderFilesIntoPlace(TA_State.libraryFolder, TA_State.libraryFolder + "Backup/");
+    TA_DeleteFolderTree(TA_State.libraryFolder + "Arcade");
 }
 
 // Moves the staged files into place; on failure the backup goes back. Without a journal nothing moves: the
@@ -85,16 +119,35 @@ void MoveUpdateIntoPlace()
         TA_DeleteFolderTree(TA_State.libraryFolder + "Update");
         return;
     }
-    if (!TA_MoveFolderFiles(TA_State.libraryFolder, TA_State.libraryFolder + "Update/")) RestoreBackup();
+    if (!TA_MoveFolderFiles(TA_State.libraryFolder, TA_State.libraryFolder + "Update/")) {
+        TA_ReportUpdateFailure("A file of the arcade's update could not be moved into place; its backup is put back.");
+        RestoreBackup();
+        return;
+    }
+    TA_DeleteFolderTree(TA_State.libraryFolder + "Update");
     TA_DeleteFolderTree(TA_State.libraryFolder + "Arcade");
-    ForgetJournal();
 }
 
-bool ReloadWithSavedIdentity()
+// Loads the library with the identity of the start; the journal goes once it has loaded and answered.
+int LoadAndForgetJournal()
 {
     const TA_Identity& id = TA_State.identity;
-    return TA_LoadLibrary(id.applicationID, id.applicationName.c_str(), id.applicationNumber, id.value,
-                          id.debugBuild) == TA_Ok;
+    const int code =
+        TA_LoadLibrary(id.applicationID, id.applicationName.c_str(), id.applicationNumber, id.value, id.debugBuild);
+    if (code == TA_Ok) ForgetJournal();
+    return code;
+}
+
+void ReportNotStarted(const char* what)
+{
+    TA_ReportUpdateFailure(std::string(what) + " did not start (" + TA_GetLastErrorText() +
+                           "); the library is put back from " + TA_State.libraryFolder + "Backup/.");
+}
+
+bool HasBackupLibrary()
+{
+    std::error_code failed;
+    return std::filesystem::is_regular_file(TA_State.libraryFolder + "Backup/" + TA_LibraryFileName, failed);
 }
 
 }  // namespace
@@ -144,18 +197,33 @@ bool TA_DeleteFolderTree(const std::string& path)
 bool TA_ApplySystemUpdate()
 {
     MoveUpdateIntoPlace();
-    if (ReloadWithSavedIdentity()) return true;
+    if (LoadAndForgetJournal() == TA_Ok) return true;
+    ReportNotStarted("The arcade's updated library");
     RestoreBackup();
-    ForgetJournal();
-    return ReloadWithSavedIdentity();
+    if (LoadAndForgetJournal() == TA_Ok) return true;
+    TA_ReportUpdateFailure(std::string("The arcade's backup did not start either (") + TA_GetLastErrorText() + ").");
+    return false;
 }
 
-void TA_FinishInterruptedSwap()
+int TA_LoadAtStartup()
 {
     const std::string stage = ReadJournal();
+    RemoveLeftovers(stage == kMovingIn);
     if (stage == kMovingIn)
         MoveUpdateIntoPlace();
     else if (stage == kRestoring)
         RestoreBackup();
-    ForgetJournal();
+    const int code = LoadAndForgetJournal();
+    // Without a swap to finish, only a library file that does not load is a reason to go back to the backup.
+    const bool swapUnfinished = stage == kMovingIn || stage == kRestoring;
+    if (code == TA_Ok || (!swapUnfinished && !TA_State.fileNotLoadable) || !HasBackupLibrary()) return code;
+    ReportNotStarted("The arcade's library");
+    RestoreBackup();
+    return LoadAndForgetJournal();
+}
+
+void TA_ReportUpdateFailure(const std::string& text)
+{
+    GP_LogWrite((text + "\n").c_str());
+    std::fprintf(stderr, "%s\n", text.c_str());
 }

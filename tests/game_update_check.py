@@ -1,11 +1,17 @@
 # Runs the game headless into the menu library's arcade, whose "Update arcade..." page fetches "Update/Update.qxd"
 # from a loopback server of this script; the game then swaps the update in and enters the arcade again
-# (tests/game_update.script, game_update_failed.script). The update holds "Arcade.upd": a newer version record, one picture changed and a
-# copy of the library file, packed with the library's own writer (pack_stored_zip).
-#   swapped: the installed "Arcade.dat" is the newer one afterwards, with the changed picture.
-#   damaged: the update's library file is damaged, so the reload fails: the old files are back and the arcade
-#            shows its "LastUpdateFailed" page.
-# python3 game_update_check.py <swapped|damaged> <dist> <work> <script> <make_arcade_dat> <staged> <pack_stored_zip>
+# (tests/game_update.script, game_update_failed.script). The update holds "Arcade.upd": a newer version record, one
+# picture changed and a copy of the library file, packed with the library's own writer (pack_stored_zip).
+#   swapped:  the installed "Arcade.dat" is the newer one afterwards, with the changed picture.
+#   damaged:  the server closes the first connection without a reply: the arcade shows its "LastUpdateFailed" page
+#             (shot-1300.png), and the player goes back to the arcade and updates again; the update's library file is
+#             damaged, so the game refuses it before the swap: the old files stay and the arcade shows its
+#             "LastUpdateFailed" page again (shot-5550.png).
+#   noserver: run by hand, for a look at the page: nothing listens at the portal's address, so both updates end on
+#             the "LastUpdateFailed" page (shot-1300.png, shot-5550.png).
+# Every run leaves nothing of the update behind in the library's folder.
+# python3 game_update_check.py <swapped|damaged|noserver> <dist> <work> <script> <make_arcade_dat> <staged>
+#                              <pack_stored_zip>
 import functools
 import http.server
 import io
@@ -19,7 +25,7 @@ import zipfile
 KIND, DIST, WORK, SCRIPT, MAKE_ARCADE_DAT, STAGED, PACK = sys.argv[1:8]
 # The main menu, the front page, the arcade entered again after the update (or its failure) and the main menu. The
 # download runs beside the frames, which come faster than it, so no shot is taken while it runs.
-SHOTS = [255, 295, 5550, 5700]
+SHOTS = [255, 295, 5550, 5700] if KIND == "swapped" else [255, 295, 1300, 5550, 5700]
 VERSION_MEMBER = "Resources/Arcade.version.txt"
 CHANGED_PICTURE = "Resources/Referral_Background.tga"
 LIBRARY_FILE = "TollarineArcade.so"
@@ -68,7 +74,14 @@ class Server(http.server.ThreadingHTTPServer):
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, format, *args):
+        pass
+
+    def do_GET(self):
         Server.requests.append(self.path)
+        if KIND == "damaged" and len(Server.requests) == 1:
+            self.close_connection = True  # no reply at all
+            return
+        super().do_GET()
 
 
 shutil.rmtree(WORK, ignore_errors=True)
@@ -85,7 +98,10 @@ for name in ("Velmorine", "libplatform.so", os.path.join("TollarineArcade", LIBR
     subprocess.run(["strip", "--strip-debug", "-o", os.path.join(program, name), os.path.join(DIST, name)], check=True)
 
 server = Server(("127.0.0.1", 0), functools.partial(Handler, directory=served))
-threading.Thread(target=server.serve_forever, daemon=True).start()
+if KIND == "noserver":
+    server.server_close()  # its port stays free: nothing answers there
+else:
+    threading.Thread(target=server.serve_forever, daemon=True).start()
 portal = "http://127.0.0.1:%d/" % server.server_address[1]
 
 # The installed archive pointed at this server, written as the build writes it.
@@ -118,14 +134,16 @@ environment = dict(os.environ, VEL_HEADLESS="1", VEL_FRAMES="5750", VEL_SCRIPT=S
 for proxy in ("http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"):
     environment.pop(proxy, None)
 result = subprocess.run([os.path.join(program, "Velmorine")], cwd=WORK, env=environment)
-server.shutdown()
+if KIND != "noserver":
+    server.shutdown()
 if result.returncode != 0:
     fail("the game ended with %d" % result.returncode)
 log = open(os.path.join(WORK, "Exception.log"), errors="replace").read()
 if "END SESSION" not in log or "throw exception" in log or "Fatal" in log:
     fail("the run did not end cleanly:\n" + log)
-if "/Update/Update.qxd" not in Server.requests:
-    fail("the update was never fetched; requests: %s" % Server.requests)
+fetches = {"swapped": 1, "damaged": 2, "noserver": 0}[KIND]
+if Server.requests != ["/Update/Update.qxd"] * fetches:
+    fail("the update was not fetched %d times; requests: %s" % (fetches, Server.requests))
 
 installed = members(os.path.join(library, "Arcade.dat"))
 expected = dict(old)
@@ -138,14 +156,20 @@ if installed != expected:
         "updated" if KIND == "swapped" else "old", changed))
 if open(os.path.join(library, LIBRARY_FILE), "rb").read() != old_library:
     fail("the installed library file is not the one the update carried")
-leftovers = [name for name in ("Update.swap", "Update/Arcade.dat", "Update/" + LIBRARY_FILE)
-             if os.path.exists(os.path.join(library, name))]
+leftovers = [name for name in ("Update", "Update.swap", "Update.swap.tmp") if os.path.exists(os.path.join(library, name))]
+for folder, _, names in os.walk(library):
+    leftovers += [os.path.join(folder, name) for name in names
+                  if name.endswith((".part", ".qxd", ".restoring")) or (folder.endswith("Backup") and name.endswith(".new"))]
 if leftovers:
-    fail("the swap left %s behind" % leftovers)
+    fail("the update left %s behind" % leftovers)
+if KIND == "damaged" and "The arcade's update is not applied" not in log:
+    fail("the refused update is not in the session log:\n" + log)
 for shot in SHOTS:
     if not os.path.exists(os.path.join(WORK, "shots", "shot-%d.png" % shot)):
         fail("no screenshot at frame %d: the run ended too early" % shot)
-shots = [open(os.path.join(WORK, "shots", "shot-%d.png" % shot), "rb").read() for shot in SHOTS]
-for before, after, frame in zip(shots, shots[1:], SHOTS[1:]):
-    if before == after:
-        fail("the screen at frame %d is the one before it" % frame)
+shots = {shot: open(os.path.join(WORK, "shots", "shot-%d.png" % shot), "rb").read() for shot in SHOTS}
+# Both failures show the same failure page; every other shot shows something new.
+same = {(1300, 5550)}
+for before, after in zip(SHOTS, SHOTS[1:]):
+    if (shots[before] == shots[after]) != ((before, after) in same):
+        fail("the screen at frame %d %s the one before it" % (after, "is" if shots[before] == shots[after] else "is not"))

@@ -13,6 +13,7 @@
 #include "front/AssetVersions.h"
 #include "front/LibraryFolders.h"
 #include "front/LibraryUpdateFiles.h"
+#include "platform/debug_output.h"
 
 namespace {
 
@@ -31,27 +32,32 @@ std::string DiskFolder(const CString& folder)
     return path + "/";
 }
 
-std::string Staged(const char* name) { return std::string("Update/") + name; }
+std::string Local(const char* name) { return LibraryFolderPath(name); }
+std::string Staged(const char* name) { return LibraryFolderPath(std::string("Update/") + name); }
+
+// The check stops for the rest of the library's lifetime, and says so once on the debugger output.
+void ReportFailedCheck(const char* what, const std::string& path)
+{
+    GetArcadeState().UpdateCheckFailed = true;
+    CString line;
+    line.Format("TollarineArcade: %s (%s); the library's files are checked again at the next start.\n", what,
+                path.c_str());
+    OutputDebugStringA(line.GetText());
+}
 
 // Both files copied to temporary names beside their targets and only then renamed over them, so that the shared
 // folder keeps its whole old pair when a copy fails.
 bool ReplaceSharedPair(const std::string& folder, const char* first, const char* second)
 {
     const std::string firstTarget = folder + first, secondTarget = folder + second;
-    const std::string firstTemporary = firstTarget + ".new", secondTemporary = secondTarget + ".new";
-    const bool copied = CopyLibraryFile(first, firstTemporary) && CopyLibraryFile(second, secondTemporary);
+    const std::string firstTemporary = firstTarget + kWholeCopySuffix,
+                      secondTemporary = secondTarget + kWholeCopySuffix;
+    const bool copied =
+        CopyLibraryFile(Local(first), firstTemporary) && CopyLibraryFile(Local(second), secondTemporary);
     const bool replaced = copied && std::rename(firstTemporary.c_str(), firstTarget.c_str()) == 0 &&
                           std::rename(secondTemporary.c_str(), secondTarget.c_str()) == 0;
     DeleteLibraryFile(firstTemporary);
     DeleteLibraryFile(secondTemporary);
-    return replaced;
-}
-
-bool ReplaceSharedFile(const std::string& folder, const char* name)
-{
-    const std::string target = folder + name, temporary = target + ".new";
-    const bool replaced = CopyLibraryFile(name, temporary) && std::rename(temporary.c_str(), target.c_str()) == 0;
-    DeleteLibraryFile(temporary);
     return replaced;
 }
 
@@ -66,14 +72,15 @@ bool StageArcadeUpdate(const CString& installFolder, bool* failed)
         const std::string library = Staged(kLibraryFileName), archive = Staged(kArcadeArchive);
         DeleteLibraryFile(library);
         DeleteLibraryFile(archive);
-        if (CopyLibraryFile((shared + kLibraryFileName).c_str(), library) &&
-            CopyLibraryFile((shared + kArcadeArchive).c_str(), archive))
+        if (CopyLibraryFile(shared + kLibraryFileName, library) && CopyLibraryFile(shared + kArcadeArchive, archive))
             return true;
         DeleteLibraryFile(library);
         DeleteLibraryFile(archive);
+        ReportFailedCheck("the shared arcade files could not be staged", shared);
         *failed = true;
-    } else if (sharedVersion < localVersion) {
-        *failed = !ReplaceSharedPair(shared, kLibraryFileName, kArcadeArchive);
+    } else if (sharedVersion < localVersion && !ReplaceSharedPair(shared, kLibraryFileName, kArcadeArchive)) {
+        ReportFailedCheck("the library's newer files could not be passed on to the shared folder", shared);
+        *failed = true;
     }
     return false;
 }
@@ -88,10 +95,12 @@ bool StageChannelUpdate(const CString& installFolder)
     if (sharedVersion > localVersion) {
         const std::string staged = Staged(kChannelArchive);
         DeleteLibraryFile(staged);
-        if (CopyLibraryFile(sharedArchive.c_str(), staged)) return true;
+        if (CopyLibraryFile(sharedArchive, staged)) return true;
         DeleteLibraryFile(staged);
-    } else if (sharedVersion < localVersion) {
-        ReplaceSharedFile(shared, kChannelArchive);
+        ReportFailedCheck("the shared channel archive could not be staged", sharedArchive);
+    } else if (sharedVersion < localVersion && !CopyLibraryFileWhole(Local(kChannelArchive), sharedArchive)) {
+        ReportFailedCheck("the library's newer channel archive could not be passed on to the shared folder",
+                          sharedArchive);
     }
     return false;
 }
@@ -100,13 +109,14 @@ bool StageChannelUpdate(const CString& installFolder)
 
 void EmptyFolder(const char* folder)
 {
-    DIR* listing = ::opendir(folder);
+    const std::string path = LibraryFolderPath(folder);
+    DIR* listing = ::opendir(path.c_str());
     if (!listing) return;
-    const std::string prefix = std::string(folder) + "/";
+    const std::string prefix = path + "/";
     while (const dirent* entry = ::readdir(listing)) {
-        const std::string path = prefix + entry->d_name;
+        const std::string file = prefix + entry->d_name;
         struct stat found {};
-        if (::lstat(path.c_str(), &found) == 0 && !S_ISDIR(found.st_mode)) DeleteLibraryFile(path);
+        if (::lstat(file.c_str(), &found) == 0 && !S_ISDIR(found.st_mode)) DeleteLibraryFile(file);
     }
     ::closedir(listing);
 }
@@ -114,16 +124,21 @@ void EmptyFolder(const char* folder)
 bool BackupLibraryFiles()
 {
     EmptyFolder("Backup");
-    const auto backUp = [](const char* name) { return CopyLibraryFile(name, std::string("Backup/") + name); };
+    const auto backUp = [](const char* name) {
+        return CopyLibraryFileWhole(Local(name), LibraryFolderPath(std::string("Backup/") + name));
+    };
     bool succeeded = backUp(kLibraryFileName) && backUp(kArcadeArchive);
     for (const char* optional : {kApplicationArchive, kChannelArchive})
-        if (succeeded && FileExists(optional, kFileAbsolute)) succeeded = backUp(optional);
-    if (!succeeded) EmptyFolder("Backup");
-    return succeeded;
+        if (succeeded && FileExists(Local(optional).c_str(), kFileAbsolute)) succeeded = backUp(optional);
+    if (succeeded) return true;
+    EmptyFolder("Backup");
+    ReportFailedCheck("the library's files could not be backed up", LibraryFolderPath("Backup"));
+    return false;
 }
 
 bool CheckLibraryFileUpdate()
 {
+    if (GetArcadeState().UpdateCheckFailed) return false;
     EmptyFolder("Update");
     // The program files folder is read from the registry once per check: the check runs every frame.
     const CString installFolder = GetInstallFolder();

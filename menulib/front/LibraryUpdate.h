@@ -1,6 +1,6 @@
 // The update of the library's own files: newer copies are staged in "Update/" and the current ones copied into
-// "Backup/"; the host then unloads the library and moves the staged files into place. Paths are relative to the
-// working folder, which is the library's folder during the calls.
+// "Backup/"; the host then unloads the library and moves the staged files into place. Names are of the library's
+// folder, the folder of its own file.
 #pragma once
 #include "forms/FormAction.h"
 
@@ -8,11 +8,13 @@
 constexpr const char* kLibraryFileName = "TollarineArcade.so";
 
 // Compares the library's versions with the shared install folders' copies: true when newer copies were staged
-// and the current files backed up. Newer local copies are passed on to the shared folders. Run once a frame.
+// and the current files backed up. Newer local copies are passed on to the shared folders. Run once a frame; once a
+// copy has failed it is told on the debugger output and the check rests until the library's next start.
 bool CheckLibraryFileUpdate();
-// Copies the library file and the archives into "Backup/"; on any failure "Backup/" is emptied again.
+// Copies the library file and the archives into "Backup/", each whole under its name or not at all; on any failure
+// "Backup/" is emptied again.
 bool BackupLibraryFiles();
-// Deletes every disk file in the folder (not its sub-folders).
+// Deletes every disk file in the library's folder of that name (not its sub-folders).
 void EmptyFolder(const char* folder);
 // Writes "Update/" + part + ".dat": the current archive of the part with the members of "Update/" + part +
 // ".qxd" over it. With includeLibraryFile a library file among them is staged as "Update/" + the library file's

@@ -1,7 +1,16 @@
-// The file steps of the library's update, on disk paths relative to the working folder (or absolute).
+// The file steps of the library's update. Every file is named by its absolute path in the library's folder, so no
+// step depends on the working folder of the moment.
 #pragma once
 #include <string>
 
+// The suffix of a copy made beside its target before it is renamed over it.
+constexpr const char* kWholeCopySuffix = ".new";
+
+// The absolute path of a file or folder of the library's folder ("Update/Arcade.dat").
+std::string LibraryFolderPath(const std::string& name);
 // Copies a whole file, making the destination's folders; a destination written in part is deleted again.
-bool CopyLibraryFile(const char* source, const std::string& destination);
+bool CopyLibraryFile(const std::string& source, const std::string& destination);
+// Copies a whole file beside the destination and renames it over it, so that the destination is the old file or
+// the whole new one, never a part; the copy is deleted on failure.
+bool CopyLibraryFileWhole(const std::string& source, const std::string& destination);
 bool DeleteLibraryFile(const std::string& path);

@@ -1,5 +1,6 @@
 // The swap of the menu library's files ended by SIGKILL at each of its file steps, in a child process, and the game
-// started again: the library of this tree loads every time, and it is the old edition or the new one, never a mix.
+// started again: the library loads every time, it is the old edition or the new one, never a mix, and nothing of
+// the update is left behind. The libraries are the stand-in library with a mark of their edition appended.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -7,12 +8,11 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
-#include "DistDir.h"
 #include "GP_MenuLibrary.h"
 #include "TempDir.h"
 
@@ -54,31 +54,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string DistFolder() { return testsupport::DistDir() + "/TollarineArcade/"; }
-
-// The distribution's archive with its version record raised to 2, rewritten by Python's zipfile (the "QX" end
-// record read as the "PK" one it stands for).
-std::string NewerArcadeArchive(const testsupport::TempDir& root)
-{
-    const std::string path = root / "newer-Arcade.dat";
-    const std::string command =
-        "python3 -c 'import io, sys, zipfile\n"
-        "data = bytearray(open(sys.argv[1], \"rb\").read())\n"
-        "end = data.rfind(b\"QX\\x05\\x06\")\n"
-        "data[end:end + 2] = b\"PK\"\n"
-        "old = zipfile.ZipFile(io.BytesIO(bytes(data)))\n"
-        "with zipfile.ZipFile(sys.argv[2], \"w\", zipfile.ZIP_STORED) as new:\n"
-        "    for info in old.infolist():\n"
-        "        body = old.read(info.filename)\n"
-        "        if info.filename == \"Resources/Arcade.version.txt\":\n"
-        "            body = b\"CAssetVersionInfo\\r\\n{\\r\\n\\tVersion Number=2\\r\\n}\\r\\n\"\n"
-        "        new.writestr(info.filename, body)\n"
-        "' '" +
-        DistFolder() + "Arcade.dat' '" + path + "'";
-    if (std::system(command.c_str()) != 0) return {};
-    return testsupport::ReadFile(path);
-}
-
 enum class Edition {
     Old,
     New,
@@ -90,23 +65,33 @@ void PrintTo(Edition edition, std::ostream* out)
     *out << (edition == Edition::Old ? "the old edition" : edition == Edition::New ? "the new edition" : "a mix");
 }
 
-class LibrarySwap : public ::testing::Test {
+struct SwapCase {
+    const char* name;
+    bool withBlockedFile;  // a staged file whose place holds a folder: the move fails and the backup goes back
+    bool newLibraryLoads;
+    Edition whenWhole;  // the edition after a swap that ran to its end
+};
+
+void PrintTo(const SwapCase& c, std::ostream* out) { *out << c.name; }
+
+class LibrarySwap : public ::testing::TestWithParam<SwapCase> {
 protected:
     void SetUp() override
     {
-        const std::string library = testsupport::ReadFile(DistFolder() + "TollarineArcade.so");
+        const std::string library =
+            testsupport::ReadFile(std::string(VEL_FAKE_MENU_LIBRARY_DIR) + "/whole/TollarineArcade.so");
+        ASSERT_FALSE(library.empty());
         // Bytes after the end of a shared object do not change how it loads.
         oldLibrary = library + "old edition";
-        newLibrary = library + "new edition";
-        oldArcade = testsupport::ReadFile(DistFolder() + "Arcade.dat");
-        newArcade = NewerArcadeArchive(root);
-        ASSERT_FALSE(newArcade.empty());
+        newLibrary = GetParam().newLibraryLoads ? library + "new edition"
+                                                : "\x7f"
+                                                  "ELF damaged in its download";
         folder = root / "TollarineArcade/";
     }
 
     // The library folder as the library leaves it when it asks for the swap: its files, the newer ones staged in
     // "Update/" and the current ones copied to "Backup/".
-    void Install(bool withBlockedFile) const
+    void Install() const
     {
         fs::remove_all(folder);
         for (const std::string& where : {std::string(), std::string("Backup/")}) {
@@ -116,7 +101,7 @@ protected:
         testsupport::WriteFile(folder + "Update/TollarineArcade.so", newLibrary);
         testsupport::WriteFile(folder + "Update/Arcade.dat", newArcade);
         testsupport::WriteFile(folder + "Arcade/Cache/page.bin", "cached");
-        if (!withBlockedFile) return;
+        if (!GetParam().withBlockedFile) return;
         testsupport::WriteFile(folder + "Update/Blocked", "cannot replace a folder");
         fs::create_directories(folder + "Blocked/inside");
     }
@@ -143,12 +128,11 @@ protected:
         return status;
     }
 
-    // The game's next start: the interrupted swap finished or rolled back, then the library loaded.
+    // The game's next start: the library loads, whatever the swap left.
     void StartAgain() const
     {
         ResetBinding();
-        TA_FinishInterruptedSwap();
-        EXPECT_EQ(TA_LoadLibrary(60, "Velmorine", 4089, 1.0f, 0), TA_Ok) << TA_GetLastErrorText();
+        EXPECT_EQ(TA_LoadAtStartup(), TA_Ok) << TA_GetLastErrorText();
         TA_Unload();
         TA_State = TA_Binding{};
     }
@@ -162,50 +146,64 @@ protected:
         return Edition::Mixed;
     }
 
-    // Ends the swap at every step in turn until it runs to its end; each time the next start must leave one whole
-    // edition, and once a step has left the new one in place, every later step must too.
-    void EndAtEveryStep(bool withBlockedFile, Edition whenWhole)
+    // The journal, the staging folder and every temporary file of the swap.
+    std::vector<std::string> Leftovers() const
     {
-        constexpr int kMostSteps = 200;
-        int step = 1;
-        bool newReached = false;
-        for (; step < kMostSteps; ++step) {
-            SCOPED_TRACE("ended at step " + std::to_string(step));
-            Install(withBlockedFile);
-            const int status = SwapEndedAtStep(step);
-            const bool ended = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-            if (!ended) {
-                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-                break;
-            }
-            StartAgain();
-            const Edition edition = Installed();
-            EXPECT_NE(edition, Edition::Mixed);
-            if (withBlockedFile) {
-                EXPECT_EQ(edition, Edition::Old);
-            }
-            if (newReached) {
-                EXPECT_EQ(edition, Edition::New);
-            }
-            newReached = edition == Edition::New;
-            EXPECT_FALSE(fs::exists(folder + "Update.swap"));
-        }
-        EXPECT_GT(step, 3);
-        EXPECT_LT(step, kMostSteps);
-        EXPECT_EQ(Installed(), whenWhole);
-        EXPECT_FALSE(fs::exists(folder + "Arcade"));
+        std::vector<std::string> found;
+        for (const char* name : {"Update.swap", "Update.swap.tmp", "Update"})
+            if (fs::exists(folder + name)) found.push_back(name);
+        for (const std::string& where : {std::string(), std::string("Backup/")})
+            for (const auto& entry : fs::directory_iterator(folder + where))
+                if (entry.path().extension() == ".restoring" || entry.path().extension() == ".new")
+                    found.push_back(where + entry.path().filename().string());
+        return found;
     }
 
     testsupport::TempDir root;
     std::string folder;
-    std::string oldLibrary, newLibrary, oldArcade, newArcade;
+    std::string oldLibrary, newLibrary;
+    const std::string oldArcade = "arcade, first edition", newArcade = "arcade, second edition";
 };
 
-TEST_F(LibrarySwap, EndedAtAnyStepTheNextStartLoadsTheOldOrTheNewEditionWhole) { EndAtEveryStep(false, Edition::New); }
-
-TEST_F(LibrarySwap, EndedAtAnyStepOfARestoredBackupTheNextStartLoadsTheOldEdition)
+// Ends the swap at every step in turn until it runs to its end; each time the next start must leave one whole
+// edition and nothing of the update, and once a step has left the new edition in place, every later step must too.
+TEST_P(LibrarySwap, EndedAtAnyStepTheNextStartLoadsOneWholeEdition)
 {
-    EndAtEveryStep(true, Edition::Old);
+    const SwapCase& c = GetParam();
+    constexpr int kMostSteps = 200;
+    int step = 1;
+    bool newReached = false;
+    for (; step < kMostSteps; ++step) {
+        SCOPED_TRACE("ended at step " + std::to_string(step));
+        Install();
+        const int status = SwapEndedAtStep(step);
+        if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            break;
+        }
+        StartAgain();
+        const Edition edition = Installed();
+        EXPECT_NE(edition, Edition::Mixed);
+        if (c.whenWhole == Edition::Old) {
+            EXPECT_EQ(edition, Edition::Old);
+        }
+        if (newReached) {
+            EXPECT_EQ(edition, Edition::New);
+        }
+        newReached = edition == Edition::New;
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    }
+    EXPECT_GT(step, 3);
+    EXPECT_LT(step, kMostSteps);
+    EXPECT_EQ(Installed(), c.whenWhole);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(folder + "Arcade"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Swaps, LibrarySwap,
+                         ::testing::Values(SwapCase{"ANewEditionThatLoads", false, true, Edition::New},
+                                           SwapCase{"AMoveThatFailsAndPutsTheBackupBack", true, true, Edition::Old},
+                                           SwapCase{"ANewLibraryThatDoesNotLoad", false, false, Edition::Old}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "DistDir.h"
+#include "GP_Log.h"
 #include "GP_MenuLibrary.h"
 #include "GP_WindowProc.h"
 #include "TempDir.h"
@@ -57,7 +61,7 @@ protected:
         return handle != nullptr;
     }
     std::string Calls() const { return testsupport::ReadFile(root / "calls.txt"); }
-    void ClearCalls() const { fs::remove(root / "calls.txt"); }
+    void ClearCalls() const { testsupport::WriteFile(root / "calls.txt", ""); }
     // The number of message boxes shown since the answers were given.
     int BoxesShown(int given)
     {
@@ -174,12 +178,23 @@ TEST_F(MenuLibrary, TheLibraryOfThisTreeRefusesAFolderItCannotWriteInto)
         << TA_GetLastErrorText();
 }
 
+// An archive of no members that ends in its end record, with the comment as its mark.
+std::string EmptyArchive(const std::string& comment)
+{
+    std::string record("PK\x05\x06", 4);
+    record.append(16, '\0');
+    record += static_cast<char>(comment.size());
+    record += '\0';
+    return record + comment;
+}
+
 class MenuLibraryUpdate : public MenuLibrary {
 protected:
-    // A loaded library in a session that asks for an update after its first frame.
+    // A loaded library in a session that asks for an update after its first frame, with its backup made.
     void StartSessionThatAsksForAnUpdate()
     {
         Install("whole");
+        Install("whole", "Backup/");
         ASSERT_EQ(Load(), TA_Ok);
         const std::uint8_t palette[768] = {7};
         TA_SendPalette(palette);
@@ -189,6 +204,26 @@ protected:
         ::unsetenv("FAKE_TA_UPDATE_AFTER");
         ASSERT_TRUE(TA_State.updatePending);
         ClearCalls();
+    }
+
+public:
+    // The frame that applies the update, with what it wrote on the terminal.
+    std::string DrawAndTellTheTerminal()
+    {
+        testing::internal::CaptureStderr();
+        TA_DrawNextFrame(nullptr, 0, 2, 0);
+        return testing::internal::GetCapturedStderr();
+    }
+    // The frame after a refused update: the library that never went asks for nothing and shows the failure page.
+    void ExpectTheLibraryKeptRunning()
+    {
+        EXPECT_EQ(Calls(), "EnterMenuSession 1 640 480\nDraw 1 1\n");
+        EXPECT_TRUE(StillMapped());
+        EXPECT_FALSE(TA_State.unusable);
+        ClearCalls();
+        TA_DrawNextFrame(nullptr, 0, 2, 0);
+        EXPECT_TRUE(TA_ForwardMessage(nullptr, WM_KEYDOWN, 0, 0));
+        EXPECT_EQ(Calls(), "Draw 1 0\nMessage 256\n");
     }
 };
 
@@ -200,35 +235,114 @@ TEST_F(MenuLibraryUpdate, TheNextFrameSwapsTheFilesAndEntersTheSessionAgain)
 
     Install("whole", "Update/");
     testsupport::WriteFile(folder + "Update/Arcade.qxd", "archive");
-    testsupport::WriteFile(folder + "Update/Pages.dat", "new");
-    testsupport::WriteFile(folder + "Pages.dat", "old");
+    testsupport::WriteFile(folder + "Update/Pages.dat", EmptyArchive("new"));
+    testsupport::WriteFile(folder + "Pages.dat", EmptyArchive("old"));
     ::chmod((folder + "Pages.dat").c_str(), 0444);
     testsupport::WriteFile(folder + "Arcade/Cache/page.bin", "cached");
 
     TA_DrawNextFrame(nullptr, 0, 2, 0);
     EXPECT_EQ(Calls(), "ShutDown\nInitialize 60 4089 6\nSetPalette 7\nEnterMenuSession 1 640 480\nDraw 0 0\n");
-    EXPECT_EQ(testsupport::ReadFile(folder + "Pages.dat"), "new");
+    EXPECT_EQ(testsupport::ReadFile(folder + "Pages.dat"), EmptyArchive("new"));
     EXPECT_FALSE(fs::exists(folder + "Arcade.qxd"));
-    EXPECT_FALSE(fs::exists(folder + "Update/Arcade.qxd"));
+    EXPECT_FALSE(fs::exists(folder + "Update"));
+    EXPECT_FALSE(fs::exists(folder + "Update.swap"));
     EXPECT_FALSE(fs::exists(folder + "Arcade"));
     EXPECT_FALSE(TA_State.updatePending);
 }
 
-TEST_F(MenuLibraryUpdate, AFailedMoveRestoresTheBackupAndTellsTheNextFrame)
+// Everything that can be checked while the library runs is checked before it goes: an update that would fail
+// leaves it loaded, in a session entered again on the failure page, with the installed files as they were.
+TEST_F(MenuLibraryUpdate, AnUpdateThatCannotBeAppliedLeavesTheLibraryRunning)
+{
+    struct Case {
+        const char* name;
+        void (*stage)(const std::string& folder);
+    };
+    const Case cases[] = {
+        {"a library file that does not load",
+         [](const std::string& f) {
+             testsupport::WriteFile(f + "Update/TollarineArcade.so",
+                                    "\x7f"
+                                    "ELF cut");
+         }},
+        {"a library file without every export",
+         [](const std::string& f) {
+             fs::create_directories(f + "Update");
+             fs::copy_file(kFakes + "/no_shutdown/TollarineArcade.so", f + "Update/TollarineArcade.so");
+         }},
+        {"an archive cut short",
+         [](const std::string& f) {
+             testsupport::WriteFile(f + "Update/Arcade.dat", EmptyArchive("new").substr(0, 15));
+         }},
+        {"a folder where a staged file goes",
+         [](const std::string& f) {
+             testsupport::WriteFile(f + "Update/Pages.dat", EmptyArchive("new"));
+             fs::remove(f + "Pages.dat");
+             fs::create_directories(f + "Pages.dat/inside");
+         }},
+        {"no backup to go back to",
+         [](const std::string& f) {
+             testsupport::WriteFile(f + "Update/Pages.dat", EmptyArchive("new"));
+             fs::remove_all(f + "Backup");
+         }},
+        {"no room to put the backup back",
+         [](const std::string& f) {
+             testsupport::WriteFile(f + "Update/Pages.dat", EmptyArchive("new"));
+             // A sparse backup file larger than the free space.
+             testsupport::WriteFile(f + "Backup/Arcade.dat", "");
+             fs::resize_file(f + "Backup/Arcade.dat", fs::space(f).available + (std::uintmax_t{1} << 30));
+         }},
+        {"nothing staged", [](const std::string& f) { testsupport::WriteFile(f + "Update/Arcade.qxd", "part"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartSessionThatAsksForAnUpdate();
+        testsupport::WriteFile(folder + "Pages.dat", EmptyArchive("old"));
+        c.stage(folder);
+        const std::string terminal = DrawAndTellTheTerminal();
+        EXPECT_NE(terminal.find("The arcade's update is not applied: "), std::string::npos) << terminal;
+        ExpectTheLibraryKeptRunning();
+        EXPECT_FALSE(fs::exists(folder + "Update"));
+        if (fs::is_regular_file(folder + "Pages.dat")) {
+            EXPECT_EQ(testsupport::ReadFile(folder + "Pages.dat"), EmptyArchive("old"));
+        }
+        TA_Unload();
+        fs::remove_all(folder);
+        TA_State = TA_Binding{};
+        TA_State.libraryFolder = folder;
+        TA_State.identity = TA_Identity{60, "Velmorine", 4089, 1.0f, 0};
+    }
+}
+
+// Root writes into any folder, so a run as root leaves it for the child that makes the update.
+[[noreturn]] void RunWithoutRoot(const std::string& root, void (*body)())
+{
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0) {
+        ::chmod(root.c_str(), 0755);
+        if (::setresgid(kNobody, kNobody, kNobody) != 0 || ::setresuid(kNobody, kNobody, kNobody) != 0) std::_Exit(2);
+    }
+    body();
+    std::exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+// A library folder that has become read-only: the update is refused before the library goes, and the arcade goes
+// on with it.
+TEST_F(MenuLibraryUpdate, AReadOnlyLibraryFolderLeavesTheArcadeRunning)
 {
     StartSessionThatAsksForAnUpdate();
-    testsupport::WriteFile(folder + "Update/Blocker", "cannot replace a folder");
-    testsupport::WriteFile(folder + "Blocker/inside", "x");
-    testsupport::WriteFile(folder + "Channel.dat", "downloaded");
-    testsupport::WriteFile(folder + "Backup/Channel.dat", "before");
-
-    TA_DrawNextFrame(nullptr, 0, 2, 0);
-    TA_DrawNextFrame(nullptr, 0, 2, 0);
-    const std::string calls = Calls();
-    EXPECT_NE(calls.find("Draw 1 1\nDraw 1 0\n"), std::string::npos) << calls;
-    EXPECT_EQ(testsupport::ReadFile(folder + "Channel.dat"), "before");
-    EXPECT_FALSE(fs::exists(folder + "Update"));
-    EXPECT_FALSE(TA_State.unusable);
+    Install("whole", "Update/");
+    ::chmod((root / "calls.txt").c_str(), 0666);
+    ::chmod(folder.c_str(), 0555);
+    static MenuLibraryUpdate* test = nullptr;
+    test = this;
+    EXPECT_EXIT(RunWithoutRoot(root.path().string(),
+                               [] {
+                                   TA_DrawNextFrame(nullptr, 0, 2, 0);
+                                   test->ExpectTheLibraryKeptRunning();
+                               }),
+                ::testing::ExitedWithCode(0), "The arcade's update is not applied: the folder cannot be written");
+    ::chmod(folder.c_str(), 0755);
 }
 
 // The journal of the swap cannot be written (a folder has its name): no file moves, and the next frame hears of a
@@ -236,8 +350,8 @@ TEST_F(MenuLibraryUpdate, AFailedMoveRestoresTheBackupAndTellsTheNextFrame)
 TEST_F(MenuLibraryUpdate, ASwapThatCannotKeepItsJournalMovesNothing)
 {
     StartSessionThatAsksForAnUpdate();
-    testsupport::WriteFile(folder + "Update/Pages.dat", "new");
-    testsupport::WriteFile(folder + "Pages.dat", "old");
+    testsupport::WriteFile(folder + "Update/Pages.dat", EmptyArchive("new"));
+    testsupport::WriteFile(folder + "Pages.dat", EmptyArchive("old"));
     fs::create_directories(folder + "Update.swap");
 
     TA_DrawNextFrame(nullptr, 0, 2, 0);
@@ -245,20 +359,23 @@ TEST_F(MenuLibraryUpdate, ASwapThatCannotKeepItsJournalMovesNothing)
     EXPECT_NE(calls.find("Initialize 60 4089 6\nSetPalette 7\nEnterMenuSession 1 640 480\nDraw 1 1\n"),
               std::string::npos)
         << calls;
-    EXPECT_EQ(testsupport::ReadFile(folder + "Pages.dat"), "old");
+    EXPECT_EQ(testsupport::ReadFile(folder + "Pages.dat"), EmptyArchive("old"));
     EXPECT_FALSE(fs::exists(folder + "Update"));
     EXPECT_FALSE(TA_State.unusable);
 }
 
+// The new library loads but does not start, and neither does its backup.
 TEST_F(MenuLibraryUpdate, AReloadThatFailsTwiceLeavesTheLibraryUnusable)
 {
     StartSessionThatAsksForAnUpdate();
-    testsupport::WriteFile(folder + "Update/TollarineArcade.so", "not a library");
-    testsupport::WriteFile(folder + "Backup/TollarineArcade.so", "not a library either");
+    Install("whole", "Update/");
+    ::setenv("FAKE_TA_INIT_CODE", "5", 1);
     GiveAnswers(3);
-    TA_DrawNextFrame(nullptr, 0, 2, 0);
+    const std::string terminal = DrawAndTellTheTerminal();
     EXPECT_TRUE(TA_State.unusable);
     EXPECT_EQ(BoxesShown(3), 1);
+    EXPECT_NE(terminal.find("The arcade's updated library did not start"), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find("The arcade's backup did not start either"), std::string::npos) << terminal;
 
     GiveAnswers(3);
     EXPECT_EQ(TA_EnterMenu(1, 640, 480), TA_ErrLibraryUnusable);  // no session: the game stays on its form
@@ -271,6 +388,61 @@ TEST_F(MenuLibraryUpdate, AReloadThatFailsTwiceLeavesTheLibraryUnusable)
     EXPECT_EQ(rect.right, 1);
     EXPECT_EQ(rect.bottom, 1);
     EXPECT_NE(std::string(TA_GetLastErrorText()).find("unrecoverable"), std::string::npos);
+}
+
+// ---- The start
+
+class MenuLibraryStart : public MenuLibrary {
+protected:
+    int StartWithLog()
+    {
+        CGP_Log log((root / "Exception.log").c_str());
+        log.Open();
+        return TA_LoadAtStartup();
+    }
+    std::string Log() const { return testsupport::ReadFile(root / "Exception.log"); }
+};
+
+TEST_F(MenuLibraryStart, ALibraryThatDoesNotLoadIsPutBackFromTheBackupWithALineInTheLog)
+{
+    testsupport::WriteFile(folder + "TollarineArcade.so",
+                           "\x7f"
+                           "ELF damaged on the disk");
+    Install("whole", "Backup/");
+    EXPECT_EQ(StartWithLog(), TA_Ok) << TA_GetLastErrorText();
+    EXPECT_EQ(testsupport::ReadFile(folder + "TollarineArcade.so"),
+              testsupport::ReadFile(kFakes + "/whole/TollarineArcade.so"));
+    EXPECT_NE(Log().find("The arcade's library did not start"), std::string::npos) << Log();
+    EXPECT_TRUE(TA_State.lastUpdateFailed);
+    EXPECT_FALSE(fs::exists(folder + "Update.swap"));
+}
+
+// A library that starts but refuses its start is not the file's fault: the backup stays where it is.
+TEST_F(MenuLibraryStart, ALibraryThatRefusesItsStartKeepsItsFiles)
+{
+    Install("whole");
+    testsupport::WriteFile(folder + "Backup/TollarineArcade.so", "backup");
+    ::setenv("FAKE_TA_INIT_CODE", "6", 1);
+    EXPECT_EQ(StartWithLog(), 6);
+    EXPECT_EQ(testsupport::ReadFile(folder + "Backup/TollarineArcade.so"), "backup");
+    EXPECT_EQ(Log().find("did not start"), std::string::npos) << Log();
+}
+
+// What a game killed in the middle of an update leaves is gone at the next start.
+TEST_F(MenuLibraryStart, TheUpdatesLeftoversAreRemoved)
+{
+    Install("whole");
+    for (const char* left : {"Update.swap.tmp", "Arcade.dat.restoring", "Backup/TollarineArcade.so.new",
+                             "Update/Arcade.dat", "Arcade/Update/Update.qxd", "Arcade/Update/Update.qxd.part"})
+        testsupport::WriteFile(folder + left, "left behind");
+    testsupport::WriteFile(folder + "Arcade/Cache/page.bin", "cached");
+    ASSERT_EQ(StartWithLog(), TA_Ok);
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        found.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"Arcade", "Arcade/Cache", "Arcade/Cache/page.bin", "Backup",
+                                               "TollarineArcade.so"}));
 }
 
 }  // namespace

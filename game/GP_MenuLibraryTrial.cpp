@@ -1,0 +1,65 @@
+// The trial load of a library file that an update brings. It runs in a child process, so that a file that does not
+// load, or crashes or hangs while it loads, never touches the running game and its library. The child answers
+// through a pipe, which tells the result even when someone else reaps the child.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "GP_MenuLibrary.h"
+
+namespace {
+
+// Loading the library runs its static initialisers; a child that has not answered by then is taken as a failure.
+constexpr int kLongestTrialMs = 20000;
+constexpr char kLoaded = 'L';
+
+[[noreturn]] void TryInChild(const std::string& path, int answer)
+{
+    const HMODULE module = LoadLibraryA(path.c_str());
+    const bool loaded = module && TA_HasEveryExport(module);
+    if (loaded) (void)!::write(answer, &kLoaded, 1);
+    ::_exit(loaded ? 0 : 1);
+}
+
+enum class Answer {
+    Loaded,
+    NotLoaded,
+    None,  // the child took too long
+};
+
+Answer AnswerOf(int answer)
+{
+    pollfd waiting{answer, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&waiting, 1, kLongestTrialMs);
+    } while (ready < 0 && errno == EINTR);
+    if (ready == 0) return Answer::None;
+    char said = 0;
+    return ready == 1 && ::read(answer, &said, 1) == 1 && said == kLoaded ? Answer::Loaded : Answer::NotLoaded;
+}
+
+}  // namespace
+
+bool TA_LibraryFileLoads(const std::string& path)
+{
+    int answer[2] = {-1, -1};
+    if (::pipe2(answer, O_CLOEXEC) != 0) return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(answer[0]);
+        TryInChild(path, answer[1]);
+    }
+    ::close(answer[1]);
+    const Answer said = child > 0 ? AnswerOf(answer[0]) : Answer::NotLoaded;
+    ::close(answer[0]);
+    if (child > 0) {
+        if (said == Answer::None) ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    return said == Answer::Loaded;
+}

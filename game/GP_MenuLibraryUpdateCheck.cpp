@@ -1,0 +1,138 @@
+// What must hold before the running library is unloaded for an update, so that an update that cannot be applied
+// leaves it running: the staged files whole (the library file loads, every archive ends in its end record), the
+// rights to move them into the library folder, and a backup of the library with room to put it back.
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "GP_MenuLibrary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The journal and the folders' entries, beside the backup's copies.
+constexpr std::uintmax_t kRoomToSpare = 1 << 20;
+
+// The end record of a zip archive: its signature ("PK" or "QX" then 5, 6), 22 bytes with the directory's size at
+// 12 and offset at 16, then a comment of at most 65535 bytes.
+constexpr std::size_t kEndRecordSize = 22;
+constexpr std::size_t kLongestComment = 0xFFFF;
+
+std::uint32_t Little32(const unsigned char* bytes)
+{
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+bool IsEndRecordAt(const unsigned char* at)
+{
+    return ((at[0] == 'P' && at[1] == 'K') || (at[0] == 'Q' && at[1] == 'X')) && at[2] == 5 && at[3] == 6;
+}
+
+// True when the archive ends in an end record whose directory lies inside the file: a copy cut short has none.
+bool EndsInEndRecord(const fs::path& path, std::uintmax_t size)
+{
+    if (size < kEndRecordSize) return false;
+    const std::uintmax_t tail = std::min<std::uintmax_t>(size, kEndRecordSize + kLongestComment);
+    std::vector<unsigned char> bytes(tail);
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(size - tail));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(tail))) return false;
+    for (std::size_t at = tail - kEndRecordSize + 1; at-- > 0;) {
+        if (!IsEndRecordAt(&bytes[at])) continue;
+        const std::uintmax_t recordOffset = size - tail + at;
+        const std::uintmax_t directoryEnd =
+            static_cast<std::uintmax_t>(Little32(&bytes[at + 16])) + Little32(&bytes[at + 12]);
+        return directoryEnd <= recordOffset;
+    }
+    return false;
+}
+
+bool EndsWithNoCase(const std::string& name, const char* ending)
+{
+    const std::size_t n = std::strlen(ending);
+    return name.size() >= n && strcasecmp(name.c_str() + name.size() - n, ending) == 0;
+}
+
+std::string Why(const std::string& what, const fs::path& path) { return what + " (" + path.string() + ")"; }
+
+std::string WhyNotWritable(const fs::path& folder)
+{
+    if (::access(folder.c_str(), W_OK) == 0) return {};
+    return Why(std::string("the folder cannot be written: ") + std::strerror(errno), folder);
+}
+
+// Why a staged file cannot take its place in the library folder, or empty.
+std::string WhyNotWhole(const fs::directory_entry& staged, const std::string& libraryFolder)
+{
+    const fs::path& path = staged.path();
+    const std::string name = path.filename().string();
+    std::error_code failed;
+    const std::uintmax_t size = staged.file_size(failed);
+    if (failed || size == 0) return Why("a staged file is empty or cannot be read", path);
+    if (::access(path.c_str(), R_OK) != 0) return Why("a staged file cannot be read", path);
+    if (fs::is_directory(libraryFolder + name, failed)) return Why("a folder stands where a file goes", path);
+    if (EndsWithNoCase(name, ".dat") && !EndsInEndRecord(path, size)) return Why("a staged archive is not whole", path);
+    if (name == TA_LibraryFileName && !TA_LibraryFileLoads(path.string()))
+        return Why("the staged library file does not load", path);
+    return {};
+}
+
+// Every regular file of the folder, or none when it cannot be listed.
+std::vector<fs::directory_entry> FilesIn(const std::string& folder)
+{
+    std::vector<fs::directory_entry> files;
+    std::error_code failed;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, failed))
+        if (entry.is_regular_file(failed)) files.push_back(entry);
+    return files;
+}
+
+// The room that putting the whole backup back takes, beside the journal.
+std::uintmax_t RoomToRestore(const std::vector<fs::directory_entry>& backup)
+{
+    std::uintmax_t room = kRoomToSpare;
+    std::error_code failed;
+    for (const fs::directory_entry& file : backup) room += file.file_size(failed);
+    return room;
+}
+
+std::string WhyNoWayBack(const std::string& libraryFolder)
+{
+    const std::string backupFolder = libraryFolder + "Backup/";
+    if (::access((backupFolder + TA_LibraryFileName).c_str(), R_OK) != 0)
+        return Why("there is no backup of the library to go back to", backupFolder);
+    std::error_code failed;
+    const fs::space_info space = fs::space(libraryFolder, failed);
+    if (failed || space.available < RoomToRestore(FilesIn(backupFolder)))
+        return Why("there is no room to put the backup back", libraryFolder);
+    return {};
+}
+
+}  // namespace
+
+std::string TA_WhyUpdateCannotBeApplied()
+{
+    const std::string& folder = TA_State.libraryFolder;
+    const std::string updateFolder = folder + "Update/";
+    std::vector<fs::directory_entry> staged = FilesIn(updateFolder);
+    // The downloaded part archives go before the swap.
+    std::erase_if(staged, [](const fs::directory_entry& file) {
+        return EndsWithNoCase(file.path().filename().string(), ".qxd");
+    });
+    if (staged.empty()) return Why("nothing is staged", updateFolder);
+    for (const std::string& why : {WhyNotWritable(folder), WhyNotWritable(updateFolder), WhyNoWayBack(folder)})
+        if (!why.empty()) return why;
+    // The trial load last: it is the dearest.
+    std::stable_partition(staged.begin(), staged.end(),
+                          [](const fs::directory_entry& file) { return file.path().filename() != TA_LibraryFileName; });
+    for (const fs::directory_entry& file : staged)
+        if (std::string why = WhyNotWhole(file, folder); !why.empty()) return why;
+    return {};
+}

@@ -1,0 +1,157 @@
+// Where the library's update may come from, and how its page ends: the "Arcade Update" page of the library's own
+// form fetches only from an https address or from this computer, and every transfer that does not bring an update
+// ends on the failure page, which the player can leave for the arcade.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "LoopbackHttpServer.h"
+#include "SessionFixture.h"
+#include "forms/FormManager.h"
+#include "forms/WebControls.h"
+#include "front/LibraryUpdateSource.h"
+
+using namespace fronttest;
+
+TEST(UpdateSource, OnlyHttpsOrThisComputerIsTrusted)
+{
+    struct Case {
+        const char* url;
+        bool trusted;
+    };
+    const Case cases[] = {
+        {"https://portal.example.org/Update/Update.qxd", true},
+        {"HTTPS://portal.example.org:8443/Update/Update.qxd", true},
+        {"http://127.0.0.1:8089/Update/Update.qxd", true},
+        {"http://127.1.2.3/Update/Update.qxd", true},
+        {"http://localhost/Update/Update.qxd", true},
+        {"http://[::1]:8089/Update/Update.qxd", true},
+        {"http://portal.example.org/Update/Update.qxd", false},
+        {"http://192.0.2.1/Update/Update.qxd", false},
+        {"http://127.0.0.1.example.org/Update/Update.qxd", false},
+        {"http://127.0.0.1@portal.example.org/Update/Update.qxd", false},
+        {"http://portal.example.org\\@127.0.0.1/Update/Update.qxd", false},
+        {"http://127.0.0.1:80x/Update/Update.qxd", false},
+        {"http://[::2]/Update/Update.qxd", false},
+        {"http:///Update/Update.qxd", false},
+        {"https:///Update/Update.qxd", false},
+        {"ftp://127.0.0.1/Update/Update.qxd", false},
+        {"Update/Update.qxd", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsTrustedUpdateAddress(c.url), c.trusted) << c.url;
+    EXPECT_FALSE(IsTrustedUpdateAddress(nullptr));
+}
+
+namespace {
+
+// A loopback port that nothing listens on.
+int ClosedPort()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+class UpdatePage : public Session {
+protected:
+    void SetUp() override
+    {
+        Session::SetUp();
+        ASSERT_EQ(TA_EnterMenuSession(1, 640, 480), TA_ERROR_CODE_NONE);
+        MakeHost(640, 480);
+        Draw();
+        arcade = testsupport::ReadFile(folder + "Arcade.dat");
+    }
+
+    static FormManager& Manager() { return *FormManager::GetCurrent(); }
+    static std::string CurrentPage() { return Manager().GetCurrentPage()->GetControlName().GetText(); }
+
+    // The page's download fetches from this address.
+    static void FetchFrom(const std::string& url)
+    {
+        auto* download = Manager().FindControlOfClass<CFormWebDownloadURLControl>("Arcade Update Download");
+        ASSERT_NE(download, nullptr);
+        download->GetClassInfo()->FindProperty("Source URL")->SetFromText(download, url.c_str(), nullptr);
+    }
+
+    // Frames until the page is no longer the update page, for at most a few seconds of the transfer's own time.
+    void DrawWhileTheUpdatePageShows()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (CurrentPage() == "Arcade Update" && std::chrono::steady_clock::now() < deadline) {
+            Draw();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    // Nothing of the update is left, and the library's files are as they were.
+    void ExpectNothingChanged() const
+    {
+        EXPECT_FALSE(GetArcadeState().SystemUpdateRequired);
+        EXPECT_EQ(testsupport::ReadFile(folder + "Arcade.dat"), arcade);
+        for (const char* left : {"Update/Update.qxd", "Update/Update.qxd.part", "Arcade/Update/Update.qxd",
+                                 "Arcade/Update/Update.qxd.part", "Backup"})
+            EXPECT_FALSE(fs::exists(folder + left)) << left;
+    }
+
+    std::string arcade;
+};
+
+TEST_F(UpdatePage, AnUpdateThatCannotBeFetchedEndsOnTheFailurePageWhichLeadsBackToTheArcade)
+{
+    testsupport::LoopbackHttpServer server;
+    server.Push({.body = std::string(4096, 'u'), .dropAfter = 100});
+    struct Case {
+        const char* name;
+        std::string url;
+    };
+    const Case cases[] = {
+        {"a plain-http address of another computer", "http://192.0.2.1/Update/Update.qxd"},
+        {"no server", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/Update/Update.qxd"},
+        {"a connection closed in the reply", server.Base() + "/Update/Update.qxd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FetchFrom(c.url);
+        Manager().SwitchPage("Arcade Update");
+        DrawWhileTheUpdatePageShows();
+        EXPECT_EQ(CurrentPage(), "LastUpdateFailed");
+        ExpectNothingChanged();
+        Click(160 + 10, 137 + 5);  // "Back to the arcade" at design (260, 220), 0.625 of it in the host
+        EXPECT_EQ(CurrentPage(), "Front Page");
+    }
+    EXPECT_EQ(server.Targets(), std::vector<std::string>{"/Update/Update.qxd"});
+    EXPECT_NE(debugOutput.find("\"http://192.0.2.1/Update/Update.qxd\" is refused"), std::string::npos) << debugOutput;
+}
+
+// A download left by the player before it ends is cancelled, and leaves nothing behind.
+TEST_F(UpdatePage, ALeftDownloadLeavesNothingBehind)
+{
+    testsupport::LoopbackHttpServer server;
+    server.Push({.body = std::string(64 * 1024, 'u'), .pieceBytes = 1024, .pieceMs = 20});
+    FetchFrom(server.Base() + "/Update/Update.qxd");
+    Manager().SwitchPage("Arcade Update");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.Targets().empty() && std::chrono::steady_clock::now() < deadline) {
+        Draw();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Draw();
+    Manager().SwitchPage("Front Page");
+    Draw();
+    ExpectNothingChanged();
+}
+
+}  // namespace
