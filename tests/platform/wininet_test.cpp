@@ -4,6 +4,7 @@
 #include <string>
 
 #include "LoopbackHttpServer.h"
+#include "internet/curl_options.h"
 #include "platform/wininet.h"
 
 using testsupport::LoopbackHttpServer;
@@ -81,4 +82,15 @@ TEST_F(WinInet, AClosedPortFailsToOpen)
         base = gone.Base();
     }
     EXPECT_EQ(Get(base + "/", 1024), "(none)");
+}
+
+TEST(RequestOptions, ARequestBegunOverHttpsIsNeverRedirectedToPlainHttp)
+{
+    struct Case {
+        const char* url;
+        const char* redirects;
+    };
+    for (const Case& c : {Case{"https://portal.example/Update/Update.qxd", "https"}, Case{"HTTPS://portal/", "https"},
+                          Case{"http://127.0.0.1:8089/", "http,https"}, Case{"http://example.org/", "http,https"}})
+        EXPECT_STREQ(platform::inet::RedirectProtocolsFor(c.url), c.redirects) << c.url;
 }
