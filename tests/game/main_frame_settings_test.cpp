@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DistDir.h"
+#include "FileFaults.h"
 #include "GP_AppBase.h"
 #include "GP_Application.h"
 #include "GP_Display.h"
@@ -186,6 +187,28 @@ TEST_F(MainFrameSettings, WhatAnotherProgramStoresWhileTheGameRunsOutlivesTheQui
         MakeFrame();
         EXPECT_EQ(InterfaceLanguage, GP_LanguageGerman);
     }
+}
+
+// Settings the store does not take (the disk is full) are said in the log and on the terminal; the store keeps what
+// it held.
+TEST_F(MainFrameSettings, SettingsThatCannotBeSavedAreTold)
+{
+    MakeFrame();
+    auto frame = MakeFrame();
+    frame->GameKeys.codes[0] = 65;
+    GP_EffectsVolume = -300;
+    testing::internal::CaptureStderr();
+    {
+        testsupport::FileFaults faults(testsupport::FullDisk);
+        frame.reset();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("The settings \"KeyLeft\", \"Sound Volume\" could not be saved in the registry store"),
+              std::string::npos)
+        << said;
+    std::uint16_t key = 0;
+    EXPECT_TRUE(Stored().QueryWord("KeyLeft", key));
+    EXPECT_EQ(key, 37);
 }
 
 TEST_F(MainFrameSettings, GameVariablesAreTheAddressesOfTheirValues)
