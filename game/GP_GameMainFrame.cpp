@@ -54,6 +54,7 @@ CGP_GameMainFrame::CGP_GameMainFrame(CGP_AppBase* application) : CGP_InterfaceHo
     play = &GP_State;
     ReadSettings();
     ResolveLanguage();
+    settingsAtStart = SettingsInStoredForm();
     const char* showFps = std::getenv("VEL_SHOW_FPS");
     showFrameRate = showFps && std::string(showFps) == "1";
     GP_MainFrame = this;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +61,10 @@ public:
     virtual void DrawForm(bool active);
 
     void ReadSettings();
+    // Writes the settings changed since the run began (settingsAtStart), and those the store lacks.
     void WriteSettings();
+    // The settings by name, each as the bytes it is stored as.
+    std::map<std::string, std::string> SettingsInStoredForm() const;
     // 0, the display's own failure code, or GP_ErrDisplaySetUp.
     int InitDisplay();
     bool InitSound();
@@ -224,6 +228,7 @@ public:
     std::vector<GP_DrawOrderEntry> drawOrder;
     NOTIFYICONDATAA trayIcon{};
     std::unique_ptr<CGP_Registry> settingsKey;
+    std::map<std::string, std::string> settingsAtStart;  // as the constructor read and resolved them
 
     CGP_Surface* backgroundSurface = nullptr;  // the interface background, image 0xF0026
     // A panel picture built by the handlers, drawn at its position below or above the form.

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
+#include "GP_Log.h"
 #include "GP_RecordBytes.h"
-#include "GP_Scramble.h"
 #include "platform/replace_file.h"
 
 namespace {
@@ -55,6 +54,23 @@ GP_PlayersLoadResult ReadRecords(std::string_view plain, std::size_t& offset, st
         }
     }
     return GP_PlayersLoaded;
+}
+
+// A players file that was there but not read at the start is written over only once it is gone or has been kept
+// aside as damaged: profiles that did read now could not be joined with the defaults this run began from.
+bool MayNowWriteOver(CGP_Players& players, const std::string& path)
+{
+    const GP_ScoreFileLoad now = GP_LoadScoreFile(path, kMaxPlayersFileBytes, [](std::string_view stored) {
+        CGP_Players probe("", nullptr);
+        return probe.Load(stored) == GP_PlayersLoaded;
+    });
+    if (now == GP_ScoreFileLoad::Sound)
+        GP_LogNotice(path +
+                     " could not be read when the game started; it is kept as it is, without the changes "
+                     "made to the players since.");
+    if (!GP_MayWriteOver(now) || now == GP_ScoreFileLoad::Sound) return false;
+    players.fileLoad = now;
+    return true;
 }
 
 }  // namespace
@@ -233,17 +249,19 @@ std::string GP_PlayersFilePath(const std::string& folder) { return folder + "/Pl
 
 void GP_LoadPlayersFile(CGP_Players& players, const std::string& folder)
 {
-    const std::string path = GP_PlayersFilePath(folder);
-    try {
-        std::string stored;
-        if (GP_ReadWholeFile(path, kMaxPlayersFileBytes, &stored) && players.Load(stored) == GP_PlayersLoaded) return;
-    } catch (const std::bad_alloc&) {
-    }
-    GP_KeepRefusedFile(path);
-    players.SetDefaults();
+    bool taken = false;
+    players.fileLoad = GP_LoadScoreFile(GP_PlayersFilePath(folder), kMaxPlayersFileBytes, [&](std::string_view stored) {
+        taken = players.Load(stored) == GP_PlayersLoaded;
+        return taken;
+    });
+    if (!taken) players.SetDefaults();
 }
 
-bool GP_SavePlayersFile(const CGP_Players& players, const std::string& folder)
+bool GP_SavePlayersFile(CGP_Players& players, const std::string& folder)
 {
-    return platform::ReplaceFileWhole(GP_PlayersFilePath(folder), players.StoredBytes());
+    const std::string path = GP_PlayersFilePath(folder);
+    if (!GP_MayWriteOver(players.fileLoad) && !MayNowWriteOver(players, path)) return false;
+    if (platform::ReplaceFileWhole(path, players.StoredBytes())) return true;
+    GP_SayNotSaved(path);
+    return false;
 }

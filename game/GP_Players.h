@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "GP_Scramble.h"
+
 // One campaign's progress in a slot.
 struct CampaignRecord {
     std::string campaignName;
@@ -97,6 +99,8 @@ public:
 
     std::array<PlayerProfile, SlotCount> profiles;
     char savedNames[SlotCount][SavedNameSize] = {};
+    // What the load found of the file: a file that was there but not read is never written over.
+    GP_ScoreFileLoad fileLoad = GP_ScoreFileLoad::Missing;
 
 private:
     std::string PlainBytes() const;
@@ -107,9 +111,10 @@ private:
 };
 
 // The main frame's load and save of "Players.cdf" in the start-up folder. Load gives the defaults when the file is
-// missing, damaged or unreadable; a damaged or unreadable one is kept as "Players.cdf.damaged". Save writes a temporary
-// file beside it and renames it over the old one, so a crash at any moment leaves the old profiles or the new ones;
-// false when the file could not be written.
+// missing, damaged or unreadable; a damaged one is kept as "Players.cdf.damaged". A file that cannot be read (no
+// rights, no memory), or damaged and not kept aside (no room), is left as it is, and saves leave it so. Save writes a
+// temporary file beside it and renames it over the old one, so a crash at any moment leaves the old profiles or the
+// new ones; false when the file was not written, which is said in the session log and on the terminal.
 void GP_LoadPlayersFile(CGP_Players& players, const std::string& folder);
-bool GP_SavePlayersFile(const CGP_Players& players, const std::string& folder);
+bool GP_SavePlayersFile(CGP_Players& players, const std::string& folder);
 std::string GP_PlayersFilePath(const std::string& folder);

@@ -68,3 +68,10 @@ bool CGP_Registry::QueryBinary(const char* name, void* target, DWORD size)
     DWORD stored = size;
     return RegQueryValueExA(key, name, nullptr, nullptr, static_cast<BYTE*>(target), &stored) == ERROR_SUCCESS;
 }
+
+bool CGP_Registry::QueryForm(const char* name, DWORD& type, DWORD& size)
+{
+    if (!key) return false;
+    size = 0;
+    return RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS;
+}

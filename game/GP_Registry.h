@@ -31,6 +31,9 @@ public:
     bool QueryWord(const char* name, std::uint16_t& value);
     bool QueryDword(const char* name, std::uint32_t& value);
 
+    // The registry type and the size in bytes of a stored value.
+    bool QueryForm(const char* name, DWORD& type, DWORD& size);
+
     static constexpr DWORD QueryStringLimit = 1024;
 
 private:

@@ -1,9 +1,11 @@
 #include "GP_Scramble.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <memory>
+#include <cerrno>
+#include <cstring>
+#include <new>
 
+#include "GP_Log.h"
+#include "platform/files.h"
 #include "platform/replace_file.h"
 
 namespace {
@@ -29,9 +31,26 @@ std::uint8_t RestoreBits(std::uint8_t stored)
 // The files scrambled here are the players' own: anything larger than this is not one of them.
 constexpr std::size_t kMaxScoreFileBytes = 64u << 20;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+GP_ScoreFileLoad SayUnreadable(const std::string& path)
+{
+    GP_LogNotice(path + " cannot be read (" + std::strerror(errno) +
+                 "); it is kept as it is, and nothing is saved over it until it can be read.");
+    return GP_ScoreFileLoad::Unreadable;
+}
+
+// A damaged file is kept beside itself before the save that writes over it; one that cannot be kept is not written
+// over.
+GP_ScoreFileLoad KeepAside(const std::string& path)
+{
+    const std::string kept = path + ".damaged";
+    if (!platform::KeepCopyOfFile(path, kept)) {
+        GP_LogNotice(path + " cannot be read and cannot be kept as " + kept + " (" + std::strerror(errno) +
+                     "); nothing is saved over it until it can be.");
+        return GP_ScoreFileLoad::NotKept;
+    }
+    GP_LogNotice(path + " cannot be read; it is kept as " + kept + ".");
+    return GP_ScoreFileLoad::Kept;
+}
 
 }  // namespace
 
@@ -59,44 +78,40 @@ std::string GP_UnscrambleBytes(std::string_view stored)
     return plain;
 }
 
-bool GP_ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string* contents)
-{
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return false;
-    std::string text;
-    char chunk[8192];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        if (text.size() + got > maxBytes) return false;
-        text.append(chunk, got);
-    }
-    if (std::ferror(file.get())) return false;
-    *contents = std::move(text);
-    return true;
-}
-
 bool GP_ScrambleFile(const std::string& sourcePath, const std::string& targetPath)
 {
     std::string plain;
-    if (!GP_ReadWholeFile(sourcePath, kMaxScoreFileBytes, &plain)) return false;
+    if (platform::ReadWholeFile(sourcePath, kMaxScoreFileBytes, &plain) != platform::WholeFile::Read) return false;
     return platform::ReplaceFileWhole(targetPath, GP_ScrambleBytes(plain));
 }
 
 bool GP_UnscrambleFile(const std::string& sourcePath, const std::string& targetPath)
 {
     std::string stored;
-    if (!GP_ReadWholeFile(sourcePath, kMaxScoreFileBytes * 2, &stored)) return false;
+    if (platform::ReadWholeFile(sourcePath, kMaxScoreFileBytes * 2, &stored) != platform::WholeFile::Read) return false;
     return platform::ReplaceFileWhole(targetPath, GP_UnscrambleBytes(stored));
 }
 
-void GP_KeepRefusedFile(const std::string& path)
+GP_ScoreFileLoad GP_LoadScoreFile(const std::string& path, std::size_t maxBytes,
+                                  const std::function<bool(std::string_view stored)>& take)
 {
-    std::error_code failed;
-    if (!std::filesystem::is_regular_file(path, failed)) return;
-    const std::string kept = path + ".damaged";
-    std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing, failed);
-    if (failed)
-        std::fprintf(stderr, "%s cannot be read and could not be kept: %s\n", path.c_str(), failed.message().c_str());
-    else
-        std::fprintf(stderr, "%s cannot be read; it is kept as %s\n", path.c_str(), kept.c_str());
+    std::string stored;
+    bool sound = false;
+    switch (platform::ReadWholeFile(path, maxBytes, &stored)) {
+    case platform::WholeFile::Missing: return GP_ScoreFileLoad::Missing;
+    case platform::WholeFile::Unreadable: return SayUnreadable(path);
+    case platform::WholeFile::TooLarge: break;
+    case platform::WholeFile::Read: try { sound = take(stored);
+        } catch (const std::bad_alloc&) {
+            errno = ENOMEM;
+            return SayUnreadable(path);
+        }
+    }
+    if (sound) return GP_ScoreFileLoad::Sound;
+    return KeepAside(path);
+}
+
+void GP_SayNotSaved(const std::string& path)
+{
+    GP_LogNotice(path + " could not be saved (" + std::strerror(errno) + "); it keeps what it held before.");
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -49,9 +50,25 @@ std::string GP_UnscrambleBytes(std::string_view stored);
 bool GP_ScrambleFile(const std::string& sourcePath, const std::string& targetPath);
 bool GP_UnscrambleFile(const std::string& sourcePath, const std::string& targetPath);
 
-// The whole of a file that is at most maxBytes long; false when it cannot be opened or read, or is longer.
-bool GP_ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string* contents);
+// What loading a score file (the players file, the top list) found, and so whether a save may write over it.
+enum class GP_ScoreFileLoad {
+    Sound,       // read whole and taken
+    Missing,     // nothing there yet
+    Kept,        // damaged (or too large to be ours): kept as "<file>.damaged" before the defaults are taken
+    Unreadable,  // there, but it could not be read (no rights, no memory): never written over while so
+    NotKept,     // damaged, and it could not be kept aside (no room, no rights): never written over while so
+};
+// Whether a save may replace the file after a load that found this.
+constexpr bool GP_MayWriteOver(GP_ScoreFileLoad load)
+{
+    return load == GP_ScoreFileLoad::Sound || load == GP_ScoreFileLoad::Missing || load == GP_ScoreFileLoad::Kept;
+}
 
-// Keeps a score file that is there but could not be read as one beside it, as "<file>.damaged" (replacing an
-// older copy), so that the next save, which writes over it, loses nothing. Nothing happens for a missing file.
-void GP_KeepRefusedFile(const std::string& path);
+// Loads the score file at path, at most maxBytes long: take is given its stored bytes and answers whether they
+// were sound (and taken). A read never depends on a write: the file is read whole into memory. A file that cannot
+// be read, or that is damaged and cannot be kept aside, is said in the session log and on the terminal.
+GP_ScoreFileLoad GP_LoadScoreFile(const std::string& path, std::size_t maxBytes,
+                                  const std::function<bool(std::string_view stored)>& take);
+
+// Says in the session log and on the terminal that the score file at path could not be saved, and why (errno).
+void GP_SayNotSaved(const std::string& path);

@@ -1,17 +1,15 @@
 #include "GP_TopList.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <new>
 #include <utility>
 
 #include "GP_RecordBytes.h"
-#include "GP_Scramble.h"
 #include "platform/replace_file.h"
+#include "platform/unique_file.h"
 
 namespace {
 
-// Far above any real top list (a few campaigns of ten results); a larger intermediate is not ours.
+// Far above any real top list (a few campaigns of ten results); a larger list is not ours.
 constexpr std::size_t kMaxTopListFileBytes = 64u << 20;
 
 std::string Text(std::string_view text) { return std::string(text.substr(0, CGP_TopList::MaxTextLength)); }
@@ -100,10 +98,17 @@ GP_TopListLoadResult ReadGroup(PlainReader& reader, TopListGroup* group)
     return GP_TopListLoaded;
 }
 
-// Leaves the intermediate empty, as it is between a load or save and the next.
-void EmptyFile(const std::string& path)
+// Leaves the intermediate empty, as it is between a load or save and the next. Nothing reads it but the save that
+// has just written it, so an intermediate that cannot be emptied harms nothing.
+void EmptyFile(const std::string& path) { platform::OpenUniqueFile(path, "wb"); }
+
+// Reads "TopList.cdf" into the list, unscrambled in memory. A list of no groups is a sound empty list.
+GP_ScoreFileLoad LoadStoredList(CGP_TopList& list, const std::string& folder)
 {
-    if (std::FILE* file = std::fopen(path.c_str(), "wb")) std::fclose(file);
+    return GP_LoadScoreFile(GP_TopListFilePath(folder), kMaxTopListFileBytes * 2, [&](std::string_view stored) {
+        const GP_TopListLoadResult result = list.Load(GP_UnscrambleBytes(stored));
+        return result == GP_TopListLoaded || result == GP_TopListNoGroups;
+    });
 }
 
 }  // namespace
@@ -138,6 +143,15 @@ bool CGP_TopList::Insert(std::string_view campaignName, std::string_view playerN
     group->entries[0] = MakeEntry(playerName, dateText, score);
     groups.push_back(std::move(group));
     return true;
+}
+
+void CGP_TopList::InsertResultsOf(const CGP_TopList& other)
+{
+    for (const auto& group : other.groups)
+        for (int i = 0; i < group->UsedCount(); ++i) {
+            const TopListEntry& entry = group->entries[i];
+            Insert(group->campaignName, entry.playerName, entry.dateText, entry.score, false);
+        }
 }
 
 const TopListGroup* CGP_TopList::Find(std::string_view campaignName) const
@@ -189,28 +203,28 @@ std::string GP_TopListTempPath(const std::string& folder) { return folder + "/te
 
 std::unique_ptr<CGP_TopList> GP_LoadTopListFile(const std::string& folder)
 {
-    const std::string temp = GP_TopListTempPath(folder);
-    GP_UnscrambleFile(GP_TopListFilePath(folder), temp);
     auto list = std::make_unique<CGP_TopList>();
-    GP_TopListLoadResult result = GP_TopListForeign;
-    try {
-        std::string plain;
-        if (GP_ReadWholeFile(temp, kMaxTopListFileBytes, &plain)) result = list->Load(plain);
-    } catch (const std::bad_alloc&) {
-        list = std::make_unique<CGP_TopList>();
-        result = GP_TopListForeign;
-    }
-    // A list without groups is a sound empty list.
-    if (result != GP_TopListLoaded && result != GP_TopListNoGroups) GP_KeepRefusedFile(GP_TopListFilePath(folder));
-    EmptyFile(temp);
+    list->fileLoad = LoadStoredList(*list, folder);
+    EmptyFile(GP_TopListTempPath(folder));
     return list;
 }
 
-bool GP_SaveTopListFile(const CGP_TopList& list, const std::string& folder)
+bool GP_SaveTopListFile(CGP_TopList& list, const std::string& folder)
 {
+    // A list whose file was not read holds only this run's results: they join the stored ones once those can be
+    // read, and until then nothing is written over them.
+    if (!GP_MayWriteOver(list.fileLoad)) {
+        CGP_TopList stored;
+        stored.fileLoad = LoadStoredList(stored, folder);
+        if (!GP_MayWriteOver(stored.fileLoad)) return false;
+        stored.InsertResultsOf(list);
+        list.groups = std::move(stored.groups);
+        list.fileLoad = stored.fileLoad;
+    }
     const std::string temp = GP_TopListTempPath(folder);
-    const bool stored =
-        platform::ReplaceFileWhole(temp, list.PlainBytes()) && GP_ScrambleFile(temp, GP_TopListFilePath(folder));
+    const std::string path = GP_TopListFilePath(folder);
+    const bool stored = platform::ReplaceFileWhole(temp, list.PlainBytes()) && GP_ScrambleFile(temp, path);
+    if (!stored) GP_SayNotSaved(path);
     EmptyFile(temp);
     return stored;
 }

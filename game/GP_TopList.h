@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "GP_Scramble.h"
+
 // One result. An entry without a player name is empty, and so is every entry after it.
 struct TopListEntry {
     std::string playerName;
@@ -56,6 +58,8 @@ public:
     // mode nothing is added.
     bool Insert(std::string_view campaignName, std::string_view playerName, std::string_view dateText,
                 std::int32_t score, bool hiddenMode);
+    // Adds every result of the other list, after the results of equal score here.
+    void InsertResultsOf(const CGP_TopList& other);
     // The group of the campaign (exact name), or null.
     const TopListGroup* Find(std::string_view campaignName) const;
 
@@ -66,13 +70,19 @@ public:
 
     std::vector<std::unique_ptr<TopListGroup>> groups;
     std::uint16_t magic = Magic;
+    // What the load found of the file: a file that was there but not read is never written over.
+    GP_ScoreFileLoad fileLoad = GP_ScoreFileLoad::Missing;
 };
 
-// The main frame's load and save. Load unscrambles "TopList.cdf" into "temp.tmp", reads that and leaves it empty; a
-// missing or damaged file gives an empty list, and a damaged one is kept as "TopList.cdf.damaged". Save writes
-// "temp.tmp", and only when that succeeded scrambles it into "TopList.cdf" (through a temporary file renamed over the
-// old one), then empties "temp.tmp"; false when the list could not be stored, with the old "TopList.cdf" untouched.
+// The main frame's load and save. Load reads "TopList.cdf" whole and unscrambles it in memory, then leaves
+// "temp.tmp" empty; a missing or damaged file gives an empty list, and a damaged one is kept as
+// "TopList.cdf.damaged". A file that cannot be read (no rights, no memory), or damaged and not kept aside (no room),
+// is left as it is and the list starts empty. Save writes "temp.tmp", and only when that succeeded scrambles it
+// into "TopList.cdf" (through a temporary file renamed over the old one), then empties "temp.tmp". A list whose file
+// was not read first reads the file again and adds its results to what it holds; while the file still cannot be
+// read, nothing is written. False when the list was not stored (the failure said in the log and on the terminal),
+// with the old "TopList.cdf" untouched.
 std::unique_ptr<CGP_TopList> GP_LoadTopListFile(const std::string& folder);
-bool GP_SaveTopListFile(const CGP_TopList& list, const std::string& folder);
+bool GP_SaveTopListFile(CGP_TopList& list, const std::string& folder);
 std::string GP_TopListFilePath(const std::string& folder);
 std::string GP_TopListTempPath(const std::string& folder);

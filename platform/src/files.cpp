@@ -1,14 +1,23 @@
 #include "platform/files.h"
 
 #include "ascii_case.h"
+#include "file_faults.h"
 #include "folder_listing.h"
+#include "platform/unique_file.h"
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
+
+std::atomic<platform::FileFaultHook> faultHook{nullptr};
+
+bool OpensForWriting(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
 
 bool Exists(const std::string& path)
 {
@@ -69,9 +78,21 @@ std::string ResolvePath(std::string_view path)
     return resolved;
 }
 
+void SetFileFaultHook(FileFaultHook hook) { faultHook = hook; }
+
+int InjectedFileFault(const std::string& path, FileAccess access)
+{
+    const FileFaultHook hook = faultHook.load();
+    const int fault = hook ? hook(path.c_str(), access) : 0;
+    if (fault) errno = fault;
+    return fault;
+}
+
 std::FILE* OpenFile(std::string_view path, const char* mode)
 {
-    std::FILE* file = std::fopen(ResolvePath(path).c_str(), mode);
+    const std::string resolved = ResolvePath(path);
+    if (InjectedFileFault(resolved, OpensForWriting(mode) ? FileAccess::Write : FileAccess::Read)) return nullptr;
+    std::FILE* file = std::fopen(resolved.c_str(), mode);
     // fopen opens a folder for reading here; on Windows a folder never opens as a file.
     struct stat info {};
     if (file && ::fstat(::fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -80,6 +101,34 @@ std::FILE* OpenFile(std::string_view path, const char* mode)
         return nullptr;
     }
     return file;
+}
+
+WholeFile ReadWholeFile(std::string_view path, std::size_t maxBytes, std::string* contents)
+{
+    const UniqueFile file = OpenUniqueFile(path, "rb");
+    if (!file) return errno == ENOENT ? WholeFile::Missing : WholeFile::Unreadable;
+    struct stat info {};
+    if (::fstat(::fileno(file.get()), &info) == 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes)
+        return WholeFile::TooLarge;
+    try {
+        std::string text;
+        char chunk[8192];
+        std::size_t got = 0;
+        errno = 0;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+            if (text.size() + got > maxBytes) return WholeFile::TooLarge;  // it grew while being read
+            text.append(chunk, got);
+        }
+        if (std::ferror(file.get())) {
+            if (errno == 0) errno = EIO;
+            return WholeFile::Unreadable;
+        }
+        *contents = std::move(text);
+        return WholeFile::Read;
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return WholeFile::Unreadable;
+    }
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name)

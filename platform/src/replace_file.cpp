@@ -1,11 +1,15 @@
 #include "platform/replace_file.h"
 
+#include "platform/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+
+#include "file_faults.h"
 
 namespace {
 
@@ -22,6 +26,14 @@ bool WriteAll(int fd, std::string_view text)
         done += static_cast<std::size_t>(wrote);
     }
     return true;
+}
+
+// Removes a file left by a failed step without losing the reason of the failure.
+void RemoveKeepingErrno(const std::string& path)
+{
+    const int reason = errno;
+    ::unlink(path.c_str());
+    errno = reason;
 }
 
 // Makes the rename itself durable.
@@ -86,12 +98,20 @@ bool WriteTemporary(const std::string& temporary, std::string_view contents, uns
     if (fd < 0) return false;
     if (existing) KeepOwnerAndMode(fd, *existing);
     const bool written = WriteAll(fd, contents) && ::fsync(fd) == 0;
+    const int reason = errno;
     if (::close(fd) != 0 || !written) {
-        ::unlink(temporary.c_str());
+        if (!written) errno = reason;
+        RemoveKeepingErrno(temporary);
         return false;
     }
     return true;
 }
+
+// Where a second name for a file cannot be made, a copy of its bytes has to be written.
+bool NeedsByteCopy(int reason) { return reason == EPERM || reason == EXDEV || reason == EMLINK || reason == ENOTSUP; }
+
+// The longest file kept by copying its bytes: far above any file the programs keep aside.
+constexpr std::size_t kMaxCopiedFileBytes = 256u << 20;
 
 }  // namespace
 
@@ -102,6 +122,7 @@ bool ReplaceFileWhole(const std::string& path, std::string_view contents, unsign
 {
     std::string target;
     if (path.empty() || !FollowLinks(path, &target)) return false;
+    if (InjectedFileFault(target, FileAccess::Write)) return false;
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && !MayReplace(target, existing)) return false;
@@ -110,11 +131,34 @@ bool ReplaceFileWhole(const std::string& path, std::string_view contents, unsign
     if (!WriteTemporary(temporary, contents, permissions, exists ? &existing : nullptr)) return false;
     if (beforeReplace) beforeReplace(temporary.c_str());
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+        RemoveKeepingErrno(temporary);
         return false;
     }
     SyncFolderOf(target);
     return true;
+}
+
+bool KeepCopyOfFile(const std::string& path, const std::string& copyPath)
+{
+    if (InjectedFileFault(path, FileAccess::Read) || InjectedFileFault(copyPath, FileAccess::Write)) return false;
+    const std::string temporary = copyPath + ".tmp";
+    ::unlink(temporary.c_str());
+    // A second name: no room needed, and the bytes stay those of the file whatever later replaces it.
+    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (::rename(temporary.c_str(), copyPath.c_str()) != 0) {
+            RemoveKeepingErrno(temporary);
+            return false;
+        }
+        SyncFolderOf(copyPath);
+        return true;
+    }
+    if (!NeedsByteCopy(errno)) return false;
+    std::string contents;
+    if (ReadWholeFile(path, kMaxCopiedFileBytes, &contents) != WholeFile::Read) {
+        if (errno == 0) errno = EFBIG;
+        return false;
+    }
+    return ReplaceFileWhole(copyPath, contents, 0600);
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "FileFaults.h"
 #include "GP_DesktopHook.h"
 #include "GP_Exception.h"
 #include "GP_Log.h"
@@ -105,26 +106,61 @@ TEST(SessionLog, KeepsALogUnder512001BytesAndRecreatesALargerOne)
     }
 }
 
-TEST(SessionLog, WriteBeforeOpenOrIntoAnUnopenableFileDoesNothing)
+TEST(SessionLog, AWriteBeforeOpenGoesNowhere)
 {
     TempDir dir;
     CGP_Log notOpened((dir / "never.log").c_str());
+    testing::internal::CaptureStderr();
     notOpened.Write("lost\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(std::filesystem::exists(dir / "never.log"));
-    // A path in a missing folder, and a path that is a folder: neither opens, and nothing is written anywhere,
-    // not even the session blocks, though the log is the run's log.
+}
+
+// A log that cannot be opened (a path in a missing folder, a folder, a read-only disk) says so, and what it would
+// hold, session blocks included, goes to standard error; nothing is written anywhere else.
+TEST(SessionLog, AnUnopenableLogGoesToStandardError)
+{
+    TempDir dir;
     std::filesystem::create_directory(dir / "folder.log");
-    for (const char* name : {"no/such/folder/x.log", "folder.log"}) {
+    struct Case {
+        const char* name;
+        platform::FileFaultHook fault;
+        const char* reason;
+    };
+    const Case cases[] = {{"no/such/folder/x.log", nullptr, "No such file or directory"},
+                          {"folder.log", nullptr, "Is a directory"},
+                          {"Exception.log", testsupport::ReadOnlyDisk, "Read-only file system"}};
+    for (const Case& c : cases) {
+        testsupport::FileFaults faults(c.fault);
+        testing::internal::CaptureStderr();
         {
-            CGP_Log unopenable((dir / name).c_str());
+            CGP_Log unopenable((dir / c.name).c_str());
             unopenable.Open();
-            EXPECT_EQ(GP_SessionLog, &unopenable) << name;
-            unopenable.Write("lost\n");
-            GP_LogWrite("lost too\n");
+            EXPECT_EQ(GP_SessionLog, &unopenable) << c.name;
+            GP_LogWrite("the reason\n");
         }
-        EXPECT_EQ(GP_SessionLog, nullptr) << name;
-        EXPECT_FALSE(std::filesystem::exists(dir / "no")) << name;
-        EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.log")) << name;
-        EXPECT_TRUE(std::filesystem::is_empty(dir / "folder.log")) << name;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(GP_SessionLog, nullptr) << c.name;
+        EXPECT_NE(said.find(std::string(c.name) + " cannot be opened (" + c.reason + ")"), std::string::npos) << said;
+        EXPECT_NE(said.find("BEGIN SESSION: "), std::string::npos) << said;
+        EXPECT_NE(said.find("\nthe reason\n"), std::string::npos) << said;
+        EXPECT_NE(said.find("END SESSION: "), std::string::npos) << said;
+        EXPECT_FALSE(std::filesystem::exists(dir / "no")) << c.name;
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "folder.log")) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir / "Exception.log")) << c.name;
     }
+}
+
+// What the player must hear of goes to the log and to the terminal, once each.
+TEST(SessionLog, ANoticeGoesToTheLogAndTheTerminal)
+{
+    TempDir dir;
+    testing::internal::CaptureStderr();
+    {
+        CGP_Log log((dir / "Exception.log").c_str());
+        log.Open();
+        GP_LogNotice("Players.cdf could not be saved");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Players.cdf could not be saved\n");
+    EXPECT_EQ(CountOf(ReadFile(dir / "Exception.log"), "Players.cdf could not be saved\n"), 1);
 }

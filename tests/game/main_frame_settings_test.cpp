@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "DistDir.h"
+#include "FileFaults.h"
 #include "GP_AppBase.h"
 #include "GP_Application.h"
 #include "GP_Display.h"
@@ -153,6 +156,59 @@ TEST_F(MainFrameSettings, ValuesOfAnotherSizeOrOutOfRangeTakeTheirDefaults)
         EXPECT_EQ(SlotSelected[10], 0) << slot;
         EXPECT_EQ(FirstRun, 1) << slot;
     }
+}
+
+// The chooser sets the language while the game runs, and another program a volume: the game's quit keeps both, and
+// the next start speaks the chosen language; a setting the player changed in the run is stored all the same. So on
+// a first run without a stored language too.
+TEST_F(MainFrameSettings, WhatAnotherProgramStoresWhileTheGameRunsOutlivesTheQuit)
+{
+    const std::string chooser = testsupport::DistDir() + "/Dobranth";
+    if (!std::filesystem::exists(chooser)) GTEST_SKIP() << "the language chooser is not built";
+    for (const char* language : {"409", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(language ? language : "no language stored");
+        ::unlink((folder / "registry.reg").c_str());
+        stored.reset();
+        if (language) Stored().SetString("Language", language);
+        {
+            auto frame = MakeFrame();
+            frame->GameKeys.codes[0] = 65;
+            const std::string choose = "VEL_ANSWERS='click 104;click 1' " + chooser + " >/dev/null 2>&1";
+            ASSERT_EQ(std::system(choose.c_str()), 0);
+            Stored().SetDword("Music Volume", static_cast<std::uint32_t>(-700));
+        }
+        EXPECT_EQ(StoredLanguage(), "407");
+        std::uint32_t volume = 0;
+        EXPECT_TRUE(Stored().QueryDword("Music Volume", volume));
+        EXPECT_EQ(static_cast<std::int32_t>(volume), -700);
+        std::uint16_t key = 0;
+        EXPECT_TRUE(Stored().QueryWord("KeyLeft", key));
+        EXPECT_EQ(key, 65);
+        MakeFrame();
+        EXPECT_EQ(InterfaceLanguage, GP_LanguageGerman);
+    }
+}
+
+// Settings the store does not take (the disk is full) are said in the log and on the terminal; the store keeps what
+// it held.
+TEST_F(MainFrameSettings, SettingsThatCannotBeSavedAreTold)
+{
+    MakeFrame();
+    auto frame = MakeFrame();
+    frame->GameKeys.codes[0] = 65;
+    GP_EffectsVolume = -300;
+    testing::internal::CaptureStderr();
+    {
+        testsupport::FileFaults faults(testsupport::FullDisk);
+        frame.reset();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("The settings \"KeyLeft\", \"Sound Volume\" could not be saved in the registry store"),
+              std::string::npos)
+        << said;
+    std::uint16_t key = 0;
+    EXPECT_TRUE(Stored().QueryWord("KeyLeft", key));
+    EXPECT_EQ(key, 37);
 }
 
 TEST_F(MainFrameSettings, GameVariablesAreTheAddressesOfTheirValues)

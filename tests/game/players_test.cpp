@@ -10,10 +10,13 @@
 #include <string>
 #include <thread>
 
+#include "FileFaults.h"
+#include "GP_Log.h"
 #include "GP_Players.h"
 #include "GP_RecordBytes.h"
 #include "GP_Scramble.h"
 #include "TempDir.h"
+#include "platform/files.h"
 
 using testsupport::TempDir;
 
@@ -259,8 +262,59 @@ TEST(Players, ASaveKilledMidWriteLeavesAWholeFile)
 
         CGP_Players loaded(kEmptySlot, nullptr);
         std::string stored;
-        ASSERT_TRUE(GP_ReadWholeFile(GP_PlayersFilePath(folder), 1u << 24, &stored));
+        ASSERT_EQ(platform::ReadWholeFile(GP_PlayersFilePath(folder), 1u << 24, &stored), platform::WholeFile::Read);
         ASSERT_EQ(loaded.Load(stored), GP_PlayersLoaded) << "round " << round;
         ExpectSameProfiles(std::strcmp(loaded.profiles[9].name, "Second") == 0 ? second : first, loaded);
     }
+}
+
+// A save that fails (here on a full disk) is said in the session log and on the terminal; the old file stays whole.
+TEST(PlayersFile, AFailedSaveIsToldAndTheOldFileStaysWhole)
+{
+    TempDir dir;
+    const std::string folder = dir.path().string();
+    CGP_Players players(kEmptySlot, nullptr);
+    FillSample(players);
+    ASSERT_TRUE(GP_SavePlayersFile(players, folder));
+    const std::string before = testsupport::ReadFile(GP_PlayersFilePath(folder));
+    players.profiles[3].SetName("Newcomer");
+    std::string said;
+    {
+        CGP_Log log((dir / "Exception.log").c_str());
+        log.Open();
+        testsupport::FileFaults faults(testsupport::FullDisk);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(GP_SavePlayersFile(players, folder));
+        said = testing::internal::GetCapturedStderr();
+    }
+    const std::string line = GP_PlayersFilePath(folder) + " could not be saved (No space left on device)";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_NE(testsupport::ReadFile(dir / "Exception.log").find(line), std::string::npos);
+    EXPECT_EQ(testsupport::ReadFile(GP_PlayersFilePath(folder)), before);
+}
+
+// A players file the game may not read is not damaged: the run starts from the defaults, nothing is kept aside,
+// and no save of the run writes over the stored players, even once the file reads again.
+TEST(PlayersFile, AFileThatCannotBeReadIsKeptAsItIs)
+{
+    TempDir dir;
+    const std::string folder = dir.path().string();
+    const std::string path = GP_PlayersFilePath(folder);
+    CGP_Players saved(kEmptySlot, nullptr);
+    FillSample(saved);
+    ASSERT_TRUE(GP_SavePlayersFile(saved, folder));
+    const std::string before = testsupport::ReadFile(path);
+    CGP_Players players(kEmptySlot, nullptr);
+    {
+        testsupport::FileFaults faults([](const char* file, platform::FileAccess access) {
+            return access == platform::FileAccess::Read && testsupport::EndsWith(file, "/Players.cdf") ? EACCES : 0;
+        });
+        GP_LoadPlayersFile(players, folder);
+        ExpectDefaults(players);
+        players.profiles[1].SetName("Newcomer");
+        EXPECT_FALSE(GP_SavePlayersFile(players, folder));
+    }
+    EXPECT_FALSE(GP_SavePlayersFile(players, folder));
+    EXPECT_EQ(testsupport::ReadFile(path), before);
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
 }

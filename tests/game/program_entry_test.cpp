@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "DistDir.h"
+#include "FileFaults.h"
 #include "GP_Campaigns.h"
 #include "GP_Display.h"
 #include "GP_Exception.h"
@@ -333,6 +334,21 @@ TEST(ProgramRun, AMenuLibraryThatCannotStartEndsTheRunWithItsReasonLogged)
         std::string::npos)
         << run.log;
     EXPECT_EQ(run.log.find("Velmorine Exception"), std::string::npos);
+}
+
+// Started from a read-only folder, the game cannot open its session log and the library cannot start: what the log
+// would hold, the library's reason with it, goes to standard error, so the start says why it ends.
+TEST(ProgramRun, AStartFromAReadOnlyFolderSaysWhyOnStandardError)
+{
+    const RunResult run = RunProgram(nullptr, nullptr, [] { platform::SetFileFaultHook(testsupport::ReadOnlyDisk); });
+    EXPECT_EQ(run.returned, -1);
+    EXPECT_NE(run.shown.find("/Exception.log cannot be opened (Read-only file system)"), std::string::npos)
+        << run.shown;
+    EXPECT_NE(run.shown.find("A test to see if we could write a file the the 'TollarineArcade' folder failed."),
+              std::string::npos)
+        << run.shown;
+    EXPECT_EQ(Count(run.shown, "END SESSION"), 1);
+    EXPECT_EQ(run.log, "");
 }
 
 TEST(ProgramRun, AnObjectThrownPastTheRunIsAnUnhandledException)

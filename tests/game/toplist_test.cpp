@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FileFaults.h"
 #include "GP_RecordBytes.h"
 #include "GP_Scramble.h"
 #include "GP_TopList.h"
@@ -183,4 +184,99 @@ TEST(TopList, ASaveThatCannotWriteTheIntermediateKeepsTheOldFile)
     changed.Insert("Nebula Run", "Bob", "d", 20, false);
     EXPECT_FALSE(GP_SaveTopListFile(changed, folder));
     EXPECT_EQ(testsupport::ReadFile(GP_TopListFilePath(folder)), before);
+}
+
+namespace {
+
+// "TopList.cdf" in folder with two results of one campaign, 120 and 80; its stored bytes.
+std::string SaveTwoResults(const std::string& folder)
+{
+    CGP_TopList list;
+    list.Insert("Nebula Run", "Ann", "d1", 120, false);
+    list.Insert("Nebula Run", "Bob", "d2", 80, false);
+    EXPECT_TRUE(GP_SaveTopListFile(list, folder));
+    return testsupport::ReadFile(GP_TopListFilePath(folder));
+}
+
+std::vector<std::int32_t> StoredScores(const std::string& folder)
+{
+    const std::unique_ptr<CGP_TopList> list = GP_LoadTopListFile(folder);
+    const TopListGroup* group = list->Find("Nebula Run");
+    return group ? Scores(*group) : std::vector<std::int32_t>{};
+}
+
+int NoRightsToTheList(const char* path, platform::FileAccess access)
+{
+    return access == platform::FileAccess::Read && testsupport::EndsWith(path, "/TopList.cdf") ? EACCES : 0;
+}
+
+}  // namespace
+
+// Nothing is written to read the list, so a start on a full disk or from a read-only folder shows it, and the quit,
+// with room again, stores it whole: nothing is taken for damaged.
+TEST(TopListFile, AStartThatCannotWriteStillReadsTheListAndTheQuitKeepsIt)
+{
+    for (platform::FileFaultHook fault : {testsupport::FullDisk, testsupport::ReadOnlyDisk}) {
+        TempDir dir;
+        const std::string folder = dir.path().string();
+        SaveTwoResults(folder);
+        std::unique_ptr<CGP_TopList> list;
+        {
+            testsupport::FileFaults faults(fault);
+            list = GP_LoadTopListFile(folder);
+        }
+        ASSERT_NE(list->Find("Nebula Run"), nullptr);
+        EXPECT_EQ(Scores(*list->Find("Nebula Run")), (std::vector<std::int32_t>{120, 80}));
+        EXPECT_TRUE(GP_SaveTopListFile(*list, folder));
+        EXPECT_EQ(StoredScores(folder), (std::vector<std::int32_t>{120, 80}));
+        EXPECT_FALSE(std::filesystem::exists(GP_TopListFilePath(folder) + ".damaged"));
+    }
+}
+
+// A file the game may not read is not damaged: it stays as it is, and the results of the run wait until it reads
+// again, then join the stored ones.
+TEST(TopListFile, AFileThatCannotBeReadIsNeverSavedOverAndTakesTheRunsResultsOnceItReads)
+{
+    TempDir dir;
+    const std::string folder = dir.path().string();
+    const std::string stored = SaveTwoResults(folder);
+    std::unique_ptr<CGP_TopList> list;
+    {
+        testsupport::FileFaults faults(NoRightsToTheList);
+        testing::internal::CaptureStderr();
+        list = GP_LoadTopListFile(folder);
+        EXPECT_TRUE(list->groups.empty());
+        list->Insert("Nebula Run", "Cid", "d3", 100, false);
+        EXPECT_FALSE(GP_SaveTopListFile(*list, folder));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("TopList.cdf cannot be read (Permission denied)"), std::string::npos) << said;
+        EXPECT_EQ(testsupport::ReadFile(GP_TopListFilePath(folder)), stored);
+    }
+    EXPECT_TRUE(GP_SaveTopListFile(*list, folder));
+    EXPECT_EQ(StoredScores(folder), (std::vector<std::int32_t>{120, 100, 80}));
+    EXPECT_FALSE(std::filesystem::exists(GP_TopListFilePath(folder) + ".damaged"));
+}
+
+// A damaged file that cannot be kept aside (the disk is full) leaves no part of a copy and is not saved over; the
+// first save with room keeps it aside, then stores the list.
+TEST(TopListFile, ADamagedFileIsKeptWholeBeforeItIsSavedOver)
+{
+    TempDir dir;
+    const std::string folder = dir.path().string();
+    const std::string path = GP_TopListFilePath(folder);
+    const std::string damaged = GP_ScrambleBytes(Plain(CGP_TopList::Magic, 2, std::string("Nebula Run\0", 11)));
+    testsupport::WriteFile(path, damaged);
+    std::unique_ptr<CGP_TopList> list;
+    {
+        testsupport::FileFaults faults(testsupport::FullDisk);
+        list = GP_LoadTopListFile(folder);
+        list->Insert("Nebula Run", "Ann", "d1", 50, false);
+        EXPECT_FALSE(GP_SaveTopListFile(*list, folder));
+        EXPECT_EQ(testsupport::ReadFile(path), damaged);
+        EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+        EXPECT_FALSE(std::filesystem::exists(path + ".damaged.tmp"));
+    }
+    EXPECT_TRUE(GP_SaveTopListFile(*list, folder));
+    EXPECT_EQ(testsupport::ReadFile(path + ".damaged"), damaged);
+    EXPECT_EQ(StoredScores(folder), (std::vector<std::int32_t>{50}));
 }

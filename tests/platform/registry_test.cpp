@@ -2,11 +2,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "FileFaults.h"
 #include "TempDir.h"
 #include "platform/win32_registry.h"
 
@@ -392,14 +394,87 @@ TEST_F(Registry, EveryTruncationOfAStoreIsReadWithoutHarm)
     }
 }
 
-TEST_F(Registry, AFileTooLargeToBeAStoreIsNeitherReadNorReplaced)
+// A store that is too large, or that this user may not read, is neither read nor replaced, and is said once a run in
+// words, however many calls find it so.
+TEST_F(Registry, AStoreThatCannotBeReadIsNeitherReadNorReplacedAndSaidOnce)
 {
-    WriteFile(file, "Windows Registry Editor Version 5.00\n" + std::string(17u << 20, ';'));
-    const auto sizeBefore = std::filesystem::file_size(file);
+    struct Case {
+        const char* what;
+        std::string text;
+        platform::FileFaultHook fault;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"too large", "Windows Registry Editor Version 5.00\n" + std::string(17u << 20, ';'), nullptr,
+         "more than the 16777216 bytes a registry store may have"},
+        {"unreadable", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\Software\\X]\n",
+         [](const char* path, platform::FileAccess access) {
+             return access == platform::FileAccess::Read && testsupport::EndsWith(path, ".reg") ? EACCES : 0;
+         },
+         "cannot be read (Permission denied)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        file = dir / (std::string(c.what) + ".reg");
+        ::setenv("VEL_REGISTRY_FILE", file.c_str(), 1);
+        WriteFile(file, c.text);
+        testsupport::FileFaults faults(c.fault);
+        testing::internal::CaptureStderr();
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\X", &key), ERROR_BADDB);
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\X", 0, KEY_READ, &key), ERROR_BADDB);
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "", 0, KEY_READ, &key), ERROR_BADDB);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind("registry store " + file + " ", 0), 0u) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(ReadFile(file), c.text);
+    }
+}
+
+// Keys that only keys below them name exist, and each is listed once under its parent, whatever its spelling.
+TEST_F(Registry, KeysNamedOnlyByKeysBelowThemExistAndAreListedOnce)
+{
+    WriteFile(file,
+              "Windows Registry Editor Version 5.00\n"
+              "[HKEY_CURRENT_USER\\Software\\Deep\\One]\n"
+              "[HKEY_CURRENT_USER\\Software\\Other]\n"
+              "[HKEY_CURRENT_USER\\SOFTWARE\\deep\\Two\\Three]\n");
+    auto children = [](const char* path) {
+        std::vector<std::string> names;
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+        char name[256];
+        for (DWORD i = 0;; ++i) {
+            DWORD chars = sizeof name;
+            if (RegEnumKeyExA(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            names.emplace_back(name, chars);
+        }
+        RegCloseKey(key);
+        return names;
+    };
+    EXPECT_EQ(children(""), (std::vector<std::string>{"Software"}));
+    EXPECT_EQ(children("software"), (std::vector<std::string>{"Deep", "Other"}));
+    EXPECT_EQ(children("Software\\Deep"), (std::vector<std::string>{"One", "Two"}));
+    EXPECT_EQ(children("Software\\Deep\\Two"), (std::vector<std::string>{"Three"}));
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\X", &key), ERROR_BADDB);
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "", 0, KEY_READ, &key), ERROR_BADDB);
-    EXPECT_EQ(std::filesystem::file_size(file), sizeBefore);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Deep\\Three", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+}
+
+// A store a person edits in place, at once after it was read and to the same size, is read again: its times alone
+// cannot tell the two versions apart within one tick of the file system's clock.
+TEST_F(Registry, AStoreEditedInPlaceIsReadAgainAtOnce)
+{
+    const std::string before =
+        "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\Software\\V]\n\"Language\"=\"409\"\n";
+    std::string after = before;
+    after.replace(after.find("409"), 3, "407");
+    for (int round = 0; round < 20; ++round) {
+        WriteFile(file, before);
+        EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\V", "Language").second, B(std::string_view("409\0", 4)));
+        WriteFile(file, after);
+        EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\V", "Language").second, B(std::string_view("407\0", 4)));
+    }
 }
 
 TEST_F(Registry, WithoutAnOverrideTheStoreLivesInTheUsersConfigFolder)

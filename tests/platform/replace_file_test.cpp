@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "FileFaults.h"
 #include "TempDir.h"
 #include "platform/replace_file.h"
 
@@ -103,4 +104,31 @@ TEST(ReplaceFileWhole, ALinkKeepsPointingAtItsTargetWhichGetsTheText)
 
     EXPECT_FALSE(platform::ReplaceFileWhole(dir / "loop-a.ini", "nowhere"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "loop-a.ini"));
+}
+
+// The kept copy holds the file's bytes as they were, also when the file is reached through a link and is then
+// replaced; a copy that cannot be made leaves the older copy and no part of the new one.
+TEST(KeepCopyOfFile, TheCopyKeepsTheOldBytesWholeOrIsNotMade)
+{
+    TempDir dir;
+    WriteFile(dir / "real/Players.cdf", "old");
+    std::filesystem::create_symlink("real/Players.cdf", dir / "Players.cdf");
+    WriteFile(dir / "Players.cdf.damaged", "older");
+    {
+        testsupport::FileFaults faults(testsupport::FullDisk);
+        EXPECT_FALSE(platform::KeepCopyOfFile(dir / "Players.cdf", dir / "Players.cdf.damaged"));
+        EXPECT_EQ(errno, ENOSPC);
+    }
+    EXPECT_EQ(ReadFile(dir / "Players.cdf.damaged"), "older");
+    EXPECT_FALSE(std::filesystem::exists(dir / "Players.cdf.damaged.tmp"));
+
+    ASSERT_TRUE(platform::KeepCopyOfFile(dir / "Players.cdf", dir / "Players.cdf.damaged"));
+    ASSERT_TRUE(platform::ReplaceFileWhole(dir / "Players.cdf", "new"));
+    EXPECT_EQ(ReadFile(dir / "Players.cdf.damaged"), "old");
+    EXPECT_EQ(ReadFile(dir / "real/Players.cdf"), "new");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "Players.cdf.damaged"));
+
+    EXPECT_FALSE(platform::KeepCopyOfFile(dir / "missing", dir / "missing.damaged"));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing.damaged"));
 }

@@ -17,6 +17,16 @@ PLATFORM_API std::string ResolvePath(std::string_view path);
 // fopen through ResolvePath. A folder does not open as a file (errno EISDIR), as on Windows.
 PLATFORM_API std::FILE* OpenFile(std::string_view path, const char* mode);
 
+// What reading a whole file found.
+enum class WholeFile {
+    Read,
+    Missing,     // nothing at the path
+    Unreadable,  // there, but it cannot be opened or read: errno tells why
+    TooLarge,    // longer than the caller takes
+};
+// The whole of the file at path, opened through OpenFile, when it is at most maxBytes long.
+PLATFORM_API WholeFile ReadWholeFile(std::string_view path, std::size_t maxBytes, std::string* contents);
+
 // Windows wildcard matching of one file name: "*" any run, "?" any one character, case ignored;
 // "*.*" matches every name, with or without a dot.
 PLATFORM_API bool WildcardMatch(std::string_view pattern, std::string_view name);

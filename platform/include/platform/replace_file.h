@@ -20,4 +20,9 @@ using BeforeReplaceHook = void (*)(const char* temporaryPath);
 PLATFORM_API bool ReplaceFileWhole(const std::string& path, std::string_view contents, unsigned permissions = 0644,
                                    BeforeReplaceHook beforeReplace = nullptr);
 
+// Keeps the file at path as copyPath too (replacing an older copy), before something writes over the file: a second
+// name for the same bytes where the file system has them (which needs no room), else a copy written through
+// ReplaceFileWhole. A failure leaves the older copy or none, never a part of one; false, with errno, then.
+PLATFORM_API bool KeepCopyOfFile(const std::string& path, const std::string& copyPath);
+
 }  // namespace platform

@@ -160,7 +160,7 @@ LSTATUS RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameChars, LPDW
     if (LSTATUS status = UsableKey(key, KEY_ENUMERATE_SUB_KEYS, open); status != ERROR_SUCCESS) return status;
     return ReadStore([&](const Store& store) -> LSTATUS {
         if (!store.KeyExists(open.path)) return ERROR_KEY_DELETED;
-        const std::vector<std::string> children = store.ChildNames(open.path);
+        const std::vector<std::string>& children = store.ChildNames(open.path);
         if (index >= children.size()) return ERROR_NO_MORE_ITEMS;
         if (LSTATUS status = CopyNameOut(children[index], name, nameChars); status != ERROR_SUCCESS) return status;
         if (keyClass && keyClassChars && *keyClassChars > 0) {

@@ -2,20 +2,20 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
 
 #include "owned_handles.h"
 #include "platform/replace_file.h"
-#include "registry/registry_system_values.h"
+#include "registry/registry_store_cache.h"
 #include "registry/registry_text.h"
 #include "user_folders.h"
 
@@ -52,62 +52,26 @@ private:
     platform::UniqueFd fd_;  // closing it releases the lock
 };
 
-// Says once per damaged file (per process, per version of the file) which lines were skipped.
-void ReportProblems(const std::string& path, const struct stat& info, const std::vector<std::string>& problems)
-{
-    static std::mutex lock;
-    static std::string lastReported;
-    const std::string signature = path + ":" + std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) + ":" +
-                                  std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
-    std::lock_guard<std::mutex> hold(lock);
-    if (signature == lastReported) return;
-    lastReported = signature;
-    for (const std::string& problem : problems)
-        std::fprintf(stderr, "registry file %s, %s: line skipped\n", path.c_str(), problem.c_str());
-}
+// The process's one cache of the store; its lock is always taken after the store's file lock.
+std::mutex cacheLock;
+StoreCache cache;
 
-// size bytes of the descriptor into text; false when it ends or fails first.
-bool ReadFully(int fd, std::string& text, std::size_t size)
+LSTATUS ReplaceStore(const std::string& path)
 {
-    text.resize(size);
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-LSTATUS LoadStore(const std::string& path, ParsedStore& parsed)
-{
-    const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.IsOpen()) return errno == ENOENT ? ERROR_SUCCESS : ERROR_BADDB;
-    struct stat info {};
-    std::string text;
-    const bool readAll = ::fstat(fd.Get(), &info) == 0 && static_cast<std::size_t>(info.st_size) <= kMaxStoreFileSize &&
-                         ReadFully(fd.Get(), text, static_cast<std::size_t>(info.st_size));
-    if (!readAll) {
-        std::fprintf(stderr, "registry file %s cannot be read or is too large to be a registry\n", path.c_str());
-        return ERROR_BADDB;
-    }
-    parsed = ParseRegistryText(text);
-    if (!parsed.problems.empty()) ReportProblems(path, info, parsed.problems);
-    return ERROR_SUCCESS;
-}
-
-LSTATUS ReplaceStore(const std::string& path, const Store& store, bool keepOld)
-{
-    if (keepOld) {
+    if (cache.Damaged()) {
         const std::string damaged = path + ".damaged";
-        ::unlink(damaged.c_str());
-        if (::link(path.c_str(), damaged.c_str()) == 0)
-            std::fprintf(stderr, "registry file %s was damaged; its old text is kept in %s\n", path.c_str(),
-                         damaged.c_str());
+        if (!platform::KeepCopyOfFile(path, damaged)) {
+            std::fprintf(stderr,
+                         "registry store %s is damaged and its old text cannot be kept in %s (%s): it is not changed\n",
+                         path.c_str(), damaged.c_str(), std::strerror(errno));
+            return ERROR_CANTWRITE;
+        }
+        std::fprintf(stderr, "registry store %s was damaged; its old text is kept in %s\n", path.c_str(),
+                     damaged.c_str());
     }
-    return platform::ReplaceFileWhole(path, FormatRegistryText(store), 0600, replaceHook.load()) ? ERROR_SUCCESS
-                                                                                                 : ERROR_CANTWRITE;
+    return platform::ReplaceFileWhole(path, FormatRegistryText(cache.FileStore()), 0600, replaceHook.load())
+               ? ERROR_SUCCESS
+               : ERROR_CANTWRITE;
 }
 
 }  // namespace
@@ -118,10 +82,9 @@ LSTATUS ReadStore(const std::function<LSTATUS(const Store&)>& look)
     // Without a lock file (a folder not made yet, or read-only) the file is read as it is: it is only ever
     // replaced whole, so a reader sees the old store or the new one.
     StoreLock lock(path, false);
-    ParsedStore parsed;
-    if (LSTATUS status = LoadStore(path, parsed); status != ERROR_SUCCESS) return status;
-    AddSystemValues(parsed.store);
-    return look(parsed.store);
+    std::lock_guard<std::mutex> hold(cacheLock);
+    if (LSTATUS status = cache.Refresh(path); status != ERROR_SUCCESS) return status;
+    return look(cache.ReaderView());
 }
 
 LSTATUS ChangeStore(const std::function<LSTATUS(Store&, bool& changed)>& change)
@@ -131,12 +94,16 @@ LSTATUS ChangeStore(const std::function<LSTATUS(Store&, bool& changed)>& change)
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     StoreLock lock(path, true);
     if (!lock.Held()) return ERROR_CANTWRITE;
-    ParsedStore parsed;
-    if (LSTATUS status = LoadStore(path, parsed); status != ERROR_SUCCESS) return status;
+    std::lock_guard<std::mutex> hold(cacheLock);
+    if (LSTATUS status = cache.Refresh(path); status != ERROR_SUCCESS) return status;
     bool changed = false;
-    const LSTATUS status = change(parsed.store, changed);
-    if (status != ERROR_SUCCESS || !changed) return status;
-    return ReplaceStore(path, parsed.store, !parsed.problems.empty());
+    LSTATUS status = change(cache.FileStore(), changed);
+    if (status == ERROR_SUCCESS && changed) status = ReplaceStore(path);
+    if (status != ERROR_SUCCESS && changed)
+        cache.Forget();
+    else if (changed)
+        cache.Replaced();
+    return status;
 }
 
 }  // namespace platform::registry

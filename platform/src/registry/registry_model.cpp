@@ -8,11 +8,12 @@ namespace {
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
-// True when path lies strictly below ancestor.
-bool IsBelow(std::string_view path, std::string_view ancestor)
+// The index's form of a path: ASCII letters in lower case, as the comparisons fold them.
+std::string Lower(std::string_view text)
 {
-    return path.size() > ancestor.size() && path[ancestor.size()] == '\\' &&
-           EqualIgnoringCase(path.substr(0, ancestor.size()), ancestor);
+    std::string lower(text);
+    for (char& c : lower) c = AsciiLower(c);
+    return lower;
 }
 
 }  // namespace
@@ -34,52 +35,72 @@ void Key::SetValue(std::string_view name, DWORD type, std::vector<BYTE> data)
     if (Value* existing = FindValue(name)) {
         existing->type = type;
         existing->data = std::move(data);
+        existing->system = false;
         return;
     }
     values.push_back(Value{std::string(name), type, std::move(data)});
 }
 
+const Store::Node* Store::FindNode(std::string_view path) const
+{
+    const auto found = nodes_.find(Lower(path));
+    return found == nodes_.end() ? nullptr : &found->second;
+}
+
 const Key* Store::FindKey(std::string_view path) const
 {
-    for (const Key& key : keys)
-        if (EqualIgnoringCase(key.path, path)) return &key;
-    return nullptr;
+    const Node* node = FindNode(path);
+    return node && node->entry != Node::kNoEntry ? &keys_[node->entry] : nullptr;
 }
 
 Key* Store::FindKey(std::string_view path) { return const_cast<Key*>(static_cast<const Store*>(this)->FindKey(path)); }
 
-bool Store::KeyExists(std::string_view path) const
+bool Store::KeyExists(std::string_view path) const { return IsRootPath(path) || FindNode(path) != nullptr; }
+
+Store::Node& Store::MakeNodes(const std::string& path)
 {
-    if (IsRootPath(path)) return true;
-    for (const Key& key : keys)
-        if (EqualIgnoringCase(key.path, path) || IsBelow(key.path, path)) return true;
-    return false;
+    const std::string lower = Lower(path);
+    auto [made, isNew] = nodes_.try_emplace(lower);
+    Node& node = made->second;  // stays where it is while the map grows
+    // Upwards, as long as each path is new: a new path is a new child of the one above it.
+    for (std::size_t end = path.size(); isNew;) {
+        const std::size_t cut = lower.rfind('\\', end - 1);
+        if (cut == std::string::npos) break;  // a root
+        auto [parent, parentIsNew] = nodes_.try_emplace(lower.substr(0, cut));
+        parent->second.children.emplace_back(path, cut + 1, end - cut - 1);
+        isNew = parentIsNew;
+        end = cut;
+    }
+    return node;
+}
+
+Key& Store::AddKey(std::string_view path)
+{
+    Node& node = MakeNodes(std::string(path));
+    if (node.entry == Node::kNoEntry) {
+        node.entry = keys_.size();
+        keys_.push_back(Key{std::string(path), {}});
+    }
+    return keys_[node.entry];
 }
 
 Key& Store::EnsureKey(std::string_view path)
 {
     // Every ancestor below the root first, so the file lists keys from the top down.
     for (std::size_t cut = path.find('\\'); cut != std::string_view::npos; cut = path.find('\\', cut + 1)) {
-        std::string_view ancestor = path.substr(0, cut);
-        if (!IsRootPath(ancestor) && !FindKey(ancestor)) keys.push_back(Key{std::string(ancestor), {}});
+        const std::string_view ancestor = path.substr(0, cut);
+        if (!IsRootPath(ancestor)) AddKey(ancestor).system = false;
     }
-    if (Key* key = FindKey(path)) return *key;
-    keys.push_back(Key{std::string(path), {}});
-    return keys.back();
+    Key& key = AddKey(path);
+    key.system = false;
+    return key;
 }
 
-std::vector<std::string> Store::ChildNames(std::string_view path) const
+const std::vector<std::string>& Store::ChildNames(std::string_view path) const
 {
-    std::vector<std::string> names;
-    for (const Key& key : keys) {
-        if (!IsBelow(key.path, path)) continue;
-        std::string_view rest = std::string_view(key.path).substr(path.size() + 1);
-        std::string_view child = rest.substr(0, rest.find('\\'));
-        bool seen = false;
-        for (const std::string& name : names) seen = seen || EqualIgnoringCase(name, child);
-        if (!seen) names.emplace_back(child);
-    }
-    return names;
+    static const std::vector<std::string> none;
+    const Node* node = FindNode(path);
+    return node ? node->children : none;
 }
 
 std::optional<std::string> JoinKeyPath(std::string_view base, std::string_view subKey)

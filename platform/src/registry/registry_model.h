@@ -1,9 +1,12 @@
 // The registry in memory: keys by full path ("HKEY_CURRENT_USER\Software\..."), each with its values in the
-// order they were first written. Paths and names are matched without regard to case.
+// order they were first written. Paths and names are matched without regard to case. Keys are found through an
+// index of their paths, so that reading a store of many keys takes time in proportion to its size.
 #pragma once
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/win32_base.h"
@@ -20,15 +23,17 @@ struct Value {
     std::string name;  // "" is the key's default value
     DWORD type = 0;
     std::vector<BYTE> data;
+    bool system = false;  // answered for the system (registry_system_values.h), never written
 };
 
 struct Key {
     std::string path;
     std::vector<Value> values;
+    bool system = false;  // made only to hold the system's values: written only once it holds a value of its own
 
     Value* FindValue(std::string_view name);
     const Value* FindValue(std::string_view name) const;
-    // The value with that name, replaced, or added at the end.
+    // The value with that name, replaced, or added at the end; a value set here is the store's own.
     void SetValue(std::string_view name, DWORD type, std::vector<BYTE> data);
 };
 
@@ -38,12 +43,31 @@ public:
     const Key* FindKey(std::string_view path) const;
     // A key exists when it has its own entry or some key below it does; the roots always exist.
     bool KeyExists(std::string_view path) const;
-    // The key's entry, made (with entries for every missing key between it and its root) when missing.
+    // The key's entry, made (with entries for every missing key between it and its root) when missing; these
+    // entries are the store's own.
     Key& EnsureKey(std::string_view path);
+    // The key's entry, made when missing, without entries for the keys above it (a file need not list them).
+    Key& AddKey(std::string_view path);
     // The names of the keys one level below path, each once, in the order they first appear.
-    std::vector<std::string> ChildNames(std::string_view path) const;
+    const std::vector<std::string>& ChildNames(std::string_view path) const;
+    // Every entry, in the order the keys were made.
+    const std::deque<Key>& Keys() const { return keys_; }
+    // Room for about this many keys, so that the index is not rebuilt as it grows.
+    void Reserve(std::size_t keys) { nodes_.reserve(keys); }
 
-    std::vector<Key> keys;
+private:
+    // A path that has an entry, or an entry below it.
+    struct Node {
+        static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
+        std::size_t entry = kNoEntry;       // its position in keys_
+        std::vector<std::string> children;  // as ChildNames answers them
+    };
+    const Node* FindNode(std::string_view path) const;
+    // Makes the nodes of the path and of every path above it that lacks one.
+    Node& MakeNodes(const std::string& path);
+
+    std::deque<Key> keys_;                         // a deque, so that entries stay where they are as it grows
+    std::unordered_map<std::string, Node> nodes_;  // by path in lower case
 };
 
 // base joined with the components of subKey ("\"-separated; empty components, as from a leading, trailing or

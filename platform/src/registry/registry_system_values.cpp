@@ -24,14 +24,21 @@ std::string ProgramFilesFolder()
 
 void AddSystemValues(Store& store)
 {
-    const Key* key = store.FindKey(kCurrentVersionKey);
-    if (key && key->FindValue(kProgramFilesValue)) return;
+    Key* key = store.FindKey(kCurrentVersionKey);
+    const Value* value = key ? key->FindValue(kProgramFilesValue) : nullptr;
+    if (value && !value->system) return;
     const std::string folder = ProgramFilesFolder();
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     std::vector<BYTE> text(folder.begin(), folder.end());
     text.push_back(0);
-    store.EnsureKey(kCurrentVersionKey).SetValue(kProgramFilesValue, REG_SZ, std::move(text));
+    if (value && value->data == text) return;
+    if (!key) {
+        key = &store.AddKey(kCurrentVersionKey);
+        key->system = true;
+    }
+    key->SetValue(kProgramFilesValue, REG_SZ, std::move(text));
+    key->FindValue(kProgramFilesValue)->system = true;
 }
 
 }  // namespace platform::registry

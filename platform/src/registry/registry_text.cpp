@@ -1,5 +1,6 @@
 #include "registry/registry_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -229,14 +230,14 @@ std::optional<std::string> ParseKeyPath(std::string_view inside, std::string& wh
     return path;
 }
 
-std::string Quote(std::string_view text)
+void AppendQuoted(std::string& out, std::string_view text)
 {
-    std::string quoted = "\"";
+    out += '"';
     for (char c : text) {
-        if (c == '\\' || c == '"') quoted += '\\';
-        quoted += c;
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
     }
-    return quoted + "\"";
+    out += '"';
 }
 
 // A REG_SZ that ends in its only zero and holds no line break is written as a quoted text.
@@ -248,28 +249,37 @@ bool IsPlainText(const Value& value)
     return true;
 }
 
-std::string FormatData(const Value& value)
+void AppendHexByte(std::string& out, BYTE byte)
+{
+    constexpr char kDigits[] = "0123456789abcdef";
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 0xF];
+}
+
+void AppendData(std::string& out, const Value& value)
 {
     char piece[32];
-    if (IsPlainText(value))
-        return Quote(std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size() - 1));
+    if (IsPlainText(value)) {
+        AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size() - 1));
+        return;
+    }
     if (value.type == REG_DWORD && value.data.size() == 4) {
         const DWORD number =
             value.data[0] | value.data[1] << 8 | value.data[2] << 16 | static_cast<DWORD>(value.data[3]) << 24;
         std::snprintf(piece, sizeof piece, "dword:%08x", number);
-        return piece;
+        out += piece;
+        return;
     }
-    std::string text = "hex";
+    out += "hex";
     if (value.type != REG_BINARY) {
         std::snprintf(piece, sizeof piece, "(%x)", static_cast<unsigned>(value.type));
-        text += piece;
+        out += piece;
     }
-    text += ':';
+    out += ':';
     for (std::size_t i = 0; i < value.data.size(); ++i) {
-        std::snprintf(piece, sizeof piece, i ? ",%02x" : "%02x", value.data[i]);
-        text += piece;
+        if (i) out += ',';
+        AppendHexByte(out, value.data[i]);
     }
-    return text;
 }
 
 // The path of a "[key]" line; nullopt, with the reason in why, when the line is not one.
@@ -283,21 +293,13 @@ std::optional<std::string> ParseKeyLine(std::string_view content, std::string& w
     return ParseKeyPath(content.substr(1, close - 1), why);
 }
 
-// The index of the key of that path in the store, which gains the key when it lacks it.
-std::size_t KeyIndex(Store& store, std::string path)
-{
-    if (const Key* existing = store.FindKey(path)) return static_cast<std::size_t>(existing - store.keys.data());
-    store.keys.push_back(Key{std::move(path), {}});
-    return store.keys.size() - 1;
-}
-
 }  // namespace
 
 ParsedStore ParseRegistryText(std::string_view text)
 {
     ParsedStore parsed;
-    constexpr std::size_t kNoKey = static_cast<std::size_t>(-1);
-    std::size_t current = kNoKey;  // index of the key whose values follow
+    parsed.store.Reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '[')));
+    Key* current = nullptr;  // the key whose values follow
     bool headerSeen = false;
     std::string line;
     std::size_t number = 0;
@@ -313,11 +315,11 @@ ParsedStore ParseRegistryText(std::string_view text)
         std::string why;
         if (content.starts_with('[')) {
             std::optional<std::string> path = ParseKeyLine(content, why);
-            current = path ? KeyIndex(parsed.store, std::move(*path)) : kNoKey;
-        } else if (current == kNoKey) {
+            current = path ? &parsed.store.AddKey(*path) : nullptr;
+        } else if (!current) {
             why = "no key before this value";
         } else if (std::optional<Value> value = ParseValueLine(content, why)) {
-            parsed.store.keys[current].SetValue(value->name, value->type, std::move(value->data));
+            current->SetValue(value->name, value->type, std::move(value->data));
         }
         if (!why.empty()) parsed.problems.push_back("line " + std::to_string(number) + ": " + why);
     }
@@ -327,11 +329,24 @@ ParsedStore ParseRegistryText(std::string_view text)
 std::string FormatRegistryText(const Store& store)
 {
     std::string text(kHeader);
-    text += "\n";
-    for (const Key& key : store.keys) {
-        text += "\n[" + key.path + "]\n";
-        for (const Value& value : key.values)
-            text += (value.name.empty() ? std::string("@") : Quote(value.name)) + "=" + FormatData(value) + "\n";
+    text += '\n';
+    for (const Key& key : store.Keys()) {
+        const bool ownValue =
+            std::any_of(key.values.begin(), key.values.end(), [](const Value& v) { return !v.system; });
+        if (key.system && !ownValue) continue;
+        text += "\n[";
+        text += key.path;
+        text += "]\n";
+        for (const Value& value : key.values) {
+            if (value.system) continue;
+            if (value.name.empty())
+                text += '@';
+            else
+                AppendQuoted(text, value.name);
+            text += '=';
+            AppendData(text, value);
+            text += '\n';
+        }
     }
     return text;
 }

@@ -7,7 +7,6 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/input_testing.h"
-#include "platform/unique_file.h"
 #include "window/message_queue.h"
 
 namespace {
@@ -15,14 +14,8 @@ namespace {
 std::vector<platform::ScriptEvent> script;
 std::size_t next = 0;
 
-bool ReadWholeFile(const std::string& path, std::string& text)
-{
-    const platform::UniqueFile file = platform::OpenUniqueFile(path, "rb");
-    if (!file) return false;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) text.append(buffer, got);
-    return true;
-}
+// Far above any input script a test writes.
+constexpr std::size_t kMaxScriptBytes = 64u << 20;
 
 // The DirectInput devices of the headless run see the script's mouse buttons, relative motion and joystick.
 void NoteDeviceEvent(const SDL_Event& e)
@@ -53,7 +46,7 @@ void StartHeadlessInput()
     const std::string& path = GetHeadlessSettings().scriptPath;
     if (path.empty()) return;
     std::string text;
-    if (!ReadWholeFile(path, text)) {
+    if (ReadWholeFile(path, kMaxScriptBytes, &text) != WholeFile::Read) {
         std::fprintf(stderr, "VEL_SCRIPT: cannot read \"%s\"; no scripted input.\n", path.c_str());
         return;
     }
