@@ -1,4 +1,6 @@
 #include "front/CatalogScreens.h"
+#include <cstring>
+
 #include "SessionFixture.h"
 #include "forms/ButtonControls.h"
 #include "forms/FormManager.h"
@@ -106,4 +108,71 @@ TEST_F(CatalogScreens, AFilterListsItsApplicationsInOrderOnceEachRecord)
     EXPECT_EQ(ids, (std::vector<int>{60, 63, 65, 67, 69}));
     EXPECT_TRUE(ApplicationsOfFilter(-1).empty());
     EXPECT_TRUE(ApplicationsOfFilter(3).empty());
+}
+
+// The front page's pixels, drawn whole with the pointer parked over the page's title.
+class FrontPageShownAgain : public CatalogScreens {
+protected:
+    std::vector<std::uint8_t> DrawWhole()
+    {
+        PointAt(600, 20);
+        Draw(TA_DRAW_TYPE_FULL);
+        return host;
+    }
+    void PointAt(int x, int y)
+    {
+        SetCursorPos(x, y);
+        Message(WM_MOUSEMOVE, 0, Point(x, y));
+    }
+    // How many pixels of the rectangle differ between the host buffer and the earlier picture.
+    int Differences(const std::vector<std::uint8_t>& earlier, const platform::Rect& area) const
+    {
+        int count = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                count += std::memcmp(&host[y * hostPitch + 2 * x], &earlier[y * hostPitch + 2 * x], 2) != 0;
+        return count;
+    }
+    static platform::Rect PictureOf(const char* control)
+    {
+        auto* button = Manager().FindControlOfClass<CFormImageButtonControl>(control);
+        return button && button->GetWindow() ? button->GetWindow()->GetScreenRect() : platform::Rect{};
+    }
+};
+
+TEST_F(FrontPageShownAgain, AfterTheOtherPagesItLooksAsItDidTheFirstTime)
+{
+    const std::vector<std::uint8_t> first = DrawWhole();
+    const platform::Rect featured = PictureOf("FeaturedApplicationImageButton");
+    const platform::Rect other = PictureOf("OtherGame3ImageButton");
+    for (const char* page : {"Game List", "Game Info", "Front Page", "Game List", "Front Page"}) {
+        Manager().SwitchPage(page);
+        Draw();
+    }
+    EXPECT_EQ(PictureOf("FeaturedApplicationImageButton"), featured);
+    EXPECT_EQ(PictureOf("OtherGame3ImageButton"), other);
+    DrawWhole();
+    EXPECT_EQ(Differences(first, platform::Rect{0, 0, 640, 480}), 0);
+}
+
+TEST_F(FrontPageShownAgain, APictureKeepsItsLookUnderThePointerAndWhilePressed)
+{
+    const std::vector<std::uint8_t> first = DrawWhole();
+    for (const char* control : {"FeaturedApplicationImageButton", "OtherGame1ImageButton"}) {
+        const platform::Rect picture = PictureOf(control);
+        ASSERT_FALSE(picture.IsEmpty()) << control;
+        // The pointer sits in the picture's bottom-right corner; its top-left quarter is compared.
+        const platform::Rect quarter{picture.left, picture.top, picture.left + picture.Width() / 2,
+                                     picture.top + picture.Height() / 2};
+        PointAt(picture.right - 2, picture.bottom - 2);
+        Draw();
+        EXPECT_EQ(Differences(first, quarter), 0) << control << " under the pointer";
+        Message(WM_LBUTTONDOWN, MK_LBUTTON, Point(picture.right - 2, picture.bottom - 2));
+        Draw();
+        EXPECT_EQ(Differences(first, quarter), 0) << control << " pressed";
+        // Released away from the picture: no click.
+        PointAt(600, 20);
+        Message(WM_LBUTTONUP, 0, Point(600, 20));
+        Draw();
+    }
 }
