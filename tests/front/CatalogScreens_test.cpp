@@ -1,5 +1,6 @@
 #include "front/CatalogScreens.h"
 #include <cstring>
+#include <iterator>
 
 #include "SessionFixture.h"
 #include "forms/ButtonControls.h"
@@ -117,8 +118,8 @@ TEST_F(CatalogScreens, AFilterListsItsApplicationsInOrderOnceEachRecord)
     EXPECT_TRUE(ApplicationsOfFilter(3).empty());
 }
 
-// The front page's pixels, drawn whole with the pointer parked over the page's title.
-class FrontPageShownAgain : public CatalogScreens {
+// A page's pixels, drawn whole with the pointer parked over the arcade's title.
+class CatalogPagesShownAgain : public CatalogScreens {
 protected:
     std::vector<std::uint8_t> DrawWhole()
     {
@@ -142,22 +143,33 @@ protected:
     }
 };
 
-TEST_F(FrontPageShownAgain, AfterTheOtherPagesItLooksAsItDidTheFirstTime)
+TEST_F(CatalogPagesShownAgain, EachLooksOnItsTenthShowingAsOnItsFirst)
 {
-    const std::vector<std::uint8_t> first = DrawWhole();
+    const char* pages[] = {"Front Page", "Game List", "Game Info"};
+    std::vector<std::uint8_t> first[std::size(pages)];
     const platform::Rect featured = PictureOf("FeaturedApplicationImageButton");
     const platform::Rect other = PictureOf("OtherGame3ImageButton");
-    for (const char* page : {"Game List", "Game Info", "Front Page", "Game List", "Front Page"}) {
-        Manager().SwitchPage(page);
-        Draw();
-    }
-    EXPECT_EQ(PictureOf("FeaturedApplicationImageButton"), featured);
-    EXPECT_EQ(PictureOf("OtherGame3ImageButton"), other);
-    DrawWhole();
-    EXPECT_EQ(Differences(first, platform::Rect{0, 0, 640, 480}), 0);
+    for (int showing = 1; showing <= 10; ++showing)
+        for (std::size_t page = 0; page < std::size(pages); ++page) {
+            // As the game information actions show it: the application chosen, then the page.
+            GetArcadeState().ShowGameInformation(61);
+            Manager().SwitchPage(pages[page]);
+            Draw();
+            if (showing == 1) {
+                first[page] = DrawWhole();
+                continue;
+            }
+            if (showing < 10) continue;
+            DrawWhole();
+            EXPECT_EQ(Differences(first[page], platform::Rect{0, 0, 640, 480}), 0) << pages[page];
+            if (page == 0) {
+                EXPECT_EQ(PictureOf("FeaturedApplicationImageButton"), featured);
+                EXPECT_EQ(PictureOf("OtherGame3ImageButton"), other);
+            }
+        }
 }
 
-TEST_F(FrontPageShownAgain, APictureKeepsItsLookUnderThePointerAndWhilePressed)
+TEST_F(CatalogPagesShownAgain, APictureKeepsItsLookUnderThePointerAndWhilePressed)
 {
     const std::vector<std::uint8_t> first = DrawWhole();
     for (const char* control : {"FeaturedApplicationImageButton", "OtherGame1ImageButton"}) {
