@@ -113,10 +113,12 @@ class Screen:
 
     # Game pixels and the grabs' pixels.
     def to_grab(self, x, y):
-        return (self.origin[0] - int(self.origin[0])) + x * self.scale, (self.origin[1] - int(self.origin[1])) + y * self.scale
+        left, top = self.origin[0] % 1, self.origin[1] % 1
+        return left + x * self.scale, top + y * self.scale
 
     def to_game(self, x, y):
-        return (x - (self.origin[0] - int(self.origin[0]))) / self.scale, (y - (self.origin[1] - int(self.origin[1]))) / self.scale
+        left, top = self.origin[0] % 1, self.origin[1] % 1
+        return (x - left) / self.scale, (y - top) / self.scale
 
 
 def save_png(path, rows):
@@ -191,7 +193,8 @@ class Game:
                 fail("the game ended while waiting for %s" % what)
             time.sleep(0.1)
             now = self.screen.grab()
-            if now == last and (before is None or now != before) and (arcade is None or self.shows_arcade(now) == arcade):
+            changed = before is None or now != before
+            if now == last and changed and (arcade is None or self.shows_arcade(now) == arcade):
                 return now
             last = now
         fail("%s did not appear" % what)
