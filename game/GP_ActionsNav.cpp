@@ -349,6 +349,8 @@ bool CGP_Actions::OnMenuSession(CGP_Control* control)
             mainFrame->menuSessionSurface = std::move(surface);
     }
     GP_State.MenuSessionSurface = mainFrame->menuSessionSurface.get();
+    // The arcade's cursor starts where the game's is.
+    if (mainFrame->mouseCursor) mainFrame->mouseCursor->PutSystemCursorHere(mainFrame->handle);
     if (TA_EnterMenu(kCatalogMenu, kSessionWidth, kSessionHeight) != TA_Ok) {
         GP_State.MenuSessionActive = false;
         return true;

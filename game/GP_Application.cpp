@@ -106,11 +106,7 @@ void CGP_Application::InitMouseCursor()
     *cursor.GetWidth() = 18;
     *cursor.GetHeight() = 18;
     cursor.CreateFrames(frame.servers.get());
-    POINT position{};
-    GetCursorPos(&position);
-    ScreenToClient(frame.handle, &position);
-    cursor.x = position.x;
-    cursor.y = position.y;
+    cursor.TakeSystemCursorPlace(frame.handle);
     cursor.visible = 0;
 }
 

@@ -107,6 +107,8 @@ void CGP_GameMainFrame::MenuSessionStep()
     if (!TA_IsMenuComplete()) return;
     GP_State.CatalogSession = false;
     GP_State.MenuSessionActive = false;
+    // The game's cursor goes on from where the arcade's was.
+    if (mouseCursor) mouseCursor->TakeSystemCursorPlace(handle);
 }
 
 // The end-screen action does the switch; without an action table the main menu is shown here the same way.

@@ -128,3 +128,28 @@ bool CGP_MouseCursor::Update(float timeStep)
     Animate(timeStep);
     return true;
 }
+
+void CGP_MouseCursor::PutSystemCursorHere(HWND window) const
+{
+    POINT place{x, y};
+    ClientToScreen(window, &place);
+    SetCursorPos(place.x, place.y);
+}
+
+void CGP_MouseCursor::TakeSystemCursorPlace(HWND window)
+{
+    POINT place{};
+    GetCursorPos(&place);
+    ScreenToClient(window, &place);
+    x = std::clamp<std::int32_t>(place.x, 0, ScreenWidth - 1);
+    y = std::clamp<std::int32_t>(place.y, 0, ScreenHeight - 1);
+    if (input) {
+        input->Poll();
+        return;
+    }
+    // Without DirectInput the motion is the system cursor's distance from the centre: it starts there again.
+    SetCursorPos(CentreX, CentreY);
+    if (!mainFrame) return;
+    mainFrame->pointerX = CentreX;
+    mainFrame->pointerY = CentreY;
+}

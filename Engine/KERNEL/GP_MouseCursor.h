@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "GP_Object.h"
+#include "platform/win32_base.h"
 
 class CGP_DirectInput;
 class CGP_GameObject;
@@ -26,6 +27,13 @@ public:
     CGP_MouseCursor(CGP_InterfaceHost* mainFrame, CGP_DirectInput* input, CGP_GameObject* player);
 
     bool Update(float timeStep) override;
+
+    // The one exchange of the cursor's position with the system cursor, which the menu library reads and moves:
+    // the system cursor goes to the cursor's place on the window's client area, or the cursor takes the system
+    // cursor's place there (kept on the screen). Taking it forgets the motion read meanwhile, so the cursor does
+    // not jump by it at the next frame.
+    void PutSystemCursorHere(HWND window) const;
+    void TakeSystemCursorPlace(HWND window);
 
     CGP_InterfaceHost* mainFrame = nullptr;
     std::int32_t x = 0;

@@ -85,8 +85,11 @@ Picture Banner(const catalog::Application& application, Faces faces, int width, 
     const Rgb main{application.r, application.g, application.b};
     Picture picture(width, height);
     VerticalGradient(picture, 0, height, Mix(main, Rgb{255, 255, 255}, 0.25), Mix(main, Rgb{0, 0, 0}, 0.6));
-    Disc(picture, width * 3 / 4, height / 2, height / 3, Mix(main, Rgb{255, 240, 200}, 0.5));
-    Disc(picture, width * 3 / 4, height / 2, height / 5, Mix(main, Rgb{0, 0, 0}, 0.3));
+    // The disc lies whole inside the picture, towards its right.
+    const int radius = height / 3;
+    const int centre = std::min(width * 3 / 4, width - radius - height / 12);
+    Disc(picture, centre, height / 2, radius, Mix(main, Rgb{255, 240, 200}, 0.5));
+    Disc(picture, centre, height / 2, height / 5, Mix(main, Rgb{0, 0, 0}, 0.3));
     for (int i = 0; i < 12; ++i)
         picture.Fill((i * 53 + application.id * 7) % width, (i * 37) % height, 3, 3, Rgb{255, 255, 255});
     if (withText) {

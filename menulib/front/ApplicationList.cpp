@@ -15,6 +15,7 @@
 #include "ui/FontLibrary.h"
 #include "ui/Header.h"
 #include "ui/ImageButton.h"
+#include "ui/ScrollBar.h"
 #include "ui/SkinnedPanel.h"
 
 namespace {
@@ -68,9 +69,7 @@ CJButton* RowButton(CJWindow& skin, const char* text, CFormAction* action)
 std::vector<int> ApplicationsOfFilter(int index)
 {
     std::vector<int> rows;
-    const CArcadeApplicationList* main = GetMainApplicationList();
-    const CArcadeApplicationSubset* subset =
-        main && index >= 0 && index < main->GetSubsetCount() ? main->GetSubset(index) : nullptr;
+    const CArcadeApplicationSubset* subset = GetMainSubset(index);
     if (!subset) return rows;
     auto& files = GetGameInformationFiles();
     const int count = files.GetCount();
@@ -108,6 +107,13 @@ void ReferralApplicationGrid::DrawCell(int row, int, CFrameInterface* frame, con
     const CString wrapped = font->WrapText(record->m_DescriptionShort, LayoutPixels(m_layoutScale, kDescriptionWidth));
     font->DrawMultiLineText(frame, textLeft, y + LayoutPixels(m_layoutScale, kDescriptionTop), FirstTwoLines(wrapped),
                             kLineSpacing, kJustifyLeft, nullptr);
+}
+
+CJScrollBar* ReferralApplicationGrid::CreateScrollBar()
+{
+    CJScrollBar* bar = CJGridControl::CreateScrollBar();
+    bar->SetBackgroundColor(kSquareColor);
+    return bar;
 }
 
 // ---- The control

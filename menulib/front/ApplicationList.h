@@ -18,6 +18,10 @@ public:
     std::vector<int>& Rows() { return m_rows; }
     void DrawCell(int row, int column, CFrameInterface* frame, const platform::Rect& rowRect) override;
 
+protected:
+    // The bar looks like the rows: light boxes under the rows' dark font, so its arrows show.
+    CJScrollBar* CreateScrollBar() override;
+
 private:
     std::vector<int> m_rows;
     float m_layoutScale;

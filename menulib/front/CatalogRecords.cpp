@@ -146,6 +146,12 @@ CArcadeApplicationList* GetMainApplicationList()
     return files.GetOrLoad(files.FindRequired("Main"));
 }
 
+CArcadeApplicationSubset* GetMainSubset(int index)
+{
+    const CArcadeApplicationList* main = GetMainApplicationList();
+    return main ? main->GetSubset(index) : nullptr;
+}
+
 CArcadeManagerData* GetManagerData()
 {
     auto& files = GetManagerInformationFiles();

@@ -94,4 +94,6 @@ ObjectFileCollection<CNameValuePairList>& GetNameValuePairListFiles();
 // The list "Main" and the portal's addresses "TAManagerData": required, a missing one ends the process. Null when
 // the file is there but holds no record of its class.
 CArcadeApplicationList* GetMainApplicationList();
+// The filter of that index: an entry of the list "Main"'s subsets; none outside them.
+CArcadeApplicationSubset* GetMainSubset(int index);
 CArcadeManagerData* GetManagerData();

@@ -13,6 +13,7 @@ namespace {
 constexpr int kOtherApplications = 5;
 constexpr int kTopApplications = 10;
 constexpr const char* kNameMissing = "<NAME MISSING>";
+constexpr const char* kListTitle = "List Heading";
 
 CString FrameNameOf(int id)
 {
@@ -125,4 +126,8 @@ void ArcadeState::SelectFilter(int index)
         list->SetFilterIndex(index);
         list->UpdateWindow();
     }
+    // The list's title names the chosen filter.
+    const CArcadeApplicationSubset* subset = GetMainSubset(index);
+    FormManager* manager = FormManager::GetCurrent();
+    if (subset && manager) manager->SetControlText(kListTitle, subset->m_SubsetDisplayName);
 }

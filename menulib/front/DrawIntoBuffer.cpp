@@ -58,12 +58,12 @@ void UseSystemCursor()
 void PlaceCursor(const ArcadeState& state)
 {
     HWND host = HostWindow::Instance().hostWindow;
-    POINT point{};
-    GetCursorPos(&point);
     if (!host) {
-        SetMousePosition(point.x, point.y);
+        TakeSystemCursorPosition(nullptr);
         return UseSoftwareCursor();
     }
+    POINT point{};
+    GetCursorPos(&point);
     if (WindowFromPoint(point) != host) return UseSystemCursor();
     ScreenToClient(host, &point);
     RECT client{};

@@ -1,5 +1,7 @@
 #include "front/FilterList.h"
 
+#include <algorithm>
+
 #include "foundation/FolderCollection.h"
 #include "frames/Frame.h"
 #include "frames/ScaledFrameHolder.h"
@@ -8,6 +10,7 @@
 #include "front/CatalogScreens.h"
 #include "ui/Button.h"
 #include "ui/CallbackBinder.h"
+#include "ui/ToolkitStatics.h"
 
 namespace {
 
@@ -15,6 +18,7 @@ namespace {
 constexpr int kTextLeft = 30;
 constexpr int kMarkLeft = 13;
 constexpr int kMarkRaise = 3;
+constexpr int kLeftButton = 0;
 constexpr const char* kPressedMark = "Main_Radio_Pressed";
 constexpr const char* kNormalMark = "Main_Radio_Normal";
 
@@ -62,6 +66,7 @@ ReferralRadioList::ReferralRadioList(CJWindow* parent, const std::vector<CString
     : CJFrameWindow(parent, nullptr), m_spaceAbove(spaceAbove), m_entryHeight(entryHeight), m_layoutScale(layoutScale)
 {
     SetDrawFrame(false);
+    SetDraggable(false);  // the list stays where the page puts it
     for (std::size_t i = 0; i < texts.size(); ++i) {
         auto* entry = new CJButton(this, texts[i].GetText(), nullptr);
         entry->SetHandCursor(true);
@@ -87,6 +92,45 @@ void ReferralRadioList::Draw(CFrameInterface* frame)
     for (int i = 0; i < GetEntryCount(); ++i)
         if (CFrameInterface* mark = Mark(i == m_selectedIndex, m_layoutScale))
             frame->BlitAt(mark, left, m_spaceAbove - raise + i * m_entryHeight, nullptr);
+}
+
+int ReferralRadioList::EntryMarkAt(int x, int y) const
+{
+    const int top = m_spaceAbove - LayoutPixels(m_layoutScale, kMarkRaise);
+    const CFrameInterface* mark = Mark(false, m_layoutScale);
+    const int markSize = mark ? mark->GetHeight() : 0;
+    for (int i = 0; i < GetEntryCount(); ++i) {
+        const platform::Rect& label = m_entries[i]->GetRect();
+        const int markTop = top + i * m_entryHeight;
+        const platform::Rect band{0, std::min(markTop, label.top), label.left,
+                                  std::max(markTop + markSize, label.bottom)};
+        if (band.Contains(x, y)) return i;
+    }
+    return -1;
+}
+
+CSequence* ReferralRadioList::GetCursorForPoint(int x, int y)
+{
+    if (EntryMarkAt(x, y) >= 0) return GetToolkitCursor(kHandCursorSlot);
+    return CJFrameWindow::GetCursorForPoint(x, y);
+}
+
+bool ReferralRadioList::OnMouseDown(int button, int x, int y)
+{
+    // The marks go first: the list itself would take the press to drag itself.
+    const platform::Rect& screen = GetScreenRect();
+    m_pressedMark = button == kLeftButton ? EntryMarkAt(x - screen.left, y - screen.top) : -1;
+    return m_pressedMark >= 0 || CJFrameWindow::OnMouseDown(button, x, y);
+}
+
+bool ReferralRadioList::OnMouseUp(int button, int x, int y)
+{
+    if (button != kLeftButton || m_pressedMark < 0) return CJFrameWindow::OnMouseUp(button, x, y);
+    const int pressed = m_pressedMark;
+    m_pressedMark = -1;
+    const platform::Rect& screen = GetScreenRect();
+    if (EntryMarkAt(x - screen.left, y - screen.top) == pressed) m_entries[pressed]->Click();
+    return true;
 }
 
 // ---- The control

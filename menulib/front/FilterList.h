@@ -24,13 +24,24 @@ public:
     // A click on an entry: it becomes the chosen one and the listener hears of it.
     void Choose(int entry);
     void Draw(CFrameInterface* frame) override;
+    // The hand over an entry's radio mark, which clicks the entry as its label does.
+    CSequence* GetCursorForPoint(int x, int y) override;
+
+protected:
+    bool OnMouseDown(int button, int x, int y) override;
+    bool OnMouseUp(int button, int x, int y) override;
 
 private:
+    // The entry whose radio mark lies at the point (relative to the list): the band left of its label, as high
+    // as the mark and the label; -1 for none.
+    int EntryMarkAt(int x, int y) const;
+
     std::vector<CJButton*> m_entries;
     int m_spaceAbove;
     int m_entryHeight;
     float m_layoutScale;
     int m_selectedIndex = 0;
+    int m_pressedMark = -1;  // the entry whose mark the left button went down on
     Listener m_listener;
 };
 

@@ -3,6 +3,7 @@
 // loads, and the session window over them.
 #include "front/MenuSession.h"
 #include "foundation/FolderCollection.h"
+#include "foundation/HostWindow.h"
 #include "frames/DirtyRectFrame.h"
 #include "frames/FrameImageModel.h"
 #include "frames/FrameProcess.h"
@@ -13,6 +14,7 @@
 #include "front/MenuLayout.h"
 #include "front/MenuSessionWindow.h"
 #include "front/TA_API.h"
+#include "front/WindowMessages.h"
 #include "ui/FontLibrary.h"
 #include "ui/InputState.h"
 #include "ui/ScreenWindow.h"
@@ -112,6 +114,9 @@ TA_ResultCode16 TA_EnterMenuSession(std::int16_t menuType, int menuWidthInPixels
         BuildSessionObjects(state, menuWidthInPixels, menuHeightInPixels);
     MouseState::Get().HideSystemCursor();
     MouseState::Get().SetSoftwareCursor(true);
+    // The menu's pointer starts where the host's cursor is, not where the last session left it; the host window
+    // of an earlier session places it until this session's first message names the window.
+    TakeSystemCursorPosition(HostWindow::Instance().hostWindow);
 
     state.closeSessionForms = CloseSessionForms;
     auto* panel = new CJSkinnedPanel(kSessionPanelSkin);

@@ -104,6 +104,14 @@ void SetMousePosition(int x, int y)
     MouseState::Get().StorePosition(x - state.OffsetX, y - state.OffsetY);
 }
 
+void TakeSystemCursorPosition(HWND host)
+{
+    POINT point{};
+    GetCursorPos(&point);
+    if (host) ScreenToClient(host, &point);
+    SetMousePosition(point.x, point.y);
+}
+
 int TranslateVirtualKey(int virtualKey, bool controlDown)
 {
     if (virtualKey == VK_TAB || (virtualKey >= '0' && virtualKey <= '9')) return controlDown ? virtualKey : 0;
@@ -121,10 +129,7 @@ TA_Bool8 TA_HandleWindowsMessage(HWND window, UINT message, WPARAM wParam, LPARA
     if (!state.SessionRunning) return 0;
     if (!state.HostWindowKnown) {
         state.HostWindowKnown = true;
-        POINT point{};
-        GetCursorPos(&point);
-        ScreenToClient(window, &point);
-        SetMousePosition(point.x, point.y);
+        TakeSystemCursorPosition(window);
         HostWindow::Instance().hostWindow = window;
     }
     return HandleMessage(state, message, wParam, lParam) ? 1 : 0;

@@ -141,6 +141,7 @@ void CJWindow::Show(bool visible, bool notifyParent)
 
 void CJWindow::LinkBack(CJWindow* child)
 {
+    toolkit::NoteTreeChange();
     child->m_parent = this;
     child->m_prevSibling = m_lastChild;
     child->m_nextSibling = nullptr;
@@ -153,6 +154,7 @@ void CJWindow::LinkBack(CJWindow* child)
 
 void CJWindow::LinkFront(CJWindow* child)
 {
+    toolkit::NoteTreeChange();
     child->m_parent = this;
     child->m_nextSibling = m_firstChild;
     child->m_prevSibling = nullptr;
@@ -165,6 +167,7 @@ void CJWindow::LinkFront(CJWindow* child)
 
 void CJWindow::Unlink(CJWindow* child)
 {
+    toolkit::NoteTreeChange();
     if (child->m_prevSibling)
         child->m_prevSibling->m_nextSibling = child->m_nextSibling;
     else

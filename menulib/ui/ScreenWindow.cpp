@@ -84,7 +84,11 @@ void CScreenWindow::TrackMotion()
     int x = 0;
     int y = 0;
     MouseState::Get().GetPosition(x, y);
-    if (x == m_lastX && y == m_lastY) return;
+    if (x == m_lastX && y == m_lastY) {
+        if (m_treeChangesSeen != toolkit::GetTreeChanges()) EvaluateHover();
+        return;
+    }
+    m_treeChangesSeen = toolkit::GetTreeChanges();
     MouseState& mouse = MouseState::Get();
     CSequence* cursor = mouse.GetCursor();
     OnMouseMove(x, y, x - m_lastX, y - m_lastY, cursor);
@@ -95,6 +99,7 @@ void CScreenWindow::TrackMotion()
 
 void CScreenWindow::EvaluateHover()
 {
+    m_treeChangesSeen = toolkit::GetTreeChanges();
     MouseState& mouse = MouseState::Get();
     CSequence* cursor = mouse.GetCursor();
     OnMouseMove(m_lastX, m_lastY, 0, 0, cursor);

@@ -34,6 +34,7 @@ public:
     void RegisterRepeat(CJWindow* window, int delayMs, int intervalMs);
     bool HasRepeatFired() const;
     void AttachOutputFrame(CFrameInterface* frame);
+    // The pointer's motion to the windows, or, resting, the hover evaluated again when windows came or went.
     void TrackMotion();
     void SetInputEnabled(bool on) { m_inputEnabled = on; }
     COffsetClippedProxyFrame& GetBackBuffer() { return m_backBuffer; }
@@ -84,6 +85,7 @@ private:
     HintUnderline m_hintUnderline;
     int m_lastX = 0;
     int m_lastY = 0;
+    unsigned m_treeChangesSeen = 0;  // the windows under the pointer as the last hover evaluation saw them
     RepeatRecord m_repeats[MouseState::kButtons];
     int m_currentButton = 0;
     std::uint32_t m_previousButtons = 0;

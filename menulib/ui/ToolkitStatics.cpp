@@ -19,6 +19,7 @@ struct ToolkitState {
     CSequence* cursors[toolkit::kCursorSlots] = {};
     float scale = 1.0f;
     CString settingsFile;
+    unsigned treeChanges = 0;
 };
 
 ToolkitState& State()
@@ -91,6 +92,9 @@ Color GetShade(Shade shade)
 }
 
 Color GetTrackColor() { return GetShade(kDark128); }
+
+void NoteTreeChange() { ++State().treeChanges; }
+unsigned GetTreeChanges() { return State().treeChanges; }
 
 }  // namespace toolkit
 

@@ -53,6 +53,10 @@ Color GetShade(Shade shade);
 Color GreyShade(int level);
 // The colour of scroll-bar tracks: dark 1.
 Color GetTrackColor();
+// Counts every window put into or taken out of a window tree, so that the screen sees when the windows under a
+// resting pointer may have changed.
+void NoteTreeChange();
+unsigned GetTreeChanges();
 
 }  // namespace toolkit
 

@@ -8,6 +8,7 @@
 #include "GP_MouseCursor.h"
 #include "InterfaceHostFixture.h"
 #include "platform/input_testing.h"
+#include "platform/win32_window.h"
 
 using namespace interfacehost;
 
@@ -240,4 +241,72 @@ TEST_F(CursorTest, TheAnimationStepsEvery75MillisecondsAndWraps)
         cursor.Update(s.step);
         EXPECT_EQ(cursor.frameIndex, s.frame);
     }
+}
+
+// A window whose client area starts at (100, 50) on the screen, for the cursor's exchanges with the system cursor.
+class CursorAndSystemCursor : public CursorTest {
+protected:
+    void SetUp() override
+    {
+        CursorTest::SetUp();
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = "CursorPlaces";
+        ASSERT_NE(RegisterClassA(&windowClass), 0);
+        window = CreateWindowA("CursorPlaces", "", WS_POPUP, 100, 50, 640, 480, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override
+    {
+        DestroyWindow(window);
+        UnregisterClassA("CursorPlaces", nullptr);
+        CursorTest::TearDown();
+    }
+    static POINT SystemCursor()
+    {
+        POINT place{};
+        GetCursorPos(&place);
+        return place;
+    }
+
+    HWND window = nullptr;
+};
+
+TEST_F(CursorAndSystemCursor, TheyTradePlacesThroughTheClientAreaAndMotionReadMeanwhileIsForgotten)
+{
+    auto input = MakeInput();
+    CGP_MouseCursor cursor(&frame, input.get(), nullptr);
+    cursor.x = 320, cursor.y = 447;
+    cursor.PutSystemCursorHere(window);
+    EXPECT_EQ(SystemCursor().x, 420);
+    EXPECT_EQ(SystemCursor().y, 497);
+
+    // Elsewhere the system cursor moved, and the mouse with it.
+    SetCursorPos(660, 512);
+    platform::HeadlessMouseMotion(240, 15);
+    cursor.TakeSystemCursorPlace(window);
+    EXPECT_EQ(cursor.x, 560);
+    EXPECT_EQ(cursor.y, 462);
+    cursor.Update(20);
+    EXPECT_EQ(cursor.x, 560);
+    EXPECT_EQ(cursor.y, 462);
+
+    SetCursorPos(5000, -20);
+    cursor.TakeSystemCursorPlace(window);
+    EXPECT_EQ(cursor.x, 639);
+    EXPECT_EQ(cursor.y, 0);
+}
+
+TEST_F(CursorAndSystemCursor, WithoutDirectInputTheSystemCursorStartsAgainAtTheCentre)
+{
+    CGP_MouseCursor cursor(&frame, nullptr, nullptr);
+    SetCursorPos(200, 150);
+    cursor.TakeSystemCursorPlace(window);
+    EXPECT_EQ(cursor.x, 100);
+    EXPECT_EQ(cursor.y, 100);
+    EXPECT_EQ(frame.pointerX, 320);
+    EXPECT_EQ(frame.pointerY, 240);
+    cursor.Update(20);
+    EXPECT_EQ(cursor.x, 100);
+    EXPECT_EQ(cursor.y, 100);
 }

@@ -6,7 +6,9 @@
 #include "foundation/FolderCollection.h"
 #include "frames/DirtyRectFrame.h"
 #include "front/MenuLayout.h"
+#include "ui/Button.h"
 #include "ui/ScreenWindow.h"
+#include "ui/ToolkitStatics.h"
 
 using namespace fronttest;
 
@@ -121,6 +123,37 @@ TEST_F(Session, ASecondSessionOfTheSameSizeKeepsItsSurfacesAndDrawsItsFirstFrame
     ASSERT_EQ(TA_EnterMenuSession(1, 1280, 720), TA_ERROR_CODE_NONE);
     EXPECT_EQ(state.ScreenSurface->GetWidth(), 960);
     EXPECT_EQ(state.OffsetX, 160);
+}
+
+TEST_F(Session, ASessionStartsWithThePointerWhereTheSystemCursorIsAndItsLookThere)
+{
+    ASSERT_EQ(TA_EnterMenuSession(1, 640, 480), TA_ERROR_CODE_NONE);
+    MakeHost(640, 480);
+    Draw();
+    Click(520, 462);  // "Return to Velmorine", under the hand
+    ASSERT_EQ(TA_IsTheMenuSessionComplete(), 1);
+    ASSERT_EQ(MouseState::Get().GetCursor(), GetToolkitCursor(kHandCursorSlot));
+
+    // The host put the system cursor where its own was, over an empty part of the front page.
+    SetCursorPos(620, 300);
+    ASSERT_EQ(TA_EnterMenuSession(1, 640, 480), TA_ERROR_CODE_NONE);
+    Draw();
+    int x = 0, y = 0;
+    MouseState::Get().GetPosition(x, y);
+    EXPECT_EQ(x, 620);
+    EXPECT_EQ(y, 300);
+    EXPECT_EQ(MouseState::Get().GetCursor(), GetToolkitCursor(0));
+}
+
+TEST_F(Session, AfterAPageSwitchThePointerShowsWhatIsUnderItNow)
+{
+    ASSERT_EQ(TA_EnterMenuSession(1, 640, 480), TA_ERROR_CODE_NONE);
+    MakeHost(640, 480);
+    Draw();
+    // "All games..." at the design's (840, 140); on the list page nothing lies there.
+    Click(530, 92);
+    Draw();
+    EXPECT_EQ(MouseState::Get().GetCursor(), GetToolkitCursor(0));
 }
 
 TEST_F(Session, TheSubstitutionsDescribeTheApplicationAndTheFeaturedOne)

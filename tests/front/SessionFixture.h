@@ -31,6 +31,8 @@ protected:
         FrameClock::SetCounterSource([] { return FakeTicks(); }, 1000.0);
         MouseState::Get().Reset();
         KeyboardState::Get().Reset();
+        // A session's pointer starts where the system cursor is: in the corner, as the reset mouse state has it.
+        SetCursorPos(0, 0);
         ASSERT_EQ(Start(), TA_ERROR_CODE_NONE);
     }
     // The session and its windows go first, then the fonts, whose faces read from the archives the base lets go.

@@ -46,6 +46,15 @@ SDL_Event Motion(Sint32 x, Sint32 y, Uint32 state)
     return e;
 }
 
+// A motion of (dx, dy) counts that SDL reports at window point (x, y).
+SDL_Event RelativeMotion(Sint32 x, Sint32 y, Sint32 dx, Sint32 dy)
+{
+    SDL_Event e = Motion(x, y, 0);
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    return e;
+}
+
 SDL_Event Button(Uint32 type, Uint8 button, Sint32 x, Sint32 y, Uint8 clicks = 1)
 {
     SDL_Event e{};
@@ -102,6 +111,15 @@ TranslationContext Scaled()
     c.view.originX = 80;
     c.view.scaleX = 2;
     c.view.scaleY = 2;
+    return c;
+}
+
+// The scaled window while the program holds the mouse, its cursor at client (100, 50).
+TranslationContext Held()
+{
+    TranslationContext c = Scaled();
+    c.relativeMouse = true;
+    c.cursor = {100, 50};
     return c;
 }
 
@@ -207,6 +225,18 @@ TEST(EventTranslator, TurnsSdlEventsIntoWindowMessages)
          Motion(10, 2000, 0),
          Scaled(),
          {SetCursorBefore(WM_MOUSEMOVE, HTNOWHERE), {7, WM_MOUSEMOVE, 0, MAKELPARAM(0, 479)}}},
+        {"a held mouse moves the cursor one client pixel a count, wherever SDL puts the pointer",
+         RelativeMotion(900, 10, 7, -3),
+         Held(),
+         {SetCursorBefore(WM_MOUSEMOVE), {7, WM_MOUSEMOVE, 0, MAKELPARAM(107, 47)}}},
+        {"a held mouse keeps the cursor on the client area",
+         RelativeMotion(0, 0, -500, 900),
+         Held(),
+         {SetCursorBefore(WM_MOUSEMOVE), {7, WM_MOUSEMOVE, 0, MAKELPARAM(0, 479)}}},
+        {"a held mouse's button acts where the cursor is",
+         Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2000, 2000),
+         Held(),
+         {SetCursorBefore(WM_LBUTTONDOWN), {7, WM_LBUTTONDOWN, MK_LBUTTON, at100x50}}},
         {"right button down, left held, Shift and Ctrl",
          Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 100, 50),
          Context(SDL_BUTTON_LMASK, KMOD_LSHIFT | KMOD_RCTRL),

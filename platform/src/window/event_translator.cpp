@@ -1,5 +1,7 @@
 #include "window/event_translator.h"
 
+#include <algorithm>
+
 #include "platform/win32_messages.h"
 #include "text/cp1251.h"
 #include "window/key_table.h"
@@ -47,30 +49,44 @@ UINT PressMessage(const SDL_MouseButtonEvent& button, bool doubleClicks)
     return message + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN);
 }
 
-LPARAM ClientPoint(const platform::ViewTransform& view, Sint32 x, Sint32 y)
+// Where a mouse event happens in client pixels, and whether that is on the client area.
+struct MousePlace {
+    int x = 0;
+    int y = 0;
+    bool onClient = true;
+};
+
+int KeptWithin(int value, int size) { return std::clamp(value, 0, std::max(size - 1, 0)); }
+
+// At window point (x, y); in relative mode the cursor moved by (dx, dy) counts.
+MousePlace PlaceOf(Sint32 x, Sint32 y, Sint32 dx, Sint32 dy, const platform::TranslationContext& context)
 {
-    int cx = 0, cy = 0;
-    platform::WindowPointToClient(view, x, y, cx, cy);
-    return MAKELPARAM(static_cast<WORD>(cx), static_cast<WORD>(cy));
+    const platform::ViewTransform& view = context.view;
+    if (context.relativeMouse)
+        return {KeptWithin(context.cursor.x + dx, view.clientWidth),
+                KeptWithin(context.cursor.y + dy, view.clientHeight)};
+    MousePlace place;
+    platform::WindowPointToClient(view, x, y, place.x, place.y);
+    place.onClient = platform::WindowPointOnClient(view, x, y);
+    return place;
 }
 
 // The position of a context menu asked for from the keyboard: no point at all.
 constexpr LPARAM kKeyboardContextMenu = -1;
 
-// A mouse message at window point (x, y), after the WM_SETCURSOR that Windows sends first; a right button
-// released over the client area then asks for a context menu at that point of the screen.
-std::vector<TranslatedMessage> MouseMessages(Uint32 windowID, UINT message, WPARAM keys, Sint32 x, Sint32 y,
+// A mouse message at the place, after the WM_SETCURSOR that Windows sends first; a right button released over the
+// client area then asks for a context menu at that point of the screen.
+std::vector<TranslatedMessage> MouseMessages(Uint32 windowID, UINT message, WPARAM keys, const MousePlace& place,
                                              const platform::TranslationContext& context)
 {
-    const bool onClient = platform::WindowPointOnClient(context.view, x, y);
-    const WORD hit = onClient ? HTCLIENT : HTNOWHERE;
-    const LPARAM point = ClientPoint(context.view, x, y);
+    const WORD hit = place.onClient ? HTCLIENT : HTNOWHERE;
+    const LPARAM point = MAKELPARAM(static_cast<WORD>(place.x), static_cast<WORD>(place.y));
     const WPARAM window = reinterpret_cast<WPARAM>(context.window);
     std::vector<TranslatedMessage> out = {{windowID, WM_SETCURSOR, window, MAKELPARAM(hit, static_cast<WORD>(message))},
                                           {windowID, message, keys, point}};
-    if (message == WM_RBUTTONUP && onClient) {
-        const int screenX = context.clientOrigin.x + GET_X_LPARAM(point);
-        const int screenY = context.clientOrigin.y + GET_Y_LPARAM(point);
+    if (message == WM_RBUTTONUP && place.onClient) {
+        const int screenX = context.clientOrigin.x + place.x;
+        const int screenY = context.clientOrigin.y + place.y;
         out.push_back(
             {windowID, WM_CONTEXTMENU, window, MAKELPARAM(static_cast<WORD>(screenX), static_cast<WORD>(screenY))});
     }
@@ -133,15 +149,16 @@ std::vector<TranslatedMessage> TranslateSdlEvent(const SDL_Event& event, const T
     case SDL_TEXTINPUT: return CharMessages(event.text);
     case SDL_MOUSEMOTION:
         return MouseMessages(event.motion.windowID, WM_MOUSEMOVE, MouseKeys(event.motion.state, context.keyMods),
-                             event.motion.x, event.motion.y, context);
+                             PlaceOf(event.motion.x, event.motion.y, event.motion.xrel, event.motion.yrel, context),
+                             context);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const UINT message = event.type == SDL_MOUSEBUTTONDOWN ? PressMessage(event.button, context.doubleClicks)
                                                                : ButtonMessage(event.button.button, false);
         if (message == WM_NULL) return {};
         return MouseMessages(event.button.windowID, message,
-                             MouseKeys(MouseButtonsAfter(event, context.mouseButtons), context.keyMods), event.button.x,
-                             event.button.y, context);
+                             MouseKeys(MouseButtonsAfter(event, context.mouseButtons), context.keyMods),
+                             PlaceOf(event.button.x, event.button.y, 0, 0, context), context);
     }
     case SDL_WINDOWEVENT: return WindowMessages(event.window);
     case SDL_QUIT: return {{0, WM_CLOSE, 0, 0}};

@@ -23,7 +23,9 @@ struct TranslatedMessage {
 // What the event alone does not tell: the state of the mouse buttons before it (SDL_BUTTON masks), the
 // modifier keys (for mouse messages; key events carry their own), how the window shows its client area,
 // whether its class takes double clicks, and the window's handle and place on the screen (for WM_SETCURSOR and
-// WM_CONTEXTMENU).
+// WM_CONTEXTMENU). While the program holds the mouse (relative mode) the pointer's place in the window means
+// nothing: the cursor moves from its client position by the motion's counts, one client pixel each, as the
+// program's own reading of the mouse moves it, and buttons act where the cursor is.
 struct TranslationContext {
     Uint32 mouseButtons = 0;
     Uint16 keyMods = KMOD_NONE;
@@ -31,6 +33,8 @@ struct TranslationContext {
     bool doubleClicks = false;  // the window's class has CS_DBLCLKS
     HWND window = nullptr;
     POINT clientOrigin{0, 0};  // the screen position of the client area's top-left corner
+    bool relativeMouse = false;
+    POINT cursor{0, 0};  // the cursor's client position before the event (relative mode)
 };
 
 PLATFORM_API std::vector<TranslatedMessage> TranslateSdlEvent(const SDL_Event& event,

@@ -131,6 +131,9 @@ void DeliverSdlEvent(const SDL_Event& event, Uint16 keyMods)
     context.view.clientHeight = target->rect.bottom - target->rect.top;
     context.window = target->handle;
     context.clientOrigin = {target->rect.left, target->rect.top};
+    // Held by the program, the mouse moves the cursor by its counts (SDL's relative mode, a window's only).
+    context.relativeMouse = target->sdl && SDL_GetRelativeMouseMode();
+    context.cursor = {cursor.x - target->rect.left, cursor.y - target->rect.top};
     const std::vector<TranslatedMessage> messages = TranslateSdlEvent(event, context);
     mouseButtons = MouseButtonsAfter(event, mouseButtons);
     // The cursor moves before any of the event's messages, WM_SETCURSOR included, is queued.
