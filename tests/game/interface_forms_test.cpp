@@ -285,6 +285,27 @@ TEST_F(InterfaceForms, EveryTextFitsItsLabelInEveryLanguage)
     formtexts::ExpectTextsFitTheirLabels(*servers, names, forms, [this](std::uint32_t id) { return Load(id); });
 }
 
+// Each slot's number ("10." the widest) ends clearly before its name field begins, in every language.
+TEST_F(InterfaceForms, ThePlayerSlotsNumbersEndClearOfTheirNameFields)
+{
+    constexpr std::size_t kFirstNameEntry = 18;
+    constexpr float kGap = 8;  // what the eye takes for the space between two columns
+    CGP_FontCache fonts(&names, servers.get());
+    const auto form = Load(0xA0003);
+    for (std::uint32_t language : {1049u, 1033u, 1036u, 1031u}) {
+        servers->text->SetLanguage(language, true);
+        for (std::size_t slot = 0; slot < 10; ++slot) {
+            const auto* label = form->GetControl(slot)->Block<GP_LabelBlock>();
+            const auto* entry = form->GetControl(kFirstNameEntry + slot)->Block<GP_ObjectBlock>();
+            const CGP_Font* font = fonts.GetFont(label->fontID);
+            ASSERT_NE(font, nullptr);
+            const char* number = servers->text->GetText(label->textID);
+            EXPECT_LE(label->x + font->MeasureLine(number, 0) + kGap, entry->x)
+                << "slot " << slot << " \"" << number << "\", language " << language;
+        }
+    }
+}
+
 // The main menu's buttons take their captions from labels; the other forms' buttons are arrows and signs.
 TEST_F(InterfaceForms, TheMainMenusCaptionsAreLabelsOverItsButtons)
 {
