@@ -286,6 +286,11 @@ TEST_F(InterfaceForms, EveryTextFitsItsLabelInEveryLanguage)
     formtexts::ExpectTextsFitTheirLabels(*servers, names, forms, [this](std::uint32_t id) { return Load(id); });
 }
 
+TEST_F(InterfaceForms, TheGermanTextsAddressThePlayerFormally)
+{
+    formtexts::ExpectGermanTextsAddressThePlayerFormally(*servers, names);
+}
+
 // Each slot's number ("10." the widest) ends clearly before its name field begins, in every language.
 TEST_F(InterfaceForms, ThePlayerSlotsNumbersEndClearOfTheirNameFields)
 {
