@@ -23,6 +23,12 @@ constexpr std::uint32_t GP_ActionID(std::uint32_t index) { return 0x10000 + inde
 constexpr std::uint32_t GP_HintNone = 0xFFFFFFFF;
 constexpr std::uint32_t GP_HintLockedMission = 0xFFFFFFFE;
 
+// Texts of the interface pack that the game shows of its own accord: that a key was taken from another action, and
+// the sound and music switches' captions when there is no sound device.
+constexpr std::uint32_t GP_KeyTakenText = 0x5006F;
+constexpr std::uint32_t GP_NoSoundDeviceText = 0x50070;
+constexpr std::uint32_t GP_NoMusicDeviceText = 0x50071;
+
 // The forms the handlers show.
 enum GP_FormID : std::uint32_t {
     GP_QuitForm = 0xA0001,
@@ -156,6 +162,7 @@ protected:
     void SetTopListArrows() const;
     // The key labels of the form wait for no key; the typed keys are forgotten.
     void StopKeyLabels(CGP_Form* form) const;
+    void CaptionMissingDevices(CGP_Form* form) const;
     // The panel behind the form of the control: width and height less shrinkW and shrinkH, shifted by shiftX.
     enum class PanelBackground {
         Load,

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "GP_Actions.h"
+#include "GP_CheckBox.h"
 #include "GP_DirectMusic.h"
 #include "GP_DirectSound.h"
 #include "GP_Display.h"
@@ -17,6 +18,7 @@
 #include "GP_Music.h"
 #include "GP_ServerSet.h"
 #include "GP_Surface.h"
+#include "GP_TextServer.h"
 
 namespace {
 
@@ -131,12 +133,30 @@ bool CGP_Actions::OnResetKeys(CGP_Control* control)
     return true;
 }
 
+// Without a sound device the sound and music switches and volumes are greyed; the captions of the two switches (the
+// label after each box) say why.
+void CGP_Actions::CaptionMissingDevices(CGP_Form* form) const
+{
+    if (!form || !mainFrame || !mainFrame->servers || !mainFrame->servers->text) return;
+    for (std::size_t i = 0; i + 1 < form->ControlCount(); ++i) {
+        CGP_Control* element = form->GetControl(i);
+        if (GP_KindOf(element) != GP_KindCheckBox) continue;
+        const std::uint8_t* value = static_cast<CGP_CheckBox*>(element)->value;
+        const bool noSound = value == &GlobalSoundEnabled && !GlobalDirectSoundEnabled;
+        const bool noMusic = value == &GlobalMusicEnabled && !GlobalDirectMusicEnabled;
+        if (!noSound && !noMusic) continue;
+        const std::uint32_t text = noSound ? GP_NoSoundDeviceText : GP_NoMusicDeviceText;
+        GP_SetLabelText(form->GetControl(i + 1), mainFrame->servers->text->GetText(text));
+    }
+}
+
 bool CGP_Actions::OnOptionsOpen(CGP_Control* control)
 {
     GP_State.MusicVolumeLive = true;
     BuildPanel(control, 15, 28, 7, PanelBackground::Load, true);
     CGP_Form* form = GP_FormOf(control);
     StopKeyLabels(form);
+    CaptionMissingDevices(form);
     for (std::size_t i = 0; form && i < form->ControlCount(); ++i) {
         CGP_Control* element = form->GetControl(i);
         if (GP_KindOf(element) == GP_KindSlider) element->Update(0);

@@ -25,6 +25,8 @@ constexpr int kFirstRowButton = 10;
 constexpr int kFirstRowLabel = 14;
 constexpr int kFirstNameEntry = 18;
 constexpr int kFirstMissionCountLabel = 28;
+constexpr int kFirstScoreNumber = 38;
+constexpr int kFirstMissionNumber = 48;
 constexpr int kVisibleRows = 4;
 constexpr std::int32_t kOverlayX = 357;
 constexpr std::int32_t kOverlayY = 37;
@@ -116,7 +118,13 @@ void CGP_Actions::RefreshCampaignView(CGP_Form* form) const
         }
     }
     if (form) {
-        GP_SetLabelText(form->GetControl(kFirstMissionCountLabel + k), campaign->missionCountText);
+        // A slot without a player has no score and no mission to show.
+        const bool named = mainFrame && mainFrame->players && !mainFrame->players->profiles[k].newFlag;
+        GP_SetLabelText(form->GetControl(kFirstMissionCountLabel + k), named ? campaign->missionCountText : "");
+        for (const int number : {kFirstScoreNumber + k, kFirstMissionNumber + k}) {
+            CGP_Control* element = form->GetControl(number);
+            if (element && GP_KindOf(element) == GP_KindNumericDisplay) element->visible = named;
+        }
         const std::size_t elements = form->ControlCount();
         if (elements >= 2) {
             GP_SetLabelText(form->GetControl(elements - 1), campaign->description ? campaign->description.get() : "");

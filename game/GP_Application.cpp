@@ -39,10 +39,10 @@ void GP_CheckDisplayResult(int result)
 
 CGP_Application::CGP_Application(HINSTANCE instance) : CGP_AppBase(instance) {}
 
-// After a normal end Exit has deleted the main frame already. A run cut short by an engine exception, a fault or a
-// failed start still has it: it goes here, in its one fixed order, so that what the display owns is freed before
-// the display and nothing is left to the exit handlers; but nothing is written, so the stored settings, players
-// and top list stay as they were.
+// After a normal end Exit has deleted the main frame already. A run cut short by an engine exception, an object
+// thrown past the run or a failed start still has it (a machine fault ends the process before this): it goes here,
+// in its one fixed order, so that what the display owns is freed before the display and nothing is left to the
+// exit handlers; but nothing is written, so the stored settings, players and top list stay as they were.
 CGP_Application::~CGP_Application()
 {
     if (!mainFrame) return;

@@ -187,6 +187,8 @@ public:
     bool IsLevelSuspended() const override;
     CGP_SoundPlayer* GetSoundPlayer() override { return soundPlayer.get(); }
     CGP_FontCache* GetFontCache() override { return fonts.get(); }
+    // The form's hint says that the key was taken from another action.
+    void OnKeyTakenFromAnother() override;
 
     // The game variables: one address per kind-13 name, at least 116 (GP_VariableCount).
     void BindVariables();

@@ -117,5 +117,5 @@ void CGP_GameMainFrame::Init()
     BindVariables();
     LoadIDLists();
     ResetExtraKeys();
-    GP_BuildKeyNames();
+    GP_BuildKeyNames(InterfaceLanguage);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "GP_Actions.h"
 #include "GP_Campaigns.h"
 #include "GP_Display.h"
 #include "GP_Effects.h"
@@ -171,6 +172,12 @@ void CGP_GameMainFrame::OnKeyDown(CGP_Window*, std::uint32_t key, std::uint32_t 
     case kF12: PostQuitMessage(0); return;
     default: return;
     }
+}
+
+void CGP_GameMainFrame::OnKeyTakenFromAnother()
+{
+    GP_Interface().HintTextId = GP_KeyTakenText;
+    GP_Interface().HintChanged = 1;
 }
 
 // Without a progress record for the campaign nothing is posted and the campaign does not count as finished.

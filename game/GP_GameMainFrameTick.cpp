@@ -87,12 +87,15 @@ void CGP_GameMainFrame::InterfaceStep(float elapsed)
     if (mouseCursor) mouseCursor->Draw();
 }
 
-// A failed lock skips the library's drawing but still copies its rectangles.
+// A failed lock skips the library's drawing but still copies its rectangles. The library draws only what changed
+// (the first frame of a session whole), as it asks its hosts to; the session surface and the back buffer keep the
+// rest. The screen is the same as with whole frames, since the library draws its windows again every frame, and
+// the library has nothing to warn about at its shut-down.
 void CGP_GameMainFrame::MenuSessionStep()
 {
     CGP_Surface* session = GP_State.MenuSessionSurface;
     if (session && session->Lock() == GP_SurfaceOk) {
-        TA_DrawNextFrame(session->pixels, session->pitch, GP_Is565 ? kBuffer565 : kBufferOther, 0);
+        TA_DrawNextFrame(session->pixels, session->pitch, GP_Is565 ? kBuffer565 : kBufferOther, TA_DRAW_TYPE_MINIMAL);
         session->Unlock();
     }
     const int count = TA_GetRectCount();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "GP_Globals.h"
 #include "GP_InterfaceHost.h"
 
 namespace {
@@ -80,6 +81,21 @@ constexpr KeyName kKeyNames[] = {
     {164, " LEFT MENU"},
     {165, " RIGHT MENU"},
 };
+// The German names, for the keys whose German name differs, written as the German texts write what the fonts
+// lack (ue for ü); the other keys keep the names above.
+constexpr KeyName kGermanKeyNames[] = {
+    {0, " KEINE"},           {8, " RUECKTASTE"},     {13, " EINGABE"},        {16, " UMSCHALT"},
+    {17, " STRG"},           {18, " ALT"},           {20, " FESTSTELLTASTE"}, {27, " ESC"},
+    {32, " LEERTASTE"},      {33, " BILD AUF"},      {34, " BILD AB"},        {35, " ENDE"},
+    {36, " POS1"},           {37, " LINKS"},         {38, " OBEN"},           {39, " RECHTS"},
+    {40, " UNTEN"},          {41, " AUSWAHL"},       {42, " DRUCKEN"},        {43, " AUSFUEHREN"},
+    {44, " DRUCK"},          {45, " EINFG"},         {46, " ENTF"},           {47, " HILFE"},
+    {91, " WIN LINKS"},      {92, " WIN RECHTS"},    {93, " KONTEXTMENUE"},   {106, " NUM *"},
+    {107, " NUM +"},         {108, " TRENNZEICHEN"}, {109, " NUM -"},         {110, " NUM ENTF"},
+    {111, " NUM /"},         {144, " NUM"},          {145, " ROLLEN"},        {160, " UMSCH. LINKS"},
+    {161, " UMSCH. RECHTS"}, {162, " STRG LINKS"},   {163, " STRG RECHTS"},   {164, " ALT LINKS"},
+    {165, " ALT GR"},
+};
 constexpr int kFirstNumpadDigit = 96;
 constexpr int kFirstFunctionKey = 112;
 constexpr int kFunctionKeys = 24;
@@ -111,6 +127,18 @@ void GP_BuildKeyNames()
     for (int key = 0; key < kFunctionKeys; ++key) {
         std::snprintf(name, sizeof name, " F%d", key + 1);
         Name(kFirstFunctionKey + key, name);
+    }
+}
+
+void GP_BuildKeyNames(std::uint32_t language)
+{
+    GP_BuildKeyNames();
+    if (language != GP_LanguageGerman) return;
+    for (const KeyName& key : kGermanKeyNames) Name(key.code, key.name);
+    char name[GP_KeyNameSize];
+    for (int digit = 0; digit < 10; ++digit) {
+        std::snprintf(name, sizeof name, " NUM %d", digit);
+        Name(kFirstNumpadDigit + digit, name);
     }
 }
 

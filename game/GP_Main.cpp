@@ -192,6 +192,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     }
     std::srand(timeGetTime());
     bool succeeded = false;
+    // A machine fault does not come back here: once the filter has logged it and asked the player, the process
+    // ends, since the frames it left may hold locks that this tidy-up would wait for.
     const bool returned = platform::RunGuarded(RunGame, &succeeded, GP_ExceptionFilter);
     CloseSessionLog();
     delete GP_App;

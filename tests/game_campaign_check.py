@@ -302,9 +302,11 @@ def run_game(work, script, frames, shots, server=None):
     for proxy in ("http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"):
         environment.pop(proxy, None)
     result = subprocess.run([os.path.join(work, "program", "Velmorine")], cwd=work, env=environment,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, errors="replace")
     if result.returncode != 0:
         fail("the game ended with %d" % result.returncode)
+    if "Error In TollarineArcade API Usage" in result.stderr:
+        fail("the menu library found the game using it wrongly:\n" + result.stderr)
     log = open(os.path.join(work, "Exception.log"), errors="replace").read()
     log = log[log.rfind("BEGIN SESSION"):]
     if "END SESSION" not in log or "throw exception" in log or "Fatal" in log:

@@ -1,11 +1,15 @@
-# Starts the first mission of a demo campaign whose pack was damaged after the campaign list had read it, so that
-# entering the campaign ends the game with an engine exception, and checks the way out: the exit code -1, the
-# engine's line in the session log, what the player was shown, and (in the sanitizer build, leak checks on) no
-# sanitizer report: what the display owns, the campaign pictures among it, is freed before the display.
+# The game's ways out of a failure: the exit code -1, the record in the session log, what the player was shown,
+# and (in the sanitizer build, leak checks on) no sanitizer report. The first two start the first mission of a
+# demo campaign whose pack was damaged after the campaign list had read it, so that entering the campaign ends the
+# game with an engine exception; what the display owns, the campaign pictures among it, is freed before the display.
 # WAY "message": the layer resource is damaged, an exception with a player text: the "Velmorine Exception" box.
 # WAY "report": the whole pack body is damaged, the first picture read fails with the report flag: the crash
 # dialog.
-# cmake -DDIST=<runnable tree> -DWORK=<folder> -DWAY=<message|report> -P game_exit_check.cmake
+# WAY "fault": nothing is damaged; the game is sent SIGSEGV in its main menu while its music plays (the null
+# sound device renders a 1 s frame's music on the main thread, under the mixer's lock, for most of the frame's
+# time): the fault is recorded, the crash dialog offered, and the game ends with -1 rather than waiting for ever
+# for the lock it held.
+# cmake -DDIST=<runnable tree> -DWORK=<folder> -DWAY=<message|report|fault> -P game_exit_check.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/program ${WORK}/RESOURCE)
 file(COPY ${DIST}/Velmorine ${DIST}/libplatform.so ${DIST}/TollarineArcade DESTINATION ${WORK}/program)
@@ -28,25 +32,41 @@ elseif(WAY STREQUAL "report")
   execute_process(COMMAND dd if=/dev/zero of=${WORK}/damage.bin bs=${bodySize} count=1 status=none)
   set(expect_log "GP_GraphServer throw exception")
   set(expect_shown "Dialog   1000 edit box \"Internal runtime error\"")
+elseif(WAY STREQUAL "fault")
+  set(expect_log "Exception: Access violation\nAddress = ")
+  set(expect_shown "Dialog   1000 edit box \"Access violation\"")
 else()
-  message(FATAL_ERROR "WAY is message or report, not \"${WAY}\"")
-endif()
-execute_process(COMMAND dd if=${WORK}/damage.bin of=${pack} bs=1 seek=4 conv=notrunc status=none
-                RESULT_VARIABLE damaged)
-if(NOT damaged EQUAL 0)
-  message(FATAL_ERROR "the pack could not be damaged")
+  message(FATAL_ERROR "WAY is message, report or fault, not \"${WAY}\"")
 endif()
 
-include(${CMAKE_CURRENT_LIST_DIR}/game_mission_script.cmake)
-mission_start_lines(lines)
-file(WRITE ${WORK}/play.script "${lines}")
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env VEL_HEADLESS=1 VEL_FRAMES=600 VEL_SCRIPT=${WORK}/play.script VEL_SOUNDFONT=
-          VEL_INSTANCE_DIR=${WORK} VEL_REGISTRY_FILE=${WORK}/registry.reg ${WORK}/program/Velmorine
-  WORKING_DIRECTORY ${WORK}
-  OUTPUT_QUIET
-  ERROR_VARIABLE shown
-  RESULT_VARIABLE result)
+if(WAY STREQUAL "fault")
+  # The main menu is up from frame 5 (the start-up screen's 5 s at 1 s a frame); the title music from the start.
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env VEL_HEADLESS=1 VEL_FRAMES=100000 VEL_MS_PER_FRAME=1000 VEL_SHOTS=${WORK}/shots
+            VEL_SHOT_AT=30 VEL_INSTANCE_DIR=${WORK} VEL_REGISTRY_FILE=${WORK}/registry.reg
+            python3 ${CMAKE_CURRENT_LIST_DIR}/signal_during_run.py ${WORK}/shots/shot-30.png SIGSEGV
+            ${WORK}/program/Velmorine
+    WORKING_DIRECTORY ${WORK}
+    OUTPUT_QUIET
+    ERROR_VARIABLE shown
+    RESULT_VARIABLE result)
+else()
+  execute_process(COMMAND dd if=${WORK}/damage.bin of=${pack} bs=1 seek=4 conv=notrunc status=none
+                  RESULT_VARIABLE damaged)
+  if(NOT damaged EQUAL 0)
+    message(FATAL_ERROR "the pack could not be damaged")
+  endif()
+  include(${CMAKE_CURRENT_LIST_DIR}/game_mission_script.cmake)
+  mission_start_lines(lines)
+  file(WRITE ${WORK}/play.script "${lines}")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env VEL_HEADLESS=1 VEL_FRAMES=600 VEL_SCRIPT=${WORK}/play.script VEL_SOUNDFONT=
+            VEL_INSTANCE_DIR=${WORK} VEL_REGISTRY_FILE=${WORK}/registry.reg ${WORK}/program/Velmorine
+    WORKING_DIRECTORY ${WORK}
+    OUTPUT_QUIET
+    ERROR_VARIABLE shown
+    RESULT_VARIABLE result)
+endif()
 if(shown MATCHES "Sanitizer|runtime error:")
   message(FATAL_ERROR "the run ended with a sanitizer report:\n${shown}")
 endif()
@@ -55,7 +75,7 @@ if(NOT result EQUAL 255)
 endif()
 file(READ ${WORK}/Exception.log log)
 if(NOT log MATCHES "${expect_log}" OR NOT log MATCHES "END SESSION")
-  message(FATAL_ERROR "the run did not end with the engine exception it should:\n${log}")
+  message(FATAL_ERROR "the run did not end with the record it should:\n${log}")
 endif()
 string(FIND "${shown}" "${expect_shown}" at)
 if(at EQUAL -1)

@@ -1,7 +1,16 @@
 #include "GP_DirectSound.h"
 
+#include <string>
+
 #include "GP_Log.h"
 #include "GP_SoundSettings.h"
+#include "platform/audio_report.h"
+
+void GP_LogAudioReport()
+{
+    const std::string report = platform::TakeAudioReport();
+    if (!report.empty()) GP_LogWrite(report.c_str());
+}
 
 CGP_DirectSound::CGP_DirectSound(HWND window) : window(window) {}
 
@@ -11,10 +20,10 @@ bool CGP_DirectSound::Create()
 {
     Release();
     const auto createDevice = [](LPDIRECTSOUND* out) { return DirectSoundCreate(nullptr, out, nullptr); };
-    if (FAILED(platform::Receive(directSound, createDevice))) {
-        GP_LogWrite("Error DirectSound create\n");
-        return false;
-    }
+    const HRESULT created = platform::Receive(directSound, createDevice);
+    if (FAILED(created)) GP_LogWrite("Error DirectSound create\n");
+    GP_LogAudioReport();
+    if (FAILED(created)) return false;
     directSound->SetCooperativeLevel(window, DSSCL_NORMAL);
     DSBUFFERDESC desc{sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRL3D, 0, 0, nullptr};
     const auto createPrimary = [&](LPDIRECTSOUNDBUFFER* out) {

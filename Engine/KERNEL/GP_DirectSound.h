@@ -5,6 +5,10 @@
 
 #include "platform/dsound.h"
 
+// Writes to the session log what the sound and music back ends reported since the last call (why a device could
+// not be opened, the sound system's own messages), each line once; they are never printed on the terminal.
+void GP_LogAudioReport();
+
 class CGP_DirectSound {
 public:
     explicit CGP_DirectSound(HWND window);

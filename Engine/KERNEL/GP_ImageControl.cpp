@@ -95,6 +95,7 @@ std::vector<CGP_ImageControl::PlacedDigit> CGP_ImageControl::PlaceDigits(std::in
 
 void CGP_ImageControl::Draw()
 {
+    if (!visible) return;  // neither the picture nor the number
     if (frames || !digitFrames) CGP_Element::Draw();
     CGP_Surface* back = BackBuffer();
     if (!value || !digitFrames || !back) return;

@@ -25,6 +25,7 @@ public:
 // The game's control keys: 14 key codes and their pressed flags (0 left, 1 right, 2 fire 1, 3 fire 2).
 struct GP_GameKeys {
     static constexpr int Count = 14;
+    static constexpr int SettingCount = 4;  // the first four: the keys the options set
     std::uint16_t codes[Count] = {};
     std::uint8_t pressed[Count] = {};
 };
@@ -50,6 +51,8 @@ public:
     virtual CGP_SoundPlayer* GetSoundPlayer() { return nullptr; }
     // The fonts of labels and text entries.
     virtual CGP_FontCache* GetFontCache() { return nullptr; }
+    // A key label took its key from another of the keys the options set, which now has none: the game says so.
+    virtual void OnKeyTakenFromAnother() {}
 
     // One flag per key code, set by the key-down slot (letters lower case); the interface clears what it uses.
     std::uint8_t TypedKeys[256] = {};

@@ -124,13 +124,19 @@ void CGP_KeyLabel::TakePressedKey()
     const std::uint32_t code = frame->lastKeyDown;
     frame->lastKeyDown = 0;
     if (code == 0 || code == GP_KeyEscape || code > 0xFF) return;
-    for (std::uint16_t& held : frame->GameKeys.codes)
-        if (held == code) held = 0;
+    bool takenFromAnother = false;
+    for (int i = 0; i < GP_GameKeys::Count; ++i) {
+        std::uint16_t& held = frame->GameKeys.codes[i];
+        if (held != code) continue;
+        held = 0;
+        if (i < GP_GameKeys::SettingCount && reinterpret_cast<std::uint8_t*>(&held) != key) takenFromAnother = true;
+    }
     *key = static_cast<std::uint8_t>(code);
     ShowKey(*key);
     LabelFields()->active = 0;
     changed = 1;
     if (code == GP_KeyEnter) frame->TypedKeys[GP_KeyEnter] = 0;
+    if (takenFromAnother) frame->OnKeyTakenFromAnother();
 }
 
 bool CGP_KeyLabel::Update(float timeStep)

@@ -1,6 +1,7 @@
 #include "GP_MusicSegment.h"
 
 #include "GP_DirectMusic.h"
+#include "GP_DirectSound.h"
 #include "GP_Log.h"
 
 CGP_MusicSegment::CGP_MusicSegment(CGP_DirectMusic* directMusic)
@@ -44,6 +45,7 @@ void CGP_MusicSegment::CreatePerformance(LPDIRECTSOUND directSound)
     }
     if (FAILED(performance->AddPort(nullptr))) {
         GP_LogWrite("Error add port DirectMusic performance\n");
+        GP_LogAudioReport();
         ReleasePerformance();
         return;
     }

@@ -26,6 +26,7 @@ public:
     std::int32_t GetLives() const override { return lives; }
     bool IsLevelSuspended() const override { return levelSuspended; }
     CGP_FontCache* GetFontCache() override { return fonts; }
+    void OnKeyTakenFromAnother() override { ++keysTaken; }
 
     // A variable of 16 zero bytes (room for every kind's value, and a 13-byte text).
     template <typename T>
@@ -39,6 +40,7 @@ public:
     std::int32_t lives = 0;
     bool levelSuspended = false;
     CGP_FontCache* fonts = nullptr;
+    int keysTaken = 0;  // times a key label said it took its key from another setting
 };
 
 // Action IDs of the logging handlers; each logs "<event> <control index>".

@@ -289,6 +289,52 @@ TEST_F(KindsTest, KeyLabelTakesTheNextKeyButNotEscape)
     EXPECT_EQ(frame.TypedKeys[GP_KeyEnter], 0);
 }
 
+// The key labels' own keys are the main frame's first game keys, as in the game.
+class KeyOwningFrame : public FakeMainFrame {
+public:
+    void* GetVariable(std::uint32_t id) override
+    {
+        if ((id & 0xFFFF0000) == 0xE0000) return &GameKeys.codes[id & 0xFFFF];
+        return FakeMainFrame::GetVariable(id);
+    }
+};
+
+// Taking a key that another of the four set keys held is told to the game, once; taking one that no set key holds,
+// one of the extra keys holds, or the label's own key already is, is not.
+TEST_F(KindsTest, AKeyLabelTellsTheGameWhenItTookTheKeyOfAnotherSetting)
+{
+    struct Case {
+        const char* name;
+        int holder;  // the game key that holds 'A' before, -1 none
+        int told;
+    };
+    const Case cases[] = {
+        {"another setting", 2, 1},
+        {"no key", -1, 0},
+        {"an extra key", 5, 0},
+        {"its own key", 0, 0},
+    };
+    const char* names[256] = {};
+    GP_KeyNames = names;
+    for (const Case& c : cases) {
+        KeyOwningFrame owner;
+        CGP_MouseCursor pointer(&owner, nullptr, nullptr);
+        CGP_KeyLabel label(nullptr, &pointer, nullptr);
+        label.Block<GP_KeyLabelBlock>()->keyVariable = 0xE0000;  // the first game key
+        owner.GameKeys.codes[0] = 'Q';
+        if (c.holder >= 0) owner.GameKeys.codes[c.holder] = 'A';
+        label.Bind(nullptr);
+        label.Block<GP_KeyLabelBlock>()->active = 1;
+        owner.lastKeyDown = 'A';
+        label.Update(16);
+        EXPECT_EQ(owner.GameKeys.codes[0], 'A') << c.name;
+        EXPECT_EQ(owner.keysTaken, c.told) << c.name;
+        if (c.holder > 0) {
+            EXPECT_EQ(owner.GameKeys.codes[c.holder], 0) << c.name;
+        }
+    }
+}
+
 TEST_F(KindsTest, AnimationWrapsAtHalfAFramePastTheEnds)
 {
     CGP_Animation animation(nullptr, &cursor);

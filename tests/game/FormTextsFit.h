@@ -1,11 +1,15 @@
 // Checks over the forms of a built pack, in each of its four languages: every label's text fits its label on one
 // line, and every hint a form can show (its own and its controls') fits the form's hint label; and every button's
-// caption is a label over it, since a caption drawn into the button's picture cannot follow the language.
+// caption is a label over it, since a caption drawn into the button's picture cannot follow the language. And over
+// its texts: the German ones address the player in one way.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GP_Font.h"
@@ -13,6 +17,7 @@
 #include "GP_Form.h"
 #include "GP_FormKinds.h"
 #include "GP_Label.h"
+#include "GP_NameServer.h"
 #include "GP_ServerSet.h"
 #include "GP_TextServer.h"
 
@@ -76,6 +81,31 @@ inline void ExpectEveryButtonCaptioned(const std::vector<std::uint32_t>& formIDs
                             label->enableVariableID == button->enableVariableID;
             }
             EXPECT_TRUE(captioned) << std::hex << "form " << id << std::dec << ": button " << i;
+        }
+    }
+}
+
+// The German texts address the player formally ("Sie"), as a whole: no word of the familiar address is in any.
+inline void ExpectGermanTextsAddressThePlayerFormally(CGP_ServerSet& servers, CGP_NameServer& names)
+{
+    constexpr std::uint32_t kTextKind = 4;
+    const std::vector<std::string> familiar = {"du",   "dich", "dir",  "dein",  "deine", "deinen", "deinem",
+                                               "euch", "euer", "eure", "euren", "eurem", "eurer"};
+    servers.text->SetLanguage(1031, true);
+    for (std::uint32_t i = 0; i < names.GetCount(kTextKind); ++i) {
+        const std::uint32_t id = names.GetID(static_cast<std::int32_t>(i), kTextKind);
+        const GP_NameEntry* entry = names.GetEntry(GP_IndexOf(id), GP_GroupOf(id));
+        if (!entry || entry->locator == GP_NoLocator) continue;  // a name kept free, without a text
+        const std::string text = servers.text->GetText(id);
+        std::string word;
+        for (std::size_t at = 0; at <= text.size(); ++at) {
+            const unsigned char c = at < text.size() ? static_cast<unsigned char>(text[at]) : ' ';
+            if (std::isalpha(c)) {
+                word += static_cast<char>(std::tolower(c));
+                continue;
+            }
+            EXPECT_EQ(std::find(familiar.begin(), familiar.end(), word), familiar.end()) << text;
+            word.clear();
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "DistDir.h"
 #include "GP_Actions.h"
@@ -11,13 +12,19 @@
 #include "GP_Display.h"
 #include "GP_Effects.h"
 #include "GP_Form.h"
+#include "GP_FormKinds.h"
 #include "GP_GameMainFrame.h"
 #include "GP_GameState.h"
+#include "GP_Globals.h"
+#include "GP_KeyNames.h"
+#include "GP_Label.h"
 #include "GP_Log.h"
 #include "GP_Main.h"
 #include "GP_MenuLibrary.h"
 #include "GP_MouseCursor.h"
+#include "GP_ServerSet.h"
 #include "GP_Surface.h"
+#include "GP_TextServer.h"
 #include "TempDir.h"
 #include "platform/display_testing.h"
 #include "platform/headless.h"
@@ -91,6 +98,54 @@ TEST_F(PackFormsTest, AHandlerThatResetsTheFormsLeavesItsFormAliveUntilTheStepEn
     frame->FrameTick(true, 16);
     EXPECT_TRUE(frame->formGraveyard.empty());
     EXPECT_EQ(*frame->currentForm->GetFormID(), GP_MainMenuForm);
+}
+
+// The options form: without a sound device the captions of the sound and music switches say so; with one they
+// are the switches' names.
+TEST_F(PackFormsTest, WithoutASoundDeviceTheOptionsSwitchesSaySo)
+{
+    constexpr std::size_t kSoundCaption = 2, kMusicCaption = 4;  // each after its box
+    const std::uint8_t keptSound = GlobalDirectSoundEnabled, keptMusic = GlobalDirectMusicEnabled;
+    CGP_TextServer& texts = *frame->servers->text;
+    for (const std::uint8_t device : {0, 1}) {
+        GlobalDirectSoundEnabled = GlobalDirectMusicEnabled = device;
+        frame->ResetForms();
+        frame->currentForm = nullptr;
+        frame->ShowForm(GP_OptionsForm, false, false);
+        ASSERT_NE(frame->currentForm, nullptr);
+        const auto* sound = static_cast<CGP_Label*>(frame->currentForm->GetControl(kSoundCaption));
+        const auto* music = static_cast<CGP_Label*>(frame->currentForm->GetControl(kMusicCaption));
+        EXPECT_EQ(sound->text == texts.GetText(GP_NoSoundDeviceText), !device) << sound->text;
+        EXPECT_EQ(music->text == texts.GetText(GP_NoMusicDeviceText), !device) << music->text;
+    }
+    GlobalDirectSoundEnabled = keptSound;
+    GlobalDirectMusicEnabled = keptMusic;
+}
+
+// A key chosen for one action that another action held: that one shows no key, and the form's hint says why.
+TEST_F(PackFormsTest, AKeyTakenFromAnotherActionIsToldOnTheOptionsForm)
+{
+    frame->ShowForm(GP_OptionsForm, false, false);
+    CGP_Form& form = *frame->currentForm;
+    std::vector<CGP_KeyLabel*> keys;
+    CGP_HintLabel* hint = nullptr;
+    for (std::size_t i = 0; i < form.ControlCount(); ++i) {
+        const std::uint32_t kind = form.GetControl(i)->Block<GP_ObjectBlock>()->type;
+        if (kind == GP_KindKeyLabel) keys.push_back(static_cast<CGP_KeyLabel*>(form.GetControl(i)));
+        if (kind == GP_KindHintLabel) hint = static_cast<CGP_HintLabel*>(form.GetControl(i));
+    }
+    ASSERT_EQ(keys.size(), 4u);
+    ASSERT_NE(hint, nullptr);
+    frame->GameKeys.codes[0] = VK_LEFT;
+    frame->GameKeys.codes[1] = VK_RIGHT;
+    keys[0]->Block<GP_KeyLabelBlock>()->active = 1;  // the left key waits for a key
+    frame->lastKeyDown = VK_RIGHT;
+    frame->InterfaceStep(16);
+    EXPECT_EQ(frame->GameKeys.codes[0], VK_RIGHT);
+    EXPECT_EQ(frame->GameKeys.codes[1], 0);
+    frame->InterfaceStep(16);
+    EXPECT_EQ(keys[1]->text, GP_KeyNames[0]);
+    EXPECT_EQ(hint->text, frame->servers->text->GetText(GP_KeyTakenText));
 }
 
 // The end of the start-up screen frees every picture of the graphics server, the fonts' too; the main menu then

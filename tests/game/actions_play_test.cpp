@@ -4,6 +4,7 @@
 
 #include "ActionsFixture.h"
 #include "GP_Campaigns.h"
+#include "GP_ImageControl.h"
 #include "GP_Log.h"
 #include "GP_Players.h"
 #include "GP_Surface.h"
@@ -40,7 +41,8 @@ protected:
         CampaignCount = static_cast<std::uint32_t>(count);
     }
     // The player form: slot labels, row buttons, row labels, name entries bound to the slots' names,
-    // mission-count labels, the arrows with their variables, the campaign's name and description.
+    // mission-count labels, scores, missions reached, the arrows with their variables, the campaign's name and
+    // description.
     void MakePlayerForm()
     {
         for (int i = 0; i < 10; ++i) slots[i] = AddLabel();
@@ -50,7 +52,9 @@ protected:
             entries[i] = AddEntry();
             entries[i]->target = frame->players->profiles[i].name;
         }
-        for (int i = 0; i < 10; ++i) AddLabel();
+        for (int i = 0; i < 10; ++i) missionCounts[i] = AddLabel();
+        for (int i = 0; i < 10; ++i) scores[i] = Add<CGP_ImageControl>();
+        for (int i = 0; i < 10; ++i) missionsReached[i] = Add<CGP_ImageControl>();
         down = Add<CGP_Button>();
         down->enableVariable = &GP_State.CampaignScrollDown;
         up = Add<CGP_Button>();
@@ -75,6 +79,9 @@ protected:
     CGP_Button* rows[4] = {};
     CGP_Label* rowLabels[4] = {};
     CGP_TextInput* entries[10] = {};
+    CGP_Label* missionCounts[10] = {};
+    CGP_ImageControl* scores[10] = {};
+    CGP_ImageControl* missionsReached[10] = {};
     CGP_Label* name = nullptr;
     CGP_Label* description = nullptr;
     CGP_Button* down = nullptr;
@@ -141,6 +148,27 @@ TEST_F(PlayerFormTest, ASlotShowsTheCampaignItLastPlayedOrTheFirstWhenThatOneIsG
     EXPECT_EQ(CurrentIndex(), 0);
     EXPECT_EQ(GP_State.CampaignListTop, 0);
     EXPECT_EQ(GP_State.SlotScore[2], 0);
+}
+
+// A slot without a player shows no score, mission or mission count; a named one shows them, also when it was
+// empty before and has been named since.
+TEST_F(PlayerFormTest, OnlyASlotWithAPlayerShowsItsScoreAndMissions)
+{
+    MakeCampaigns(2, "/3");
+    MakePlayerForm();
+    frame->players->profiles[2].newFlag = 0;
+    table->Run(36, form.get());
+    for (int k = 0; k < 10; ++k) {
+        const bool named = k == 0 || k == 2;  // slot 0 holds the first player of the defaults
+        EXPECT_EQ(missionCounts[k]->text, named ? "/3" : "") << "slot " << k;
+        EXPECT_EQ(scores[k]->visible, named) << "slot " << k;
+        EXPECT_EQ(missionsReached[k]->visible, named) << "slot " << k;
+    }
+    EXPECT_TRUE(down->visible && up->visible) << "only the slots' numbers are hidden";
+    frame->players->profiles[5].newFlag = 0;
+    table->Run(33, slots[5]);
+    EXPECT_EQ(missionCounts[5]->text, "/3");
+    EXPECT_TRUE(scores[5]->visible && missionsReached[5]->visible);
 }
 
 // With no slot selected, the menus work on slot 0 rather than on an eleventh slot.

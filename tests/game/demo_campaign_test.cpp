@@ -299,6 +299,11 @@ TEST_F(DemoCampaignForms, ItsFormsTextsFitAndTheMissionHintLineShowsOnlyAMission
         EXPECT_EQ(load(id)->Block<GP_ControlBlock>()->hintTextID, GP_NoID) << std::hex << id;
 }
 
+TEST_F(DemoCampaign, ItsGermanTextsAddressThePlayerFormally)
+{
+    formtexts::ExpectGermanTextsAddressThePlayerFormally(*pack.servers, pack.names);
+}
+
 // The campaign's forms carry no words in their pictures: the headings, the mission names and every button's
 // caption are labels, so that with German chosen the player reads German.
 TEST_F(DemoCampaignForms, ItsHeadingsAndCaptionsAreLabelsInThePlayersLanguage)

@@ -21,6 +21,7 @@
 #include "GP_FormKinds.h"
 #include "GP_IOManager.h"
 #include "GP_ImageControl.h"
+#include "GP_KeyNames.h"
 #include "GP_Label.h"
 #include "GP_NameServer.h"
 #include "GP_PackTrailer.h"
@@ -283,6 +284,79 @@ TEST_F(InterfaceForms, EveryTextFitsItsLabelInEveryLanguage)
     std::vector<std::uint32_t> forms;
     for (std::uint32_t id = 0xA0000; id <= 0xA0009; ++id) forms.push_back(id);
     formtexts::ExpectTextsFitTheirLabels(*servers, names, forms, [this](std::uint32_t id) { return Load(id); });
+}
+
+TEST_F(InterfaceForms, TheGermanTextsAddressThePlayerFormally)
+{
+    formtexts::ExpectGermanTextsAddressThePlayerFormally(*servers, names);
+}
+
+// Each slot's number ("10." the widest) ends clearly before its name field begins, in every language.
+TEST_F(InterfaceForms, ThePlayerSlotsNumbersEndClearOfTheirNameFields)
+{
+    constexpr std::size_t kFirstNameEntry = 18;
+    constexpr float kGap = 8;  // what the eye takes for the space between two columns
+    CGP_FontCache fonts(&names, servers.get());
+    const auto form = Load(0xA0003);
+    for (std::uint32_t language : {1049u, 1033u, 1036u, 1031u}) {
+        servers->text->SetLanguage(language, true);
+        for (std::size_t slot = 0; slot < 10; ++slot) {
+            const auto* label = form->GetControl(slot)->Block<GP_LabelBlock>();
+            const auto* entry = form->GetControl(kFirstNameEntry + slot)->Block<GP_ObjectBlock>();
+            const CGP_Font* font = fonts.GetFont(label->fontID);
+            ASSERT_NE(font, nullptr);
+            const char* number = servers->text->GetText(label->textID);
+            EXPECT_LE(label->x + font->MeasureLine(number, 0) + kGap, entry->x)
+                << "slot " << slot << " \"" << number << "\", language " << language;
+        }
+    }
+}
+
+// The texts the game puts on the options form of its own accord fit where it puts them, in every language: the
+// taken key's hint the hint label, the captions without a sound device those of the switches.
+TEST_F(InterfaceForms, TheOptionsFormsOwnTextsFitWhereTheGameShowsThem)
+{
+    constexpr std::uint32_t kKeyTaken = 0x5006F, kNoSoundDevice = 0x50070, kNoMusicDevice = 0x50071;
+    CGP_FontCache fonts(&names, servers.get());
+    const auto form = Load(0xA0002);
+    const CGP_Control* hint = nullptr;
+    for (std::size_t i = 0; i < form->ControlCount(); ++i)
+        if (form->GetControl(i)->Block<GP_ObjectBlock>()->type == GP_KindHintLabel) hint = form->GetControl(i);
+    ASSERT_NE(hint, nullptr);
+    const std::pair<std::uint32_t, const CGP_Control*> shown[] = {
+        {kKeyTaken, hint}, {kNoSoundDevice, form->GetControl(2)}, {kNoMusicDevice, form->GetControl(4)}};
+    for (std::uint32_t language : {1049u, 1033u, 1036u, 1031u}) {
+        servers->text->SetLanguage(language, true);
+        for (const auto& [text, where] : shown) {
+            const auto* label = where->Block<GP_LabelBlock>();
+            const char* words = servers->text->GetText(text);
+            ASSERT_NE(std::string(words), "") << std::hex << text;
+            EXPECT_LE(fonts.GetFont(label->fontID)->MeasureLine(words, 0), label->width)
+                << words << ", language " << language;
+        }
+    }
+}
+
+// Whatever key a player chooses, its name fits the options' key fields, in English and in German.
+TEST_F(InterfaceForms, EveryKeyNameFitsTheKeyFields)
+{
+    CGP_FontCache fonts(&names, servers.get());
+    const auto form = Load(0xA0002);
+    std::vector<const GP_LabelBlock*> fields;
+    for (std::size_t i = 0; i < form->ControlCount(); ++i)
+        if (form->GetControl(i)->Block<GP_ObjectBlock>()->type == GP_KindKeyLabel)
+            fields.push_back(form->GetControl(i)->Block<GP_LabelBlock>());
+    ASSERT_EQ(fields.size(), 4u);
+    for (std::uint32_t language : {1033u, 1031u}) {
+        GP_BuildKeyNames(language);
+        for (const GP_LabelBlock* field : fields) {
+            const CGP_Font* font = fonts.GetFont(field->fontID);
+            for (int code = 0; code < 255; ++code)
+                EXPECT_LE(font->MeasureLine(GP_KeyNames[code], 0), field->width)
+                    << "key " << code << " \"" << GP_KeyNames[code] << "\", language " << language;
+        }
+    }
+    GP_FreeKeyNames();
 }
 
 // The main menu's buttons take their captions from labels; the other forms' buttons are arrows and signs.

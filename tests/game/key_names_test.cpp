@@ -27,6 +27,37 @@ TEST(KeyNames, EveryCodeButTheLastHasItsNameOrItsCharacter)
     EXPECT_EQ(GP_KeyNames, nullptr);
 }
 
+// German screens name the keys in German, whole in their 16 bytes; the other languages keep the names above.
+TEST(KeyNames, InGermanTheKeysHaveTheirGermanNames)
+{
+    struct Case {
+        std::uint32_t language;
+        int code;
+        const char* name;
+    };
+    const Case cases[] = {
+        {1031, 32, " LEERTASTE"},
+        {1031, 37, " LINKS"},
+        {1031, 8, " RUECKTASTE"},
+        {1031, 20, " FESTSTELLTASTE"},
+        {1031, 161, " UMSCH. RECHTS"},
+        {1031, 96, " NUM 0"},
+        {1031, 105, " NUM 9"},
+        {1031, 165, " ALT GR"},
+        {1031, 65, " A"},
+        {1031, 112, " F1"},
+        {1031, 21, " HANGUL"},
+        {1033, 32, " SPACE"},
+        {1036, 37, " LEFT"},
+        {1049, 96, " NUMPAD 0"},
+    };
+    for (const Case& c : cases) {
+        GP_BuildKeyNames(c.language);
+        EXPECT_STREQ(GP_KeyNames[c.code], c.name) << c.language << " " << c.code;
+    }
+    GP_FreeKeyNames();
+}
+
 TEST(KeyNames, TheExtraKeysAreTheDigitsVAndEAndNothingIsPressed)
 {
     CGP_AppBase app;

@@ -230,19 +230,19 @@ TEST(ProgramRun, EngineExceptionsAreShownAsTheirFlagsAsk)
     }
 }
 
+// The game ends right after the record and the crash dialog, with -1: the frames the fault left may hold locks
+// that any tidy-up would wait for.
 TEST(ProgramRun, AMachineFaultIsLoggedOfferedAndEndsTheRunAsAFailure)
 {
     // Address 16: a page never mapped, which the sanitizers leave to the machine, unlike null.
     const RunResult run = RunProgram([](long) { *unmappedPage = 1; }, "click 2");
-    EXPECT_EQ(run.returned, -1);
+    EXPECT_EQ(run.exitStatus, 255);
     EXPECT_NE(run.log.find("Exception: Access violation\nAddress = "), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("Parameter 0 = 1\nParameter 1 = 10\nRegisters:\n"), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("EBP = "), std::string::npos);
     EXPECT_NE(run.log.find("GlobalMusicEnabled = true\n"), std::string::npos);
     EXPECT_EQ(Count(run.log, "END SESSION"), 1);
     EXPECT_NE(run.shown.find("Access violation"), std::string::npos);
-    EXPECT_EQ(run.reportsStarted, 0);  // the player said no
-    EXPECT_EQ(run.leftToTheExit, 0);
     EXPECT_EQ(run.registry.find("\"KeyLeft\""), std::string::npos) << "no settings after a fault";
 }
 

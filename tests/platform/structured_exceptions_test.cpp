@@ -21,7 +21,7 @@ struct Seen {
     ULONG_PTR parameters[2] = {};
     ULONG_PTR instructionPointer = 0;
     ULONG_PTR stackPointer = 0;
-    int guardedResult = -1;
+    int onGuardedThread = -1;
 };
 
 Seen seen;
@@ -68,18 +68,51 @@ int Recurse(int depth)
 }
 void OverflowStack(void*) { sink = Recurse(0); }
 
-// The child's guarded thread and the channel to the test, for filters that report from inside the child.
+// The child's guarded thread and the channel to the test, for the filter that reports from inside the child.
 pthread_t guardedThread;
 int reportChannel = -1;
 
+// Reports what it saw at once, since after a machine fault the child does not return from the guarded call; it
+// also tells whether it ran on the guarded thread.
+LONG ReportingFilter(DWORD code, EXCEPTION_POINTERS* pointers)
+{
+    RecordingFilter(code, pointers);
+    seen.onGuardedThread = pthread_equal(pthread_self(), guardedThread) ? 1 : 0;
+    if (::write(reportChannel, &seen, sizeof seen) != sizeof seen) ::_exit(2);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// How a child's guarded run ended: exit status 0 when the guarded call returned false (and the child's tidy-up
+// ran), 1 when it returned true, 255 when the guarded call ended the process itself.
 struct ChildRun {
     Seen seen;
-    int status = 0;  // the child's wait status
+    int status = 0;     // the child's wait status
+    bool ended = true;  // false: it was still running long after the fault, and was killed
 };
 
-// Runs body guarded by the filter in a child process; what was seen comes back through the channel, written by
-// the child after the guarded call returned or by a filter that reports itself.
-ChildRun RunGuardedInChild(platform::GuardedBody body, platform::ExceptionFilter filter)
+constexpr int kExitedAfterReturning = 0;
+constexpr int kEndedByTheGuardedCall = 255;
+
+// Waits for the child, killing it when it has not ended in good time (a sanitized child is slower).
+bool WaitForChild(pid_t child, int& status)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kWaitSteps = 3000;
+#else
+    constexpr int kWaitSteps = 1000;
+#endif
+    for (int step = 0; step < kWaitSteps; ++step) {
+        if (::waitpid(child, &status, WNOHANG) == child) return true;
+        ::usleep(10000);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return false;
+}
+
+// Runs body guarded by the reporting filter in a child process, then, when the guarded call returns, the child's
+// tidy-up; what the filter saw comes back through the channel.
+ChildRun RunGuardedInChild(platform::GuardedBody body, void (*tidyUp)() = nullptr)
 {
     int channel[2];
     if (::pipe(channel) != 0) std::abort();
@@ -88,52 +121,48 @@ ChildRun RunGuardedInChild(platform::GuardedBody body, platform::ExceptionFilter
         ::close(channel[0]);
         reportChannel = channel[1];
         guardedThread = pthread_self();
-        seen.guardedResult = platform::RunGuarded(body, nullptr, filter) ? 1 : 0;
-        if (::write(channel[1], &seen, sizeof seen) != sizeof seen) ::_exit(2);
-        ::_exit(0);
+        const bool returned = platform::RunGuarded(body, nullptr, ReportingFilter);
+        if (tidyUp) tidyUp();
+        ::_exit(returned ? 1 : kExitedAfterReturning);
     }
     ::close(channel[1]);
     ChildRun run;
     const ssize_t got = ::read(channel[0], &run.seen, sizeof run.seen);
     ::close(channel[0]);
-    ::waitpid(child, &run.status, 0);
-    EXPECT_EQ(got, static_cast<ssize_t>(sizeof run.seen)) << "nothing came back from the child";
+    run.ended = WaitForChild(child, run.status);
+    EXPECT_EQ(got, static_cast<ssize_t>(sizeof run.seen)) << "the filter did not report";
     return run;
 }
 
-// Runs body guarded in a child process and returns what its filter saw.
-Seen RunInChild(platform::GuardedBody body)
-{
-    const ChildRun run = RunGuardedInChild(body, RecordingFilter);
-    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "the child did not end normally";
-    return run.seen;
-}
+int ExitStatus(const ChildRun& run) { return WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1; }
 
-TEST(StructuredExceptions, EachFaultReachesTheFilterWithItsCode)
+TEST(StructuredExceptions, EachFaultReachesTheFilterWithItsCodeAndAMachineFaultEndsTheProcess)
 {
     struct Case {
         const char* name;
         platform::GuardedBody body;
         DWORD code;
+        int exitStatus;
     };
     const Case cases[] = {
-        {"read through null", ReadNowhere, platform::kExceptionAccessViolation},
-        {"integer division by zero", DivideByZero, platform::kExceptionIntDivideByZero},
-        {"trap instruction", Trap, platform::kExceptionIllegalInstruction},
-        {"breakpoint", Breakpoint, platform::kExceptionBreakpoint},
-        {"thrown object", ThrowObject, platform::kExceptionCodeCpp},
-        {"stack overflow", OverflowStack, platform::kExceptionStackOverflow},
+        {"read through null", ReadNowhere, platform::kExceptionAccessViolation, kEndedByTheGuardedCall},
+        {"integer division by zero", DivideByZero, platform::kExceptionIntDivideByZero, kEndedByTheGuardedCall},
+        {"trap instruction", Trap, platform::kExceptionIllegalInstruction, kEndedByTheGuardedCall},
+        {"breakpoint", Breakpoint, platform::kExceptionBreakpoint, kEndedByTheGuardedCall},
+        {"stack overflow", OverflowStack, platform::kExceptionStackOverflow, kEndedByTheGuardedCall},
+        {"thrown object", ThrowObject, platform::kExceptionCodeCpp, kExitedAfterReturning},
     };
     for (const Case& c : cases) {
-        const Seen result = RunInChild(c.body);
-        EXPECT_EQ(result.code, c.code) << c.name;
-        EXPECT_EQ(result.guardedResult, 0) << c.name << ": the guarded call ends through the handler";
+        const ChildRun run = RunGuardedInChild(c.body);
+        EXPECT_EQ(run.seen.code, c.code) << c.name;
+        EXPECT_EQ(run.seen.onGuardedThread, 1) << c.name;
+        EXPECT_EQ(ExitStatus(run), c.exitStatus) << c.name << ": status " << run.status;
     }
 }
 
 TEST(StructuredExceptions, AnAccessViolationNamesTheKindOfAccessAndTheAddress)
 {
-    const Seen reading = RunInChild(ReadNowhere);
+    const Seen reading = RunGuardedInChild(ReadNowhere).seen;
     ASSERT_EQ(reading.parameterCount, 2u);
     EXPECT_EQ(reading.parameters[0], 0u);
     EXPECT_EQ(reading.parameters[1], 16u);
@@ -141,19 +170,9 @@ TEST(StructuredExceptions, AnAccessViolationNamesTheKindOfAccessAndTheAddress)
     EXPECT_NE(reading.instructionPointer, 0u);
     EXPECT_NE(reading.stackPointer, 0u);
 #endif
-    const Seen writing = RunInChild(WriteNowhere);
+    const Seen writing = RunGuardedInChild(WriteNowhere).seen;
     ASSERT_EQ(writing.parameterCount, 2u);
     EXPECT_EQ(writing.parameters[0], 1u);
-}
-
-// Reports what it saw at once, since the child does not return from a fault of another thread; its guarded result
-// tells whether the filter ran on the guarded thread.
-LONG ReportingFilter(DWORD code, EXCEPTION_POINTERS* pointers)
-{
-    RecordingFilter(code, pointers);
-    seen.guardedResult = pthread_equal(pthread_self(), guardedThread) ? 1 : 0;
-    if (::write(reportChannel, &seen, sizeof seen) != sizeof seen) ::_exit(2);
-    return EXCEPTION_EXECUTE_HANDLER;
 }
 
 std::mutex mixerLock;
@@ -183,11 +202,26 @@ TEST(StructuredExceptions, AFaultOnAnotherThreadIsFilteredOnTheGuardedThreadAndE
          }},
     };
     for (const Case& c : cases) {
-        const auto [result, status] = RunGuardedInChild(c.body, ReportingFilter);
-        EXPECT_EQ(result.guardedResult, 1) << c.name << ": the filter runs on the guarded thread";
-        EXPECT_NE(result.code, 0u) << c.name;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << c.name << ": status " << status;
+        const ChildRun run = RunGuardedInChild(c.body);
+        EXPECT_EQ(run.seen.onGuardedThread, 1) << c.name << ": the filter runs on the guarded thread";
+        EXPECT_NE(run.seen.code, 0u) << c.name;
+        EXPECT_EQ(ExitStatus(run), kEndedByTheGuardedCall) << c.name << ": status " << run.status;
     }
+}
+
+// The guarded thread faults while it holds a lock that the caller's tidy-up takes, as the music's lock is held
+// while the game renders its music: the process ends after the filter instead of waiting for that lock for ever.
+TEST(StructuredExceptions, AFaultOfTheGuardedThreadHoldingALockEndsTheProcessBeforeAnyTidyUp)
+{
+    const ChildRun run = RunGuardedInChild(
+        [](void*) {
+            mixerLock.lock();
+            WriteNowhere(nullptr);
+        },
+        [] { std::lock_guard<std::mutex> tidyUp(mixerLock); });
+    EXPECT_TRUE(run.ended) << "the process waited for the lock its faulting frames held";
+    EXPECT_EQ(run.seen.code, platform::kExceptionAccessViolation);
+    EXPECT_EQ(ExitStatus(run), kEndedByTheGuardedCall) << "status " << run.status;
 }
 
 TEST(StructuredExceptions, ABodyThatReturnsIsNotFiltered)

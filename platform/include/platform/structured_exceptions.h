@@ -55,11 +55,12 @@ constexpr DWORD kExceptionCodeCpp = 0xE06D7363;  // a C++ object thrown out of t
 using ExceptionFilter = LONG (*)(DWORD code, EXCEPTION_POINTERS* pointers);
 using GuardedBody = void (*)(void* context);
 
-// Runs body(context) under filter: true when the body returned, false when the filter ended it. Calls may not
-// nest. A fault on any other thread while the body runs is handed to the calling thread: its body is left and the
-// filter runs there as for a fault of its own (the first fault of all is the one described). The thread that
-// faulted cannot go on, so when the filter handles such a fault the process ends at once with exit code -1,
-// without returning and without running destructors.
+// Runs body(context) under filter: true when the body returned, false when the filter ended it after an object
+// was thrown out of the body. Calls may not nest. A fault on any other thread while the body runs is handed to
+// the calling thread: its body is left and the filter runs there as for a fault of its own (the first fault of
+// all is the one described). The frames a machine fault left behind, on either thread, may hold locks for good,
+// so when the filter handles a machine fault the process ends at once with exit code -1, without returning and
+// without running destructors or exit handlers.
 PLATFORM_API bool RunGuarded(GuardedBody body, void* context, ExceptionFilter filter);
 
 }  // namespace platform

@@ -5,19 +5,16 @@
 #include <mutex>
 #include <string>
 
+#include "audio/audio_report.h"
 #include "audio/soundfont.h"
-#include "platform/debug_output.h"
 
 namespace platform::audio {
 
 namespace {
 
-void LogFluidError(int, const char* message, void*)
-{
-    OutputDebugStringA((std::string("FluidSynth: ") + message + "\n").c_str());
-}
+void LogFluidError(int, const char* message, void*) { ReportAudioProblem(std::string("FluidSynth: ") + message); }
 
-// FluidSynth's own chatter stays quiet; its errors go to the debugger output.
+// FluidSynth's own chatter stays quiet; its errors go to the audio report.
 void QuietFluidLog()
 {
     static std::once_flag once;
@@ -35,9 +32,8 @@ std::unique_ptr<MidiSynth> MidiSynth::Create(unsigned rate)
 {
     const std::string soundFont = FindSoundFont();
     if (soundFont.empty()) {
-        OutputDebugStringA((std::string("Music: no General MIDI SoundFont is installed (looked at ") +
-                            SoundFontSearchText() + "); install timgm6mb-soundfont. Music stays silent.\n")
-                               .c_str());
+        ReportAudioProblem(std::string("Music: no General MIDI SoundFont is installed (looked at ") +
+                           SoundFontSearchText() + "); install timgm6mb-soundfont. Music stays silent.");
         return nullptr;
     }
     QuietFluidLog();
@@ -50,7 +46,7 @@ std::unique_ptr<MidiSynth> MidiSynth::Create(unsigned rate)
     fluid_settings_setstr(synth->settings_.get(), "player.timing-source", "sample");
     synth->synth_.reset(new_fluid_synth(synth->settings_.get()));
     if (!synth->synth_ || fluid_synth_sfload(synth->synth_.get(), soundFont.c_str(), 1) == FLUID_FAILED) {
-        OutputDebugStringA(("Music: the SoundFont " + soundFont + " cannot be loaded. Music stays silent.\n").c_str());
+        ReportAudioProblem("Music: the SoundFont " + soundFont + " cannot be loaded. Music stays silent.");
         return nullptr;
     }
     return synth;

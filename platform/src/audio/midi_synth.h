@@ -15,7 +15,7 @@ namespace platform::audio {
 
 class MidiSynth : public MixSource {
 public:
-    // nullptr when there is no SoundFont or it cannot be loaded (the reason goes to the debugger output).
+    // nullptr when there is no SoundFont or it cannot be loaded (the reason goes to the audio report).
     static std::unique_ptr<MidiSynth> Create(unsigned rate);
     ~MidiSynth() override;
     MidiSynth(const MidiSynth&) = delete;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/debug_output.h"
+#include "audio/audio_report.h"
 
 namespace platform::audio {
 
@@ -17,6 +17,7 @@ class SdlDevice : public AudioDevice {
 public:
     bool Open()
     {
+        RouteAlsaMessagesToTheReport();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Fail("SDL audio init");
         subsystem_ = true;
         SDL_AudioSpec want{};
@@ -49,7 +50,7 @@ private:
 
     bool Fail(const char* step)
     {
-        OutputDebugStringA((std::string("Sound device: ") + step + " failed: " + SDL_GetError() + "\n").c_str());
+        ReportAudioProblem(std::string("Sound device: ") + step + " failed: " + SDL_GetError());
         return false;
     }
 

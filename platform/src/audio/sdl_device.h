@@ -6,7 +6,7 @@
 
 namespace platform::audio {
 
-// nullptr when SDL2 audio cannot be opened (the reason goes to the debugger output).
-std::shared_ptr<AudioDevice> OpenSdlDevice();
+// nullptr when SDL2 audio cannot be opened; the reason, and what the sound system said, go to the audio report.
+PLATFORM_API std::shared_ptr<AudioDevice> OpenSdlDevice();
 
 }  // namespace platform::audio

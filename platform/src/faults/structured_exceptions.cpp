@@ -1,7 +1,8 @@
 // The guarded call: fatal signals are caught on an alternate stack, described in Windows terms and carried out
 // of the body with siglongjmp; the filter runs afterwards, on the caller's stack, where it may open dialogs.
 // A fault on another thread cannot jump to the guarded thread's stack: that thread describes its fault, hands it
-// to the guarded thread with a signal of its own and waits there for the process to end.
+// to the guarded thread with a signal of its own and waits there for the process to end. Once the filter has
+// handled a machine fault the process ends: the frames left behind may hold locks and half-made changes.
 #include "platform/structured_exceptions.h"
 
 #include <pthread.h>
@@ -28,8 +29,7 @@ sigjmp_buf escape;
 volatile sig_atomic_t guarded = 0;
 pthread_t guardedThread;
 std::atomic<bool> faultClaimed{false};  // the first fault of any thread is the one reported
-bool faultOnAnotherThread = false;
-int faultSignal = 0;
+int faultSignal = 0;                    // 0 for an object thrown out of the body
 EXCEPTION_RECORD faultRecord;
 CONTEXT faultContext;
 std::exception_ptr thrownOut;
@@ -151,7 +151,6 @@ void OnFatalSignal(int signal, siginfo_t* info, void* machineContext)
     const bool first = !faultClaimed.exchange(true);
     if (first) {
         faultSignal = signal;
-        faultOnAnotherThread = !OnGuardedThread();
         DescribeFault(signal, info, machineContext);
     }
     if (OnGuardedThread()) LeaveGuardedBody();
@@ -217,7 +216,6 @@ bool RunGuarded(GuardedBody body, void* context, ExceptionFilter filter)
 {
     thrownOut = nullptr;
     faultClaimed = false;
-    faultOnAnotherThread = false;
     guardedThread = pthread_self();
     NoteStackBounds();
     {
@@ -233,9 +231,11 @@ bool RunGuarded(GuardedBody body, void* context, ExceptionFilter filter)
     EXCEPTION_POINTERS pointers{&faultRecord, &faultContext};
     if (filter(faultRecord.ExceptionCode, &pointers) == EXCEPTION_EXECUTE_HANDLER) {
         thrownOut = nullptr;
-        // The thread that faulted is stopped where it was, perhaps holding what the caller's tidy-up would wait
-        // for, so nothing more is torn down.
-        if (faultOnAnotherThread) std::_Exit(kExitAfterFault);
+        // A machine fault left its frames where they were, on whichever thread: a lock they held (the mixer's,
+        // the music's) is held for good and what they were changing is half changed, so any tidy-up could wait
+        // for ever or trip over it. The record is written and the player asked: nothing more is torn down. An
+        // object thrown out was unwound like any exception, so the caller tidies up as usual.
+        if (faultSignal != 0) std::_Exit(kExitAfterFault);
         return false;
     }
     if (thrownOut) std::rethrow_exception(std::exchange(thrownOut, nullptr));
