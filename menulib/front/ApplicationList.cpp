@@ -121,9 +121,9 @@ CJScrollBar* ReferralApplicationGrid::CreateScrollBar()
 void DeclareApplicationList(ClassInfo* record)
 {
     using C = CFormReferralApplicationListControl;
-    record->AddProperty(new IntegerPropertyInfo("Control Width", Member<&C::m_controlWidth>()));
-    record->AddProperty(new IntegerPropertyInfo("Number Of Rows", Member<&C::m_numberOfRows>()));
-    record->AddProperty(new IntegerPropertyInfo("Height Of Each Row", Member<&C::m_heightOfEachRow>()));
+    record->AddProperty(new IntegerPropertyInfo("Control Width", Member<&C::m_controlWidth>(), {.max = 99999}));
+    record->AddProperty(new IntegerPropertyInfo("Number Of Rows", Member<&C::m_numberOfRows>(), {.max = 99999}));
+    record->AddProperty(new IntegerPropertyInfo("Height Of Each Row", Member<&C::m_heightOfEachRow>(), {.max = 99999}));
 }
 
 FORM_CLASS(CFormReferralApplicationListControl, CFormControl, DeclareApplicationList)
@@ -150,6 +150,12 @@ CJWindow* CFormReferralApplicationListControl::CreateWindow(CJWindow* themeSourc
     AddToContainer(container, grid, Scaled(GetPosition().first), Scaled(GetPosition().second));
     UpdateWindow();
     return grid;
+}
+
+bool CFormReferralApplicationListControl::NumbersInRange() const
+{
+    const long long listHeight = static_cast<long long>(m_numberOfRows) * m_heightOfEachRow;
+    return listHeight <= kMaxControlPosition && CFormControl::NumbersInRange();
 }
 
 void CFormReferralApplicationListControl::DestroyWindow()

@@ -41,6 +41,8 @@ public:
     void SetFilterIndex(int index) { m_filterIndex = index; }
     int GetFilterIndex() const { return m_filterIndex; }
     ReferralApplicationGrid* Grid() const { return static_cast<ReferralApplicationGrid*>(m_window); }
+    // The rows' whole height (rows x row height) lies within the control positions' range.
+    bool NumbersInRange() const override;
 
 private:
     friend void DeclareApplicationList(ClassInfo* record);

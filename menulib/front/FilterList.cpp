@@ -138,10 +138,12 @@ bool ReferralRadioList::OnMouseUp(int button, int x, int y)
 void DeclareFilterList(ClassInfo* record)
 {
     using C = CFormReferralFilterListControl;
-    record->AddProperty(new IntegerPropertyInfo("Space Above First Entry", Member<&C::m_spaceAboveFirstEntry>()));
-    record->AddProperty(new IntegerPropertyInfo("Space Below Last Entry", Member<&C::m_spaceBelowLastEntry>()));
-    record->AddProperty(new IntegerPropertyInfo("Height Of Each Entry", Member<&C::m_heightOfEachEntry>()));
-    record->AddProperty(new IntegerPropertyInfo("Width", Member<&C::m_width>()));
+    const IntegerPropertyInfo::Options length{.max = 99999};
+    record->AddProperty(
+        new IntegerPropertyInfo("Space Above First Entry", Member<&C::m_spaceAboveFirstEntry>(), length));
+    record->AddProperty(new IntegerPropertyInfo("Space Below Last Entry", Member<&C::m_spaceBelowLastEntry>(), length));
+    record->AddProperty(new IntegerPropertyInfo("Height Of Each Entry", Member<&C::m_heightOfEachEntry>(), length));
+    record->AddProperty(new IntegerPropertyInfo("Width", Member<&C::m_width>(), length));
     record->AddProperty(new StringPropertyInfo("Title", Member<&C::m_title>()));
 }
 
@@ -158,7 +160,10 @@ CJWindow* CFormReferralFilterListControl::CreateWindow(CJWindow* themeSource, CJ
     const int above = Scaled(m_spaceAboveFirstEntry);
     const int entry = Scaled(m_heightOfEachEntry);
     auto* list = new ReferralRadioList(themeSource, names, above, entry, Scaled(kTextLeft), GetLayoutScale());
-    list->SetSize(Scaled(m_width), above + entry * static_cast<int>(names.size()) + Scaled(m_spaceBelowLastEntry));
+    // The entries come from the catalog, not the form file: their height is held to the control positions' range.
+    const long long height =
+        above + static_cast<long long>(entry) * static_cast<long long>(names.size()) + Scaled(m_spaceBelowLastEntry);
+    list->SetSize(Scaled(m_width), static_cast<int>(std::min<long long>(height, kMaxControlPosition)));
     AddToContainer(container, list, Scaled(GetPosition().first), Scaled(GetPosition().second));
     list->SetListener([this](int index) {
         m_selectedIndex = index;

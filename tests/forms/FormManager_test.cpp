@@ -365,6 +365,8 @@ TEST_F(FormManagerTest, AFormFileWithANumberOutOfRangeFailsToLoad)
         {"CFormStaticControl|Text=far\r\nControl Position=2147483647,0\r\n", false},
         {"CFormStaticControl|Text=far\r\nControl Position=0,-2147483648\r\n", false},
         {"CFormButtonControl|Button Text=far\r\nControl Position=1000001,0\r\n", false},
+        {"CFormReferralApplicationListControl|Number Of Rows=99999\r\nHeight Of Each Row=99999\r\n", false},
+        {"CFormReferralApplicationListControl|Number Of Rows=5000\r\nHeight Of Each Row=201\r\n", false},
         {"CFormPictureControl|Image File Name=Dot\r\nScaled Width=4096\r\nScaled Height=1\r\n", true},
         {"CFormStaticControl|Text=far\r\nControl Position=-1000000,1000000\r\n", true},
     };
