@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+# The arcade's update page failing on a real screen, for a person to look at: under Xvfb with a window manager, the
+# game full screen, the mouse driven through XTest as in game_arcade_screen_check.py. From the main menu to the
+# arcade, then "Update arcade..." against the portal address the build wrote into "Arcade.dat"
+# (http://127.0.0.1:8089/ by default): with no server there ("noserver"), or a server that closes each connection
+# as soon as it is made ("closed"). The failure page is kept as update-failed-<how>.png in the work folder.
+#   xvfb-run -a -s "-screen 0 1920x1080x24" python3 game_update_failure_on_screen.py <dist> <work> <how> [port]
+import os
+import socket
+import sys
+import threading
+
+from game_arcade_screen_check import ARCADE_BUTTON, Game, Screen, fail, save_png
+
+UPDATE_ARCADE = (562, 119)  # "Update arcade..." on the front page, in game pixels
+FAILURE_TEXT = (60, 95)  # the failure page's text, left of where the front page's featured picture stands
+
+
+def close_every_connection(port):
+    listener = socket.socket()
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", port))
+    listener.listen(8)
+
+    def serve():
+        while True:
+            connection, _ = listener.accept()
+            connection.close()
+
+    threading.Thread(target=serve, daemon=True).start()
+
+
+def main():
+    dist, work, how = sys.argv[1:4]
+    port = int(sys.argv[4]) if len(sys.argv) > 4 else 8089
+    if how == "closed":
+        close_every_connection(port)
+    elif how != "noserver":
+        fail("how: noserver or closed")
+    screen = Screen()
+    game = Game(dist, work, screen)
+    try:
+        game.fiddle_while_loading()
+        game.wait_for_main_menu()
+        game.click(ARCADE_BUTTON, "the arcade's front page")
+        page = game.click(UPDATE_ARCADE, "the update page's end")
+        save_png(os.path.join(work, "update-failed-%s.png" % how), screen.grab(whole=True))
+    finally:
+        game.process.kill()
+    with open(os.path.join(work, "game.log"), errors="replace") as file:
+        print(file.read(), end="")
+    print("kept", os.path.join(work, "update-failed-%s.png" % how), "(%d rows)" % len(page))
+
+
+if __name__ == "__main__":
+    main()
