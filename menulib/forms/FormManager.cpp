@@ -246,12 +246,7 @@ void FormManager::OnChildNotify(CJWindow* child, int code) { CJWindow::OnChildNo
 void FormManager::FailNeverSettlingPages() const
 {
     // The form's actions send it from page to page for ever: the same fault as a form file that refers to itself.
-    CString text("Got stuck in an infinite loop while trying to load \"");
-    text.Append(m_formName);
-    text.Append(
-        "\".  This is usually caused by that file refering to itself.  The actions in this file need to be "
-        "re-scripted to go through a canned object or relay or some other indirect method");
-    FatalMessageAndExit("Fatal Error", text.GetText());
+    FatalSelfReference(m_formName.GetText());
 }
 
 bool FormManager::OnKey(int code)

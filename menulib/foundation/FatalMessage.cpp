@@ -24,6 +24,15 @@ void FatalMessageAndExit(const char* title, const char* text)
     platform::EndProcess(kFatalExitCode);
 }
 
+void FatalSelfReference(const char* name)
+{
+    FatalMessageAndExitF("Fatal Error",
+                         "Got stuck in an infinite loop while trying to load \"%s\".  This is usually caused by that "
+                         "file refering to itself.  The actions in this file need to be re-scripted to go through a "
+                         "canned object or relay or some other indirect method",
+                         name);
+}
+
 void FatalMessageAndExitF(const char* title, const char* format, ...)
 {
     va_list args;

@@ -10,3 +10,5 @@ void FatalMessage(const char* title, const char* text);
 // The same with a printf-style text.
 [[noreturn]] void FatalMessageAndExitF(const char* title, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+// "Fatal Error" for a file (a collection item, a form) whose loading or running comes back to itself, by name.
+[[noreturn]] void FatalSelfReference(const char* name);

@@ -188,15 +188,7 @@ int FolderCollection::ResolveIndex(int i)
     return i < 0 || i >= count ? 0 : i;
 }
 
-void FolderCollection::FailSelfReference(int i) const
-{
-    CString text("Got stuck in an infinite loop while trying to load \"");
-    text.Append(m_items[i]->name);
-    text.Append(
-        "\".  This is usually caused by that file refering to itself.  The actions in this file need to be "
-        "re-scripted to go through a canned object or relay or some other indirect method");
-    FatalMessageAndExit("Fatal Error", text.GetText());
-}
+void FolderCollection::FailSelfReference(int i) const { FatalSelfReference(m_items[i]->name.GetText()); }
 
 CObject* FolderCollection::GetOrLoad(int i)
 {

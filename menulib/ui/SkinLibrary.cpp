@@ -90,14 +90,7 @@ CObject* SkinLibrary::Load(int index)
     if (m_items.empty()) return nullptr;
     if (static_cast<unsigned>(index) >= m_items.size()) index = 0;
     Item& item = *m_items[index];
-    if (item.loading) {
-        CString text("Got stuck in an infinite loop while trying to load \"");
-        text.Append(item.name);
-        text.Append(
-            "\".  This is usually caused by that file refering to itself.  The actions in this file need to be "
-            "re-scripted to go through a canned object or relay or some other indirect method");
-        FatalMessageAndExit("Fatal Error", text.GetText());
-    }
+    if (item.loading) FatalSelfReference(item.name.GetText());
     if (!item.object) {
         item.loading = true;
         item.object.reset(CObject::CreateFromFile(item.file.GetText(), 0, false, nullptr));
