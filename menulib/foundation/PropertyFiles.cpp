@@ -172,7 +172,7 @@ bool CObject::ParseText(PropertyStream& stream, bool nested)
             return true;
         }
         if (property) {
-            property->ReadProperty(HolderOf(this), name, value, &stream, lineStart);
+            property->ReadPropertyLine(HolderOf(this), name, value, stream, lineStart);
             handled = true;
             continue;
         }

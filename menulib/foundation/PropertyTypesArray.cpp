@@ -199,7 +199,7 @@ void ArrayPropertyInfo::ReadBlock(void* holder, PropertyStream& stream) const
             Resize(holder, BoundedCount(std::atoi(value.GetText()), stream.BytesLeft()));
         } else if (m_element->HasName(name.GetText())) {
             if (next >= Array(holder).count) Resize(holder, next + 1);
-            m_element->ReadProperty(Element(holder, next), name, value, &stream, lineStart);
+            m_element->ReadPropertyLine(Element(holder, next), name, value, stream, lineStart);
             ++next;
         }
     }

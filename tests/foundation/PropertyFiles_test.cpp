@@ -38,6 +38,26 @@ void DeclareNode(ClassInfo* record)
 
 IMPLEMENT_PERSISTENT_CLASS(CTestNode, CObject, 1.0f, DeclareNode)
 
+// A class with a list of owned objects, as the catalog and the name/value files have.
+class CTestShelf : public CObject {
+    DECLARE_PERSISTENT_CLASS(CTestShelf)
+public:
+    CTestShelf() { ConstructOwnMembers(); }
+    ~CTestShelf() override { DestroyOwnMembers(); }
+    RawArray m_nodes;
+    std::int32_t m_label = 0;
+};
+
+void DeclareShelf(ClassInfo* record)
+{
+    record->AddProperty(new ArrayPropertyInfo(
+        "Nodes", Member<&CTestShelf::m_nodes>(),
+        ObjectPointerPropertyInfo("Node", PointerHolderValue(), CTestNode::GetStaticClassInfo()), sizeof(CObject*)));
+    record->AddProperty(new IntegerPropertyInfo("Label", Member<&CTestShelf::m_label>()));
+}
+
+IMPLEMENT_PERSISTENT_CLASS(CTestShelf, CObject, 1.0f, DeclareShelf)
+
 int ChainLength(const CTestNode& node)
 {
     int length = 1;
@@ -216,6 +236,24 @@ TEST(PropertyParsing, InlineObjectsEndAtALineTheyDoNotKnow)
     EXPECT_EQ(object.m_child->m_count, 5);
     EXPECT_EQ(object.m_child->m_name, "inline");
     EXPECT_EQ(object.m_ranged, 3);
+}
+
+// A list line whose value is not "Array" hands its line to a new inline object, which knows none of it: the
+// reader passes over the line instead of going back to it for ever.
+TEST(PropertyParsing, AListLineWithADamagedArrayValueIsPassedOver)
+{
+    for (const char* value : {"Arrax", "", "CTestNode"}) {
+        SCOPED_TRACE(value);
+        CTestShelf shelf;
+        EXPECT_TRUE(ReadText(shelf, std::string("{\r\nNodes=") + value + "\r\nLabel=4\r\n}\r\n"));
+        EXPECT_EQ(shelf.m_label, 4);
+        EXPECT_LE(shelf.m_nodes.count, 1);
+    }
+    // Followed by the list's block, the block's brace is the parser's fatal error.
+    FatalCapture capture;
+    CTestShelf shelf;
+    EXPECT_FATAL(capture, ReadText(shelf, "{\r\nNodes=Arrax\r\n{\r\nItem Count=1\r\n}\r\n}\r\n"));
+    EXPECT_NE(capture.shown.find("Found unexpected '{' while parsing class \"CTestShelf\""), std::string::npos);
 }
 
 TEST(PropertyParsing, TheReferenceListIsReadOnceAtItsPosition)
