@@ -148,6 +148,10 @@ TEST_F(Exports, AStringValueIsACopyKeptUntilTheNextRequest)
     // The first copy is freed now; the sanitizer build stops at any read of it.
     const char* second = library.ValueAsString("PortalName", "x");
     EXPECT_STREQ(second, "Tollarine Arcade");
+    // The text handed out last, given back as the default of the next request, is copied before it is freed.
+    const char* again = library.ValueAsString("NoSuchName", second);
+    EXPECT_STREQ(again, "Tollarine Arcade");
+    EXPECT_STREQ(library.ValueAsString("NoSuchName", again), "Tollarine Arcade");
     EXPECT_EQ(debugOutput, "");
 
     // Without a default a missing name answers an empty text, after the misuse report.
