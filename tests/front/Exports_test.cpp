@@ -210,6 +210,23 @@ TEST_F(Exports, AStartFailsWithCode5Or6AndTheLibrarysReason)
     }
 }
 
+// A library deeper than the old 260-character path limit starts in its own folder, with its own archive.
+TEST_F(Exports, ALibraryFolderWithALongPathStartsInThatFolder)
+{
+    std::string deep = root / "";
+    for (char letter : {'d', 'e', 'f', 'g', 'h'}) deep += std::string(60, letter) + "/";
+    deep += "TollarineArcade/";
+    fs::create_directories(deep);
+    fs::create_symlink(DistLibraryFolder() + "TollarineArcade.so", deep + "TollarineArcade.so");
+    fs::copy_file(DistLibraryFolder() + "Arcade.dat", deep + "Arcade.dat");
+    ASSERT_GT(deep.size(), 300u);
+    LoadedLibrary library(deep + "TollarineArcade.so");
+    ASSERT_EQ(library.Initialize(), TA_ERROR_CODE_NONE) << library.LastError();
+    EXPECT_STREQ(library.ValueAsString("PortalName", "none"), "Tollarine Arcade");
+    EXPECT_EQ(fs::current_path(), startFolder);
+    library.ShutDown();
+}
+
 TEST_F(Exports, MisuseWithADebugModeShowsABoxAndTheCallStillRuns)
 {
     SetDword("SOFTWARE\\TollarineArcade", "DebugMode", 1);
