@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,7 +23,10 @@ bool PropertyStream::Open(const char* path, int flags, bool referencesDisabled)
 {
     PropertyStream::Close();
     Reset(referencesDisabled);
-    if (CFile::Open(path, flags)) return true;
+    if (CFile::Open(path, flags)) {
+        m_elementsLeft = GetSize();
+        return true;
+    }
     m_closed = true;
     return false;
 }
@@ -31,7 +35,10 @@ bool PropertyStream::Attach(CFileBuf* stream, int flags, bool referencesDisabled
 {
     PropertyStream::Close();
     Reset(referencesDisabled);
-    if (CFile::Attach(stream, flags)) return true;
+    if (CFile::Attach(stream, flags)) {
+        m_elementsLeft = GetSize();
+        return true;
+    }
     m_closed = true;
     return false;
 }
@@ -90,6 +97,15 @@ int PropertyStream::BytesLeft()
 {
     const int left = GetSize() - Tell();
     return left > 0 ? left : 0;
+}
+
+int PropertyStream::GrantElements(int count)
+{
+    // The elements of this count lie after this point, and those of every count lie somewhere in the file.
+    const int most = std::min(BytesLeft(), m_elementsLeft);
+    const int granted = std::clamp(count, 0, most);
+    m_elementsLeft -= granted;
+    return granted;
 }
 
 void SkipRestOfBlock(PropertyStream& stream)
