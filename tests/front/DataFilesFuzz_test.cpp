@@ -175,8 +175,17 @@ TEST_F(DataFilesFuzz, DamagedCatalogFilesEndInAnAnswerOrTheLibrarysMessage)
 
 TEST_F(DataFilesFuzz, DamagedNameValueFilesEndInAnAnswerOrTheLibrarysMessage)
 {
+    // Beside the plain form, the format's other turns: a multi-line value, an empty pair, a count line of the other
+    // spelling, a comment line, a qualified name, an object ID and an inline pair.
+    const std::string turns = Record(
+        "CNameValuePairList",
+        "\tObject ID=0x10\r\n\tName Value Pair List=Array\r\n\t{\r\n\t\tArray Count=2\r\n"
+        "\t\tName Value Pair=CNameValuePair\r\n\t\t{\r\n\t\t\tName=Colour\r\n\t\t\tValue=multi-line\r\n{\r\nred\r\n"
+        "green\r\n\t\t\t}\r\n\t\t}\r\n\t\tName Value Pair=\r\n\t}\r\n\t----------\r\n"
+        "\tList::Name Value Pair List=Array\r\n\t{\r\n\t\tItem Count=1\r\n\t\tName Value Pair=CNameValuePair\r\n"
+        "\t\t{\r\n\t\t\tName=Speed\r\n\t\t}\r\n\t}\r\n\tValue=inline\r\n");
     const testsupport::FuzzReport report =
-        Fuzz(kNameValueFile, {NameValueFile({{"Colour", "red"}, {"colour", "0x10"}, {"Speed", " 42abc"}})},
+        Fuzz(kNameValueFile, {NameValueFile({{"Colour", "red"}, {"colour", "0x10"}, {"Speed", " 42abc"}}), turns},
              kSecondsPerTarget);
     EXPECT_GT(report.inputs, 0);
     EXPECT_LT(report.slowestSeconds, kSlowestAllowed) << report.slowestInput;
