@@ -17,16 +17,14 @@ void PropertyStream::Reset(bool referencesDisabled)
     m_references = ObjectReferenceTable();
     m_references.referencesDisabled = referencesDisabled;
     m_closed = false;
+    m_elementsGranted = 0;
 }
 
 bool PropertyStream::Open(const char* path, int flags, bool referencesDisabled)
 {
     PropertyStream::Close();
     Reset(referencesDisabled);
-    if (CFile::Open(path, flags)) {
-        m_elementsLeft = GetSize();
-        return true;
-    }
+    if (CFile::Open(path, flags)) return true;
     m_closed = true;
     return false;
 }
@@ -35,10 +33,7 @@ bool PropertyStream::Attach(CFileBuf* stream, int flags, bool referencesDisabled
 {
     PropertyStream::Close();
     Reset(referencesDisabled);
-    if (CFile::Attach(stream, flags)) {
-        m_elementsLeft = GetSize();
-        return true;
-    }
+    if (CFile::Attach(stream, flags)) return true;
     m_closed = true;
     return false;
 }
@@ -102,9 +97,9 @@ int PropertyStream::BytesLeft()
 int PropertyStream::GrantElements(int count)
 {
     // The elements of this count lie after this point, and those of every count lie somewhere in the file.
-    const int most = std::min(BytesLeft(), m_elementsLeft);
+    const int most = std::min(BytesLeft(), std::max(GetSize() - m_elementsGranted, 0));
     const int granted = std::clamp(count, 0, most);
-    m_elementsLeft -= granted;
+    m_elementsGranted += granted;
     return granted;
 }
 
