@@ -2,10 +2,13 @@
 
 #include <locale.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "foundation/SmallBlockPool.h"
@@ -49,6 +52,39 @@ locale_t CLocale()
 {
     static locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
     return locale;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int DigitsAt(const char* text, int i)
+{
+    int n = 0;
+    while (IsDigit(text[i + n])) ++n;
+    return n;
+}
+
+// The length of the decimal number at the start of text: blanks, a sign, digits with an optional '.' and
+// fraction, and an exponent when digits follow its 'e'. 0 when there is none: hexadecimal, "inf" and "nan" are not
+// decimal numbers.
+int DecimalNumberLength(const char* text)
+{
+    int i = 0;
+    while (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')) ++i;
+    if (text[i] == '+' || text[i] == '-') ++i;
+    const int whole = DigitsAt(text, i);
+    i += whole;
+    int fraction = 0;
+    if (text[i] == '.') {
+        fraction = DigitsAt(text, i + 1);
+        if (whole + fraction > 0) i += 1 + fraction;
+    }
+    if (whole + fraction == 0) return 0;
+    if (text[i] == 'e' || text[i] == 'E') {
+        const int sign = text[i + 1] == '+' || text[i + 1] == '-' ? 1 : 0;
+        const int exponent = DigitsAt(text, i + 1 + sign);
+        if (exponent > 0) i += 1 + sign + exponent;
+    }
+    return i;
 }
 
 int ClampToInt(long long value)
@@ -791,7 +827,10 @@ float CString::ToFloat() const
         narrow[n] = 0;
         text = narrow;
     }
-    return static_cast<float>(strtod_l(text, nullptr, CLocale()));
+    // Only the decimal number at the start is read; beyond the float's range it stops at the nearest limit.
+    const std::string number(text, DecimalNumberLength(text));
+    const double value = strtod_l(number.c_str(), nullptr, CLocale());
+    return static_cast<float>(std::clamp(value, -double(FLT_MAX), double(FLT_MAX)));
 }
 
 void CString::SetInt(int value, int radix)

@@ -18,10 +18,12 @@ bool GetModulePath(char* buffer, int size)
 {
     if (!buffer || size <= 0) return false;
     const CString& path = Override();
-    if (path.IsEmpty()) return GetModuleFileNameA(nullptr, buffer, static_cast<DWORD>(size)) != 0;
-    const int n = path.GetLength() < size - 1 ? path.GetLength() : size - 1;
-    std::memcpy(buffer, path.GetText(), n);
-    buffer[n] = 0;
+    if (path.IsEmpty()) {
+        const DWORD length = GetModuleFileNameA(nullptr, buffer, static_cast<DWORD>(size));
+        return length != 0 && length < static_cast<DWORD>(size);
+    }
+    if (path.GetLength() >= size) return false;
+    std::memcpy(buffer, path.GetText(), path.GetLength() + 1);
     return true;
 }
 
@@ -38,6 +40,6 @@ bool GetModuleFolder(char* buffer, int size)
 
 bool ChangeToModuleFolder()
 {
-    char folder[4096];
+    char folder[kModulePathRoom];
     return GetModuleFolder(folder, sizeof folder) && SetCurrentDirectoryA(folder);
 }

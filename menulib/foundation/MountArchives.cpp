@@ -23,7 +23,7 @@ bool MountWhole(const char* path)
 
 bool MountModuleArchive(const char* name)
 {
-    char module[MAX_PATH];
+    char module[kModulePathRoom];
     if (GetModulePath(module, sizeof module) && MountWhole(module)) return true;
     for (const char* extension : {".ZIP", ".DAT"}) {
         CString path(name);

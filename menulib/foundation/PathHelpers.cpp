@@ -131,7 +131,9 @@ bool IsWritablePath(const char* path)
 bool MakeTempFileName(char* out, const char* prefix)
 {
     char folder[MAX_PATH];
-    if (GetTempPathA(MAX_PATH, folder) == 0) return false;
+    // A longer folder is not written into the buffer at all: its length comes back instead.
+    const DWORD length = GetTempPathA(sizeof folder, folder);
+    if (length == 0 || length >= sizeof folder) return false;
     return GetTempFileNameA(folder, prefix, 0, out) != 0;
 }
 

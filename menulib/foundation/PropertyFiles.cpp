@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "foundation/CompressedBlockCodec.h"
 #include "foundation/FatalMessage.h"
@@ -172,7 +173,7 @@ bool CObject::ParseText(PropertyStream& stream, bool nested)
             return true;
         }
         if (property) {
-            property->ReadProperty(HolderOf(this), name, value, &stream, lineStart);
+            property->ReadPropertyLine(HolderOf(this), name, value, stream, lineStart);
             handled = true;
             continue;
         }
@@ -247,18 +248,19 @@ CObject* CObject::CreateFromFile(const char* path, int flags, bool saveBack, COb
     LastFileOpenedScope scope(path);
     CString line;
     if (!stream.ReadNonBlankLine(line)) return nullptr;
-    CObject* object = ClassRegistry::Instance().CreateObject(Trimmed(line.GetText()).GetText(), 0, -1);
+    // Owned here until the read succeeds, so that no way out of the read (a fatal end that a host's hook turns
+    // into an unwinding, too) leaves it behind.
+    std::unique_ptr<CObject> object(ClassRegistry::Instance().CreateObject(Trimmed(line.GetText()).GetText(), 0, -1));
     if (!object) return nullptr;
-    if (out) *out = object;
+    if (out) *out = object.get();
     const bool ok = object->ReadFromStream(stream);
     stream.Close();
     if (!ok) {
-        delete object;
         if (out) *out = nullptr;
         return nullptr;
     }
     if (saveBack) object->SaveToFile(path, 0);
-    return object;
+    return object.release();
 }
 
 void CObject::WriteTagged(PropertyStream& stream) const

@@ -47,6 +47,16 @@ void PropertyInfo::ReadProperty(void* holder, const CString&, const CString& tex
     SetFromText(holder, text, stream);
 }
 
+void PropertyInfo::ReadPropertyLine(void* holder, const CString& nameAsWritten, const CString& text,
+                                    PropertyStream& stream, int lineStart) const
+{
+    const int lineEnd = stream.Tell();
+    ReadProperty(holder, nameAsWritten, text, &stream, lineStart);
+    // A line handed back unread (an inline object that knows none of it, as a damaged "Array" value gives) is
+    // passed over: going back to it would read it again for ever.
+    if (stream.Tell() <= lineStart) stream.Seek(lineEnd);
+}
+
 void PropertyInfo::WriteName(const void*, PropertyStream& stream) const
 {
     stream.WriteText(m_name);

@@ -87,6 +87,10 @@ public:
     virtual void SetFromText(void* holder, const CString& text, PropertyStream* stream) const = 0;
     virtual void ReadProperty(void* holder, const CString& nameAsWritten, const CString& text, PropertyStream* stream,
                               int lineStart) const;
+    // ReadProperty of a line just read from the stream (it began at lineStart). The stream always ends up past
+    // that line, so that a reader of lines moves forward whatever the property made of it.
+    void ReadPropertyLine(void* holder, const CString& nameAsWritten, const CString& text, PropertyStream& stream,
+                          int lineStart) const;
     virtual bool IsSaved(const void* holder) const { return true; }
     virtual bool IsAtDefault(const void* holder) const { return false; }
     virtual void WriteName(const void* holder, PropertyStream& stream) const;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@ void PropertyStream::Reset(bool referencesDisabled)
     m_references = ObjectReferenceTable();
     m_references.referencesDisabled = referencesDisabled;
     m_closed = false;
+    m_elementsGranted = 0;
 }
 
 bool PropertyStream::Open(const char* path, int flags, bool referencesDisabled)
@@ -90,6 +92,15 @@ int PropertyStream::BytesLeft()
 {
     const int left = GetSize() - Tell();
     return left > 0 ? left : 0;
+}
+
+int PropertyStream::GrantElements(int count)
+{
+    // The elements of this count lie after this point, and those of every count lie somewhere in the file.
+    const int most = std::min(BytesLeft(), std::max(GetSize() - m_elementsGranted, 0));
+    const int granted = std::clamp(count, 0, most);
+    m_elementsGranted += granted;
+    return granted;
 }
 
 void SkipRestOfBlock(PropertyStream& stream)

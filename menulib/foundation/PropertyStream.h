@@ -49,6 +49,10 @@ public:
     // An int32 length, then the bytes; fails when the length is negative or beyond the bytes left.
     bool ReadString(CString& text);
     int BytesLeft();
+    // An element count a text file declares, cut to what the file can still account for: every element of a good
+    // file takes at least one byte of it, after the count's line, so no count asks for more than the bytes left and
+    // the counts of all its arrays together never ask for more than its size.
+    int GrantElements(int count);
 
     ObjectReferenceTable& References() { return m_references; }
     bool ReferencesDisabled() const { return m_references.referencesDisabled; }
@@ -57,6 +61,7 @@ private:
     void Reset(bool referencesDisabled);
     ObjectReferenceTable m_references;
     bool m_closed = true;
+    int m_elementsGranted = 0;
 };
 
 // Counts the objects being read inside one another, in text or binary form. Damaged data that nests objects

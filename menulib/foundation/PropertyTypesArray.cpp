@@ -1,4 +1,5 @@
 // Array, item array and dynamic property list descriptors.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,8 +23,8 @@ bool SplitLine(const CString& line, CString& name, CString& value)
     return true;
 }
 
-// A count read from a file may not ask for more entries than the bytes the file has left.
-int BoundedCount(int count, int bytesLeft) { return count < 0 ? 0 : (count > bytesLeft ? bytesLeft : count); }
+// The count of an array set from a text without its block.
+constexpr int kMostElementsWithoutAStream = 1 << 20;
 
 // Elements that send no bits of their own (pairs, items of a one-item list) are not bounded by the bits a delta
 // has left; an array may grow by this many of them in one delta.
@@ -164,7 +165,7 @@ void ArrayPropertyInfo::ReadProperty(void* holder, const CString& nameAsWritten,
                                      PropertyStream* stream, int lineStart) const
 {
     if (!stream) {
-        Resize(holder, BoundedCount(std::atoi(text.GetText()), 1 << 20));
+        Resize(holder, std::clamp(std::atoi(text.GetText()), 0, kMostElementsWithoutAStream));
         return;
     }
     if (!HasName(nameAsWritten.GetText()) || text.CompareNoCase("Array") != 0) {
@@ -196,10 +197,10 @@ void ArrayPropertyInfo::ReadBlock(void* holder, PropertyStream& stream) const
         }
         if (depth != 1 || !SplitLine(line, name, value)) continue;
         if (name.CompareNoCase("Item Count") == 0 || name.CompareNoCase("Array Count") == 0) {
-            Resize(holder, BoundedCount(std::atoi(value.GetText()), stream.BytesLeft()));
+            Resize(holder, stream.GrantElements(std::atoi(value.GetText())));
         } else if (m_element->HasName(name.GetText())) {
             if (next >= Array(holder).count) Resize(holder, next + 1);
-            m_element->ReadProperty(Element(holder, next), name, value, &stream, lineStart);
+            m_element->ReadPropertyLine(Element(holder, next), name, value, stream, lineStart);
             ++next;
         }
     }
@@ -343,7 +344,7 @@ void ItemArrayPropertyInfo::SetFromText(void* holder, const CString& text, Prope
         }
         if (!SplitLine(line, name, value)) continue;
         if (name.CompareNoCase("Array Count") == 0 || name.CompareNoCase("Item Count") == 0) {
-            const int count = BoundedCount(std::atoi(value.GetText()), stream->BytesLeft());
+            const int count = stream->GrantElements(std::atoi(value.GetText()));
             if (count != Ref(holder).count || count != Ref(holder).capacity) Recreate(holder, count);
             counted = true;
             filled = 0;

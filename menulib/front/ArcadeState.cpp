@@ -6,20 +6,26 @@
 
 ArcadeState::ArcadeState() = default;
 
-// The pending objects are not deleted here: only the end of a session deletes them. Their array goes back to
-// the pool at its own size.
+// A session still running when the library goes (the host shut it down from inside the menu) leaves its pending
+// objects here: they go with the state, after the windows that may still point at them.
 ArcadeState::~ArcadeState()
 {
     if (ScreenWindow) ScreenWindow->Close();
     ScreenSurface.reset();
+    DeletePendingObjects();
 }
 
 void ArcadeState::AddPendingObject(CObject* object) { PendingObjects.Append(object); }
 
-void ArcadeState::EndMenuSession()
+void ArcadeState::DeletePendingObjects()
 {
     for (std::uint32_t i = 0; i < PendingObjects.GetCount(); ++i) delete static_cast<CObject*>(PendingObjects[i]);
     PendingObjects.Free();
+}
+
+void ArcadeState::EndMenuSession()
+{
+    DeletePendingObjects();
     if (closeSessionForms) closeSessionForms();
     SessionRunning = false;
 }

@@ -24,6 +24,7 @@ public:
     void EndMenuSession();
     // An object that lives until the session ends (owned from now on).
     void AddPendingObject(CObject* object);
+    void DeletePendingObjects();
     int GetPendingObjectCount() const { return static_cast<int>(PendingObjects.GetCount()); }
 
     // Catalog queries (the list "Main" and the game information files).

@@ -31,6 +31,17 @@ std::unique_ptr<NameValueLookup>& Kept()
     return lookup;
 }
 
+// A name as the list compares it: its characters with the ASCII letters in lower case.
+std::u16string FoldedName(const CString& name)
+{
+    std::u16string folded(static_cast<std::size_t>(name.GetLength()), u'\0');
+    for (int i = 0; i < name.GetLength(); ++i) {
+        const char16_t c = name.IsWide() ? name.GetWideText()[i] : static_cast<std::uint8_t>(name.GetText()[i]);
+        folded[i] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    }
+    return folded;
+}
+
 }  // namespace
 
 IMPLEMENT_PERSISTENT_CLASS(CNameValuePair, CObject, 0.0f, DeclareNameValuePair)
@@ -57,6 +68,7 @@ void NameValueLookup::Invalidate() { Kept().reset(); }
 void NameValueLookup::Build()
 {
     m_pairs.clear();
+    m_names.clear();
     for (const char* group : {"Application", "Channel", "Arcade"}) AddGroup(group);
 }
 
@@ -69,15 +81,8 @@ void NameValueLookup::AddGroup(const char* group)
     if (!list) return;
     for (int i = 0; i < list->GetCount(); ++i) {
         const CNameValuePair* pair = list->GetPair(i);
-        if (pair && !Holds(pair->m_Name)) AppendGrowing(m_pairs, pair);
+        if (pair && m_names.insert(FoldedName(pair->m_Name)).second) AppendGrowing(m_pairs, pair);
     }
-}
-
-bool NameValueLookup::Holds(const CString& name) const
-{
-    for (const CNameValuePair* pair : m_pairs)
-        if (pair->m_Name.CompareNoCase(name) == 0) return true;
-    return false;
 }
 
 bool NameValueLookup::Find(const char* name, CString& value) const

@@ -2,6 +2,8 @@
 // one lookup list built from them in which the application's group wins over the channel's and the channel's
 // over the portal's.
 #pragma once
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/CString.h"
@@ -46,7 +48,8 @@ public:
 private:
     void Build();
     void AddGroup(const char* group);
-    bool Holds(const CString& name) const;
 
     std::vector<const CNameValuePair*> m_pairs;
+    // The names in the list, folded to one case: a long list is built in linear time.
+    std::unordered_set<std::u16string> m_names;
 };

@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kOldestLibVersion = 6;
 constexpr int kForcedFailureDebugMode = 2;
-constexpr int kModulePathSize = 260;
 constexpr const char* kWriteTestFile = "TestDestinationReadibility.txt";
 
 constexpr const char* kOldLibVersionText =
@@ -122,13 +121,18 @@ TA_ResultCode16 TA_Initialize(int applicationID, const char* applicationName, in
         return FailWith(TA_ERROR_CODE_PROBLEM_INITIALIZING_DLL, kForcedFailureText);
     }
 
-    char modulePath[kModulePathSize];
-    if (!GetModuleFileNameA(HostWindow::Instance().moduleHandle, modulePath, sizeof modulePath)) {
+    // A path cut to the buffer would name another folder: the start fails rather than run there.
+    char modulePath[kModulePathRoom];
+    const DWORD length = GetModuleFileNameA(HostWindow::Instance().moduleHandle, modulePath, sizeof modulePath);
+    if (length == 0 || length >= sizeof modulePath) {
         state.Initializing = false;
         return FailWith(TA_ERROR_CODE_PROBLEM_INITIALIZING_DLL, kNoModulePathText);
     }
     SetModulePathOverride(modulePath);
-    ChangeToModuleFolder();
+    if (!ChangeToModuleFolder()) {
+        state.Initializing = false;
+        return FailWith(TA_ERROR_CODE_PROBLEM_INITIALIZING_DLL, kNoModulePathText);
+    }
 
     StoreApplication(state, applicationID, applicationName, applicationNumber, price);
     if (!FolderIsWritable()) {

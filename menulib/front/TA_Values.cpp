@@ -35,9 +35,11 @@ const char* TA_GetValueAsString(const char* name, const char* defaultValue)
     // A missing default answers as an empty text: there is always a copy to hand out.
     const char* text = FindValue(name, found) ? found.GetText() : (defaultValue ? defaultValue : "");
     const std::size_t size = std::strlen(text) + 1;
+    // The default may be the text handed out last: it is copied before that copy is freed.
+    std::unique_ptr<char[]> copy = std::make_unique<char[]>(size);
+    std::memcpy(copy.get(), text, size);
     APIState& state = GetAPIState();
-    state.lastValueText = std::make_unique<char[]>(size);
-    std::memcpy(state.lastValueText.get(), text, size);
+    state.lastValueText = std::move(copy);
     return state.lastValueText.get();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstring>
 #include <string>
 
@@ -255,6 +256,14 @@ TEST(CString, Numbers)
     EXPECT_EQ(Wide(u"99999999999").ToInt(), 2147483647);
     EXPECT_FLOAT_EQ(CString("2.5e1").ToFloat(), 25.0f);
     EXPECT_FLOAT_EQ(Wide(u"-0.25").ToFloat(), -0.25f);
+    // Only a decimal number counts, up to its first other character; beyond the float's range it stops at the limit.
+    const std::pair<const char*, float> decimals[] = {
+        {"0x1A", 0.0f}, {"inf", 0.0f},      {"-INFINITY", 0.0f},  {"nan", 0.0f},   {"NaN(1)", 0.0f}, {" +.5", 0.5f},
+        {"7.", 7.0f},   {"1e", 1.0f},       {"1e+", 1.0f},        {"2E-1x", 0.2f}, {".e1", 0.0f},    {"- 1", 0.0f},
+        {"", 0.0f},     {"1e999", FLT_MAX}, {"-1e999", -FLT_MAX}, {"0x", 0.0f},    {"12abc", 12.0f},
+    };
+    for (const auto& [text, value] : decimals) EXPECT_FLOAT_EQ(CString(text).ToFloat(), value) << text;
+    EXPECT_FLOAT_EQ(Wide(u"0x10").ToFloat(), 0.0f);
 }
 
 TEST(CString, FormatAnyLengthAcrossThePoolLimit)

@@ -240,9 +240,10 @@ TEST_F(ModuleTest, ModulePathAndFolder)
     SetModulePathOverride(nullptr);
     ASSERT_TRUE(GetModulePath(path, sizeof path));  // the program's own file
     EXPECT_NE(std::string(path).find("foundation_tests"), std::string::npos);
+    EXPECT_FALSE(GetModulePath(path, 8));  // a path cut short would name another file
     SetModulePathOverride((dir.path().string() + "/Lib\\TollarineArcade.so").c_str());
-    ASSERT_TRUE(GetModulePath(path, 8));
-    EXPECT_EQ(std::strlen(path), 7u);
+    EXPECT_FALSE(GetModulePath(path, 8));
+    EXPECT_FALSE(GetModuleFolder(path, 8));
     ASSERT_TRUE(GetModuleFolder(path, sizeof path));
     EXPECT_EQ(std::string(path), dir.path().string() + "/Lib\\");
     std::filesystem::create_directories(dir.path() / "lib");

@@ -38,6 +38,43 @@ void DeclareNode(ClassInfo* record)
 
 IMPLEMENT_PERSISTENT_CLASS(CTestNode, CObject, 1.0f, DeclareNode)
 
+// A list of owned objects that hold lists of their own, as the catalog and the name/value files have.
+class CTestBox : public CObject {
+    DECLARE_PERSISTENT_CLASS(CTestBox)
+public:
+    CTestBox() { ConstructOwnMembers(); }
+    ~CTestBox() override { DestroyOwnMembers(); }
+    RawArray m_numbers;
+};
+
+class CTestShelf : public CObject {
+    DECLARE_PERSISTENT_CLASS(CTestShelf)
+public:
+    CTestShelf() { ConstructOwnMembers(); }
+    ~CTestShelf() override { DestroyOwnMembers(); }
+    CTestBox* Box(int i) const { return static_cast<CTestBox*>(static_cast<CObject* const*>(m_boxes.block)[i]); }
+    RawArray m_boxes;
+    std::int32_t m_label = 0;
+};
+
+void DeclareBox(ClassInfo* record)
+{
+    record->AddProperty(new ArrayPropertyInfo("Numbers", Member<&CTestBox::m_numbers>(),
+                                              IntegerPropertyInfo("Number", HolderValue<std::int32_t>()),
+                                              sizeof(std::int32_t)));
+}
+
+void DeclareShelf(ClassInfo* record)
+{
+    record->AddProperty(new ArrayPropertyInfo(
+        "Boxes", Member<&CTestShelf::m_boxes>(),
+        ObjectPointerPropertyInfo("Box", PointerHolderValue(), CTestBox::GetStaticClassInfo()), sizeof(CObject*)));
+    record->AddProperty(new IntegerPropertyInfo("Label", Member<&CTestShelf::m_label>()));
+}
+
+IMPLEMENT_PERSISTENT_CLASS(CTestBox, CObject, 1.0f, DeclareBox)
+IMPLEMENT_PERSISTENT_CLASS(CTestShelf, CObject, 1.0f, DeclareShelf)
+
 int ChainLength(const CTestNode& node)
 {
     int length = 1;
@@ -216,6 +253,50 @@ TEST(PropertyParsing, InlineObjectsEndAtALineTheyDoNotKnow)
     EXPECT_EQ(object.m_child->m_count, 5);
     EXPECT_EQ(object.m_child->m_name, "inline");
     EXPECT_EQ(object.m_ranged, 3);
+}
+
+// A list line whose value is not "Array" hands its line to a new inline object, which knows none of it: the
+// reader passes over the line instead of going back to it for ever.
+TEST(PropertyParsing, AListLineWithADamagedArrayValueIsPassedOver)
+{
+    for (const char* value : {"Arrax", "", "CTestBox"}) {
+        SCOPED_TRACE(value);
+        CTestShelf shelf;
+        EXPECT_TRUE(ReadText(shelf, std::string("{\r\nBoxes=") + value + "\r\nLabel=4\r\n}\r\n"));
+        EXPECT_EQ(shelf.m_label, 4);
+        EXPECT_LE(shelf.m_boxes.count, 1);
+    }
+    // Followed by the list's block, the block's brace is the parser's fatal error.
+    FatalCapture capture;
+    CTestShelf shelf;
+    EXPECT_FATAL(capture, ReadText(shelf, "{\r\nBoxes=Arrax\r\n{\r\nItem Count=1\r\n}\r\n}\r\n"));
+    EXPECT_NE(capture.shown.find("Found unexpected '{' while parsing class \"CTestShelf\""), std::string::npos);
+}
+
+// Counts may ask for elements the file does not list (the elements are then made at their defaults), but all the
+// counts of a file together get no more elements than the file has bytes: a small file of many lists, each
+// asking for millions, cannot make millions of elements each.
+TEST(PropertyParsing, TheCountsOfAFileTogetherGetNoMoreElementsThanItHasBytes)
+{
+    std::string text = "{\r\nBoxes=Array\r\n{\r\n";
+    for (int i = 0; i < 300; ++i) text += "Box=CTestBox\r\n{\r\nNumbers=Array\r\n{\r\nItem Count=2000000\r\n}\r\n}\r\n";
+    text += "}\r\n}\r\n";
+    CTestShelf shelf;
+    EXPECT_TRUE(ReadText(shelf, text));
+    ASSERT_EQ(shelf.m_boxes.count, 300);
+    long elements = 0;
+    for (int i = 0; i < shelf.m_boxes.count; ++i) elements += shelf.Box(i)->m_numbers.count;
+    EXPECT_LE(elements, static_cast<long>(text.size()));
+    EXPECT_GT(shelf.Box(0)->m_numbers.count, 0);  // a count is still granted while the file can account for it
+
+    // A good file's counts are granted whole.
+    CTestShelf written;
+    ASSERT_TRUE(ReadText(written,
+                         "{\r\nBoxes=Array\r\n{\r\nItem Count=1\r\nBox=CTestBox\r\n{\r\nNumbers=Array\r\n"
+                         "{\r\nItem Count=2\r\nNumber=5\r\nNumber=6\r\n}\r\n}\r\n}\r\n}\r\n"));
+    ASSERT_EQ(written.m_boxes.count, 1);
+    ASSERT_EQ(written.Box(0)->m_numbers.count, 2);
+    EXPECT_EQ(static_cast<const std::int32_t*>(written.Box(0)->m_numbers.block)[1], 6);
 }
 
 TEST(PropertyParsing, TheReferenceListIsReadOnceAtItsPosition)

@@ -120,9 +120,14 @@ TEST_F(NameValues, TheApplicationsGroupWinsOverTheChannelsAndThePortals)
 {
     WriteResource("Arcade.nameval.txt", NameValueFile({{"Colour", "green"}, {"Speed", "1"}, {"Portal", "yes"}}));
     WriteResource("Channel.nameval.txt", NameValueFile({{"SPEED", "3"}, {"Number", " 42abc"}}));
-    WriteResource(
-        "Application.nameval.txt",
-        NameValueFile({{"colour", "blue"}, {"Speed", "5"}, {"Speed", "6"}, {"Ratio", "2.75"}, {"Word", "abc"}}));
+    WriteResource("Application.nameval.txt", NameValueFile({{"colour", "blue"},
+                                                            {"Speed", "5"},
+                                                            {"Speed", "6"},
+                                                            {"Ratio", "2.75"},
+                                                            {"Word", "abc"},
+                                                            {"Hex", "0x1A"},
+                                                            {"Infinite", "inf"},
+                                                            {"NotANumber", "nan"}}));
     ASSERT_EQ(Start(), TA_ERROR_CODE_NONE);
     struct Case {
         const char* name;
@@ -133,7 +138,8 @@ TEST_F(NameValues, TheApplicationsGroupWinsOverTheChannelsAndThePortals)
     const Case cases[] = {
         {"COLOUR", "blue", 0, 0.0f},       {"speed", "5", 5, 5.0f},     {"Portal", "yes", 0, 0.0f},
         {"Number", " 42abc", 42, 42.0f},   {"Ratio", "2.75", 2, 2.75f}, {"Word", "abc", 0, 0.0f},
-        {"Missing", "default", -1, -1.5f},
+        {"Missing", "default", -1, -1.5f}, {"Hex", "0x1A", 0, 0.0f},    {"Infinite", "inf", 0, 0.0f},
+        {"NotANumber", "nan", 0, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +147,7 @@ TEST_F(NameValues, TheApplicationsGroupWinsOverTheChannelsAndThePortals)
         EXPECT_EQ(TA_GetValueAsInt(c.name, -1), c.number);
         EXPECT_FLOAT_EQ(TA_GetValueAsFloat(c.name, -1.5f), c.ratio);
     }
-    EXPECT_EQ(NameValueLookup::Instance().GetCount(), 6);  // each name once
+    EXPECT_EQ(NameValueLookup::Instance().GetCount(), 9);  // each name once
 }
 
 TEST_F(NameValues, WithoutFilesEveryRequestAnswersItsDefault)

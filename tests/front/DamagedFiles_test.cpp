@@ -1,6 +1,7 @@
 // Catalog, version and name/value files that are cut, of the wrong class, with bad numbers or missing: each ends
 // with the library's own message or is refused, never with a crash.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -28,6 +29,18 @@ std::string Featured() { return std::to_string(GetArcadeState().GetFeaturedAppli
 std::string Top() { return std::to_string(GetArcadeState().GetTopApplicationID(1)); }
 std::string ArcadeVersion() { return std::to_string(AssetVersions::Instance().GetArcadeVersion()); }
 std::string Value() { return TA_GetValueAsString("Colour", "default"); }
+
+// A reader that went back over a line it had handed on would never end: the child is ended by its alarm instead.
+constexpr unsigned kChildAlarmSeconds = 30;
+constexpr const char* kBraceInTheList =
+    "Found unexpected '\\{' while parsing class \"CArcadeApplicationList\" in file \"[^\"]*Main.applicationlist.txt\"";
+constexpr const char* kBraceInThePairs =
+    "Found unexpected '\\{' while parsing class \"CNameValuePairList\" in file \"[^\"]*Arcade.nameval.txt\"";
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    return text.replace(text.find(from), from.size(), to);
+}
 
 class DamagedFiles : public InProcessLibrary {};
 
@@ -60,6 +73,14 @@ TEST_F(DamagedFiles, EndWithTheLibrarysMessageOrAreRefused)
                 "\tName Value Pair List=Array\r\n\t{\r\n\t\tItem Count=1\r\n\t\tName Value "
                 "Pair=CAssetVersionInfo\r\n\t\t{\r\n\t\t}\r\n\t}\r\n"),
          Value, nullptr, "MessageBox"},
+        {"list whose array value has one letter changed", "Main.applicationlist.txt",
+         Record("CArcadeApplicationList",
+                "\tFeatured ApplicationID=61\r\n\tApplication Subset List=Arrax\r\n\t{\r\n"
+                "\t\tItem Count=1\r\n\t\tApplication Subset=CArcadeApplicationSubset\r\n"
+                "\t\t{\r\n\t\t\tSubset Display Name=All\r\n\t\t}\r\n\t}\r\n"),
+         Featured, nullptr, kBraceInTheList},
+        {"name/value file whose array value has one letter changed", "Arcade.nameval.txt",
+         Replaced(NameValueFile({{"Colour", "red"}}), "=Array", "=Arrax"), Value, nullptr, kBraceInThePairs},
         {"name/value file cut short", "Arcade.nameval.txt",
          NameValueFile({{"Colour", "red"}}).substr(0, NameValueFile({{"Colour", "red"}}).find("Value=")), Value,
          "default", nullptr},
@@ -78,6 +99,7 @@ TEST_F(DamagedFiles, EndWithTheLibrarysMessageOrAreRefused)
         EXPECT_EXIT(
             {
                 platform::SetEndProcessHook([](int code) { std::_Exit(code); });
+                ::alarm(kChildAlarmSeconds);
                 c.query();
                 std::_Exit(0);
             },

@@ -148,6 +148,10 @@ TEST_F(Exports, AStringValueIsACopyKeptUntilTheNextRequest)
     // The first copy is freed now; the sanitizer build stops at any read of it.
     const char* second = library.ValueAsString("PortalName", "x");
     EXPECT_STREQ(second, "Tollarine Arcade");
+    // The text handed out last, given back as the default of the next request, is copied before it is freed.
+    const char* again = library.ValueAsString("NoSuchName", second);
+    EXPECT_STREQ(again, "Tollarine Arcade");
+    EXPECT_STREQ(library.ValueAsString("NoSuchName", again), "Tollarine Arcade");
     EXPECT_EQ(debugOutput, "");
 
     // Without a default a missing name answers an empty text, after the misuse report.
@@ -204,6 +208,23 @@ TEST_F(Exports, AStartFailsWithCode5Or6AndTheLibrarysReason)
         EXPECT_STREQ(library.ValueAsString("PortalName", "none"), "none");
         EXPECT_EQ(fs::current_path(), startFolder);
     }
+}
+
+// A library deeper than the old 260-character path limit starts in its own folder, with its own archive.
+TEST_F(Exports, ALibraryFolderWithALongPathStartsInThatFolder)
+{
+    std::string deep = root / "";
+    for (char letter : {'d', 'e', 'f', 'g', 'h'}) deep += std::string(60, letter) + "/";
+    deep += "TollarineArcade/";
+    fs::create_directories(deep);
+    fs::create_symlink(DistLibraryFolder() + "TollarineArcade.so", deep + "TollarineArcade.so");
+    fs::copy_file(DistLibraryFolder() + "Arcade.dat", deep + "Arcade.dat");
+    ASSERT_GT(deep.size(), 300u);
+    LoadedLibrary library(deep + "TollarineArcade.so");
+    ASSERT_EQ(library.Initialize(), TA_ERROR_CODE_NONE) << library.LastError();
+    EXPECT_STREQ(library.ValueAsString("PortalName", "none"), "Tollarine Arcade");
+    EXPECT_EQ(fs::current_path(), startFolder);
+    library.ShutDown();
 }
 
 TEST_F(Exports, MisuseWithADebugModeShowsABoxAndTheCallStillRuns)

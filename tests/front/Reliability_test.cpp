@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
+#include <vector>
 
 #include "LibraryFolder.h"
 #include "LoadedLibrary.h"
@@ -45,6 +47,23 @@ TEST_F(Reliability, AHundredLoadsStartsAndUnloadsLeaveTheProcessAsItWas)
     // The sanitizer's quarantine holds freed memory back on purpose; its build checks the frees themselves.
     EXPECT_LT(growth, kAllowedGrowth);
 #endif
+    EXPECT_EQ(fs::current_path(), startFolder);
+}
+
+// The game shut down while a menu session ran (it quit from inside the menu, or an update replaced the library):
+// the session's windows, pages and objects go with the library. The sanitizer build checks the leaks at exit.
+TEST_F(Reliability, AShutDownInTheMiddleOfASessionLeavesNothingBehind)
+{
+    InstallArchive();
+    std::vector<std::uint16_t> frame(640 * 480);
+    LoadedLibrary library(LibraryPath());
+    ASSERT_EQ(library.Initialize(), TA_ERROR_CODE_NONE);
+    ASSERT_EQ(library.Export<tadll_EnterMenuSession_fn>("tadll_EnterMenuSession")(1, 640, 480), TA_ERROR_CODE_NONE);
+    library.Export<tadll_DrawNextFrameIntoBuffer_fn>("tadll_DrawNextFrameIntoBuffer")(frame.data(), 640 * 2, 2, 0, 1,
+                                                                                      0);
+    library.ShutDown();
+    library.Unload();
+    ASSERT_FALSE(library.StillMapped());
     EXPECT_EQ(fs::current_path(), startFolder);
 }
 
