@@ -31,7 +31,10 @@ constexpr const char* kSessionFontName = "Arcade Main 1024";
 constexpr const char* kSessionPanelSkin = "Plain";
 
 constexpr const char* kMenuNotAvailableText = "The menu can not be entered: this menu type is not available.";
-constexpr const char* kBadSizeText = "The menu can not be entered: its width and height must be greater than 0.";
+// The largest side of a menu's area: past an 8K screen's. A larger area would take minutes and gigabytes to lay out.
+constexpr int kLargestMenuSide = 8192;
+constexpr const char* kBadSizeText =
+    "The menu can not be entered: its width and height must be greater than 0 and at most 8192.";
 constexpr const char* kNotInitializedText =
     "TA_EnterMenuSession: Must call TA_Initialize before calling this function.";
 
@@ -90,16 +93,17 @@ TA_ResultCode16 TA_EnterMenuSession(std::int16_t menuType, int menuWidthInPixels
     ArcadeState& state = GetArcadeState();
     GetAPIState().lastErrorText = nullptr;
     ReportAPIUsageError(menuType == kMenuTypeReferral, "TA_EnterMenuSession: Invalid 'MenuType' parameter.");
-    ReportAPIUsageError(menuWidthInPixels > 0, "TA_EnterMenuSession: Invalid 'MenuWidthInPixels' parameter.");
-    ReportAPIUsageError(menuHeightInPixels > 0, "TA_EnterMenuSession: Invalid 'MenuHeightInPixels' parameter.");
+    const bool widthFits = menuWidthInPixels > 0 && menuWidthInPixels <= kLargestMenuSide;
+    const bool heightFits = menuHeightInPixels > 0 && menuHeightInPixels <= kLargestMenuSide;
+    ReportAPIUsageError(widthFits, "TA_EnterMenuSession: Invalid 'MenuWidthInPixels' parameter.");
+    ReportAPIUsageError(heightFits, "TA_EnterMenuSession: Invalid 'MenuHeightInPixels' parameter.");
     ReportAPIUsageError(state.Initialized, kNotInitializedText);
     state.SessionEntered = true;
     state.AnySessionEntered = true;
     if (menuType != kMenuTypeReferral) return FailWith(TA_ERROR_CODE_MENU_NOT_AVAILABLE, kMenuNotAvailableText);
-    // An empty area has no layout, and without a successful start the shared resources cannot be loaded: the
+    // An empty area has no layout, an area past any screen's would take minutes to lay out, and without a successful start the shared resources cannot be loaded: the
     // host stays on its own pages.
-    if (menuWidthInPixels <= 0 || menuHeightInPixels <= 0)
-        return FailWith(TA_ERROR_CODE_MENU_NOT_AVAILABLE, kBadSizeText);
+    if (!widthFits || !heightFits) return FailWith(TA_ERROR_CODE_MENU_NOT_AVAILABLE, kBadSizeText);
     if (!state.Initialized || !state.InitializeSucceeded)
         return FailWith(TA_ERROR_CODE_PROBLEM_INITIALIZING_DLL, kNotInitializedText);
 

@@ -68,9 +68,10 @@ TEST_F(Session, AMenuTypeOtherThanOneIsRefusedAndTheSessionIsCompleteAtOnce)
     EXPECT_EQ(TA_IsTheMenuSessionComplete(), 1);
 }
 
-TEST_F(Session, AnEmptyAreaIsRefusedWithoutStartingASession)
+TEST_F(Session, AnEmptyAreaOrOnePastAnyScreensIsRefusedWithoutStartingASession)
 {
-    for (auto [width, height] : {std::pair{0, 480}, std::pair{640, -1}}) {
+    for (auto [width, height] :
+         {std::pair{0, 480}, std::pair{640, -1}, std::pair{100000, 100000}, std::pair{8193, 1}}) {
         EXPECT_EQ(TA_EnterMenuSession(1, width, height), TA_ERROR_CODE_MENU_NOT_AVAILABLE);
         EXPECT_STRNE(TA_GetLastErrorInformation(), "");
         EXPECT_FALSE(GetArcadeState().SessionRunning);
