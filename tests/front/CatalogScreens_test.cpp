@@ -29,9 +29,7 @@ protected:
     void SetUp() override
     {
         Session::SetUp();
-        ASSERT_EQ(TA_EnterMenuSession(1, 640, 480), TA_ERROR_CODE_NONE);
-        MakeHost(640, 480);
-        Draw();
+        EnterAndDrawFirstFrame();
     }
     static FormManager& Manager() { return *FormManager::GetCurrent(); }
     // The pointer moves there (with the left button held when asked).

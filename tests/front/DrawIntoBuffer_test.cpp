@@ -97,9 +97,7 @@ TEST_F(Drawing, EachBufferModeWritesItsFormatWithinAnOddPitchedBuffer)
 
 TEST_F(Drawing, IdleFramesListNothingAndAChangedCellIsListedInTwoFrames)
 {
-    ASSERT_EQ(TA_EnterMenuSession(1, 640, 480), TA_ERROR_CODE_NONE);
-    MakeHost(640, 480);
-    Draw();
+    EnterAndDrawFirstFrame();
     ASSERT_EQ(TA_GetNumberOfRectsToUpdate(), 1);
     // Nothing drawn: no windows, no cursor.
     GetArcadeState().ScreenWindow->Show(false, false);
@@ -154,9 +152,7 @@ TEST_F(Drawing, TheFrameClockStartsAtOneSecondAndClampsLongGaps)
 TEST_F(Drawing, TheFirstFrameThatChecksForUpdatesRecordsTheAttemptOnce)
 {
     const CString key = GetApplicationRegistryKey(60);
-    ASSERT_EQ(TA_EnterMenuSession(1, 640, 480), TA_ERROR_CODE_NONE);
-    MakeHost(640, 480);
-    Draw();
+    EnterAndDrawFirstFrame();
     bool found = false;
     RegReadDword(key.GetText(), "DoneFirstSharedUpdateAttempt", &found);
     EXPECT_FALSE(found);

@@ -69,9 +69,7 @@ protected:
     void SetUp() override
     {
         Session::SetUp();
-        ASSERT_EQ(TA_EnterMenuSession(1, 640, 480), TA_ERROR_CODE_NONE);
-        MakeHost(640, 480);
-        Draw();
+        EnterAndDrawFirstFrame();
         arcade = testsupport::ReadFile(folder + "Arcade.dat");
     }
 

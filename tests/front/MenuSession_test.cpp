@@ -36,9 +36,7 @@ TEST(MenuLayout, TheDesignFillsTheWidthUpTo4By3AndTheHeightBeyond)
 
 TEST_F(Session, TheLibrarysFolderHoldsEverythingASessionNeedsAndItsFirstFrameShowsTheBackground)
 {
-    ASSERT_EQ(TA_EnterMenuSession(1, 640, 480), TA_ERROR_CODE_NONE);
-    MakeHost(640, 480);
-    Draw();
+    EnterAndDrawFirstFrame();
     ASSERT_EQ(TA_GetNumberOfRectsToUpdate(), 1);
     const TA_UpdateRect whole = TA_GetUpdateRect(0);
     EXPECT_EQ(whole.right, 640);
@@ -89,9 +87,7 @@ TEST_F(InProcessLibrary, ASessionBeforeASuccessfulStartIsRefusedWithCode5)
 
 TEST_F(Session, TheReturnButtonCompletesTheSessionAndItStaysCompleteUntilTheNextOne)
 {
-    ASSERT_EQ(TA_EnterMenuSession(1, 640, 480), TA_ERROR_CODE_NONE);
-    MakeHost(640, 480);
-    Draw();
+    EnterAndDrawFirstFrame();
     EXPECT_EQ(TA_IsTheMenuSessionComplete(), 0);
     // "Return to Velmorine" at the design's (804, 728), 0.625 of it in the host.
     Click(520, 462);
@@ -104,9 +100,7 @@ TEST_F(Session, TheReturnButtonCompletesTheSessionAndItStaysCompleteUntilTheNext
 TEST_F(Session, ASecondSessionOfTheSameSizeKeepsItsSurfacesAndDrawsItsFirstFrameWhole)
 {
     ArcadeState& state = GetArcadeState();
-    ASSERT_EQ(TA_EnterMenuSession(1, 640, 480), TA_ERROR_CODE_NONE);
-    MakeHost(640, 480);
-    Draw();
+    EnterAndDrawFirstFrame();
     const CDirtyRectFrame* surface = state.ScreenSurface.get();
     const CScreenWindow* screen = state.ScreenWindow;
     state.EndMenuSession();
@@ -128,9 +122,7 @@ TEST_F(Session, ASecondSessionOfTheSameSizeKeepsItsSurfacesAndDrawsItsFirstFrame
 
 TEST_F(Session, ASessionStartsWithThePointerWhereTheSystemCursorIsAndItsLookThere)
 {
-    ASSERT_EQ(TA_EnterMenuSession(1, 640, 480), TA_ERROR_CODE_NONE);
-    MakeHost(640, 480);
-    Draw();
+    EnterAndDrawFirstFrame();
     Click(520, 462);  // "Return to Velmorine", under the hand
     ASSERT_EQ(TA_IsTheMenuSessionComplete(), 1);
     ASSERT_EQ(MouseState::Get().GetCursor(), GetToolkitCursor(kHandCursorSlot));
@@ -148,9 +140,7 @@ TEST_F(Session, ASessionStartsWithThePointerWhereTheSystemCursorIsAndItsLookTher
 
 TEST_F(Session, AfterAPageSwitchThePointerShowsWhatIsUnderItNow)
 {
-    ASSERT_EQ(TA_EnterMenuSession(1, 640, 480), TA_ERROR_CODE_NONE);
-    MakeHost(640, 480);
-    Draw();
+    EnterAndDrawFirstFrame();
     // "All games..." at the design's (840, 140); on the list page nothing lies there.
     Click(530, 92);
     Draw();

@@ -48,6 +48,13 @@ protected:
         InProcessLibrary::TearDown();
     }
 
+    // The referral menu entered at the host's size, with a host buffer of that size and the first frame drawn.
+    void EnterAndDrawFirstFrame(int width = 640, int height = 480)
+    {
+        ASSERT_EQ(TA_EnterMenuSession(1, width, height), TA_ERROR_CODE_NONE);
+        MakeHost(width, height);
+        Draw();
+    }
     // A 16-bit host buffer of width x height (pitch in bytes), drawn frame by frame; 20 ms pass before each.
     void Draw(std::int16_t drawType = TA_DRAW_TYPE_MINIMAL, std::int16_t bufferMode = 2)
     {

@@ -26,9 +26,7 @@ protected:
         server.SetStandingReply({.body = "not here", .status = "404 Not Found"});
         ASSERT_NE(GetManagerData(), nullptr);
         GetManagerData()->m_URLRoot = (server.Base() + "/").c_str();
-        ASSERT_EQ(TA_EnterMenuSession(1, 640, 480), TA_ERROR_CODE_NONE);
-        MakeHost(640, 480);
-        Draw();
+        EnterAndDrawFirstFrame();
     }
     static FormManager& Manager() { return *FormManager::GetCurrent(); }
     static std::vector<std::string> PageNames()
