@@ -139,15 +139,15 @@ void ReportEngineException(const CGP_Exeption& error)
     if (error.offerReport) GP_OfferCrashReport(error.userMessage ? error.userMessage : "Internal runtime error");
 }
 
-// False when the library could not be started: its reason is logged and the game ends.
+// False when the library could not be started: the game ends, and its reason goes to the log and the terminal, so
+// that a start that ends at once says why where it was started.
 bool StartMenuLibrary()
 {
     const int result =
         TA_Startup(GP_MenuApplicationID, GP_MenuApplicationName, GP_MenuApplicationNumber, GP_MenuLibraryPrice, 0);
     menuLibraryStarted = result == TA_Ok;
     if (menuLibraryStarted) return true;
-    GP_LogWrite(TA_GetLastErrorText());
-    GP_LogWrite("\n");
+    GP_LogNotice(TA_GetLastErrorText());
     return false;
 }
 

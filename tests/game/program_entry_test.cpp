@@ -319,7 +319,7 @@ TEST(ProgramRun, AMainWindowThatCannotBeMadeEndsTheRunWithItsOwnReason)
 
 // The library beside the program is told by the registry to fail its start: the game logs the library's reason and
 // ends before its window opens.
-TEST(ProgramRun, AMenuLibraryThatCannotStartEndsTheRunWithItsReasonLogged)
+TEST(ProgramRun, AMenuLibraryThatCannotStartEndsTheRunWithItsReasonLoggedAndOnStandardError)
 {
     const RunResult run = RunProgram(nullptr, nullptr, [] {
         const DWORD forcedFailure = 2;
@@ -334,6 +334,9 @@ TEST(ProgramRun, AMenuLibraryThatCannotStartEndsTheRunWithItsReasonLogged)
         std::string::npos)
         << run.log;
     EXPECT_EQ(run.log.find("Velmorine Exception"), std::string::npos);
+    EXPECT_NE(run.shown.find("This was a forced TA_ERROR_CODE_PROBLEM_INITIALIZING_DLL runtime error"),
+              std::string::npos)
+        << run.shown;
 }
 
 // Started from a read-only folder, the game cannot open its session log and the library cannot start: what the log
