@@ -7,6 +7,7 @@
 // inputs for the same time; VEL_FUZZ_SEED changes the seed for a longer run by hand, e.g.
 //   VEL_FUZZ_SECONDS=600 VEL_FUZZ_SEED=7 build-asan/tests/bin/front_tests --gtest_filter='*Fuzz*'
 #pragma once
+#include <time.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -25,7 +26,7 @@ namespace testsupport {
 
 struct FuzzReport {
     long inputs = 0;
-    double slowestSeconds = 0;
+    double slowestSeconds = 0;  // processor time of the slowest input on the fuzzing thread
     std::string slowestInput;
 };
 
@@ -59,15 +60,24 @@ private:
     void RunOne(const std::string& input, const Target& target, FuzzReport& report)
     {
         Remember(input);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         target(input);
         Forget();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = ThreadSeconds() - start;
         ++report.inputs;
         if (seconds > report.slowestSeconds) {
             report.slowestSeconds = seconds;
             report.slowestInput = input;
         }
+    }
+
+    // The time an input takes is the processor time this thread spent on it, so a machine busy with other work
+    // does not make a quick input look slow, while a reader that loops or grows quadratically still does.
+    static double ThreadSeconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
     }
 
     std::string Mutated()
