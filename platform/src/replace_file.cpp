@@ -154,10 +154,7 @@ bool KeepCopyOfFile(const std::string& path, const std::string& copyPath)
     }
     if (!NeedsByteCopy(errno)) return false;
     std::string contents;
-    if (ReadWholeFile(path, kMaxCopiedFileBytes, &contents) != WholeFile::Read) {
-        if (errno == 0) errno = EFBIG;
-        return false;
-    }
+    if (ReadWholeFile(path, kMaxCopiedFileBytes, &contents) != WholeFile::Read) return false;
     return ReplaceFileWhole(copyPath, contents, 0600);
 }
 
