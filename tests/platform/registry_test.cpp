@@ -432,6 +432,32 @@ TEST_F(Registry, AStoreThatCannotBeReadIsNeitherReadNorReplacedAndSaidOnce)
     }
 }
 
+// A change that would make the store larger than a store may be is refused, and the store stays as it was: written,
+// it could no longer be read, and every setting in it would be lost.
+TEST_F(Registry, AChangeThatWouldOutgrowTheStoreIsRefusedAndTheStoreKept)
+{
+    const Bytes block(1u << 20, 0xA5);  // written as three characters a byte
+    std::string blockText = "hex:a5";
+    for (std::size_t i = 1; i < block.size(); ++i) blockText += ",a5";
+    std::string text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Big]\n";
+    for (int i = 0; i < 5; ++i) text += "\"Block" + std::to_string(i) + "\"=" + blockText + "\n";
+    ASSERT_LT(text.size(), 16u << 20);
+    ASSERT_GT(text.size() + blockText.size(), 16u << 20);
+    WriteFile(file, text);
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Big", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, "Small", 0, REG_BINARY, block.data(), 1), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, "Block5", 0, REG_BINARY, block.data(), static_cast<DWORD>(block.size())),
+              ERROR_CANTWRITE);
+    RegCloseKey(key);
+    EXPECT_LE(std::filesystem::file_size(file), 16u << 20);
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Big", "Block4"), std::make_pair(DWORD{REG_BINARY}, block));
+    EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Big", "Small"), std::make_pair(DWORD{REG_BINARY}, Bytes{0xA5}));
+    EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Big", "Block5").first, 0xFFFFu);
+}
+
 // Keys that only keys below them name exist, and each is listed once under its parent, whatever its spelling.
 TEST_F(Registry, KeysNamedOnlyByKeysBelowThemExistAndAreListedOnce)
 {
