@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -456,6 +457,22 @@ TEST_F(Registry, AChangeThatWouldOutgrowTheStoreIsRefusedAndTheStoreKept)
     EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Big", "Block4"), std::make_pair(DWORD{REG_BINARY}, block));
     EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Big", "Small"), std::make_pair(DWORD{REG_BINARY}, Bytes{0xA5}));
     EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Big", "Block5").first, 0xFFFFu);
+}
+
+// A pipe at the store's place, which no program writes, is never waited on: a call answers at once, and the pipe
+// is not replaced.
+TEST_F(Registry, APipeAtTheStoresPlaceIsNeverWaitedOn)
+{
+    std::filesystem::create_directories(dir / "config");
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    EXPECT_EQ(InChild([] {
+                  ::alarm(10);  // a call that waits on the pipe ends the child here
+                  HKEY key = nullptr;
+                  RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key);
+                  ::_exit(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\X", &key) == ERROR_SUCCESS ? 1 : 0);
+              }),
+              0);
+    EXPECT_TRUE(std::filesystem::is_fifo(file));
 }
 
 // Keys that only keys below them name exist, and each is listed once under its parent, whatever its spelling.

@@ -112,7 +112,8 @@ LSTATUS StoreCache::Refresh(const std::string& path)
 LSTATUS StoreCache::Read(const std::string& path)
 {
     Forget();
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without waiting: a pipe at the store's place, which no program may ever write, opens at once (as no bytes).
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.IsOpen()) {
         if (errno != ENOENT) return Unreadable(path);
         Take(path, {}, std::nullopt, true);
