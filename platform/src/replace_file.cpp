@@ -149,6 +149,8 @@ bool KeepCopyOfFile(const std::string& path, const std::string& copyPath)
             RemoveKeepingErrno(temporary);
             return false;
         }
+        // Where the copy already was a name of the same file, the rename did nothing and left the second name.
+        ::unlink(temporary.c_str());
         SyncFolderOf(copyPath);
         return true;
     }
