@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 
 #include "ascii_case.h"
 #include "platform/win32_registry.h"
@@ -300,6 +301,9 @@ ParsedStore ParseRegistryText(std::string_view text)
     ParsedStore parsed;
     parsed.store.Reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '[')));
     Key* current = nullptr;  // the key whose values follow
+    // Where each key's values are, by name in lower case, so that a key of many values is read in time in
+    // proportion to its size: a value named again replaces the one before, keeping its first spelling.
+    std::unordered_map<const Key*, std::unordered_map<std::string, std::size_t>> valuePositions;
     bool headerSeen = false;
     std::string line;
     std::size_t number = 0;
@@ -319,7 +323,15 @@ ParsedStore ParseRegistryText(std::string_view text)
         } else if (!current) {
             why = "no key before this value";
         } else if (std::optional<Value> value = ParseValueLine(content, why)) {
-            current->SetValue(value->name, value->type, std::move(value->data));
+            const auto [position, isNew] =
+                valuePositions[current].try_emplace(AsciiLowerCopy(value->name), current->values.size());
+            if (isNew) {
+                current->values.push_back(std::move(*value));
+            } else {
+                Value& earlier = current->values[position->second];
+                earlier.type = value->type;
+                earlier.data = std::move(value->data);
+            }
         }
         if (!why.empty()) parsed.problems.push_back("line " + std::to_string(number) + ": " + why);
     }
