@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -396,6 +397,32 @@ TEST_F(Registry, ADamagedFileKeepsWhatCanBeReadAndIsKeptAsideWhenReplaced)
     EXPECT_EQ(ReadFile(file + ".damaged"), damagedText);
     EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Good", "Wrapped").second, (Bytes{1, 2, 3, 4}));
     EXPECT_EQ(ReadFile(file).find("garbage"), std::string::npos);
+}
+
+// A store of millions of lines that cannot be read takes little memory to read: the first lines are named and the
+// rest only counted.
+TEST_F(Registry, AStoreOfMillionsOfDamagedLinesIsReadInLittleMemory)
+{
+    const std::size_t lines = (8u << 20) - 64;  // a store's greatest size of "x" lines
+    std::string text = "Windows Registry Editor Version 5.00\n";
+    text.reserve(text.size() + 2 * lines);
+    for (std::size_t i = 0; i < lines; ++i) text.append("x\n", 2);
+    WriteFile(file, text);
+    text = std::string();
+    const int result = InChild([&] {
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        testing::internal::CaptureStderr();
+        HKEY key = nullptr;
+        const LSTATUS status = RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key);
+        const std::string said = testing::internal::GetCapturedStderr();
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        if (status != ERROR_FILE_NOT_FOUND) ::_exit(2);
+        if (said.find("\n  and " + std::to_string(lines - 10) + " more lines") == std::string::npos) ::_exit(3);
+        ::_exit(after.ru_maxrss - before.ru_maxrss < (512 << 10) ? 0 : 4);  // in KiB
+    });
+    EXPECT_EQ(result, 0) << "2: a wrong answer, 3: the lines miscounted, 4: more than 512 MiB more memory";
 }
 
 TEST_F(Registry, EveryTruncationOfAStoreIsReadWithoutHarm)

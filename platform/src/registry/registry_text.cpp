@@ -294,6 +294,14 @@ std::optional<std::string> ParseKeyLine(std::string_view content, std::string& w
     return ParseKeyPath(content.substr(1, close - 1), why);
 }
 
+// A line that could not be taken: counted, and named while few are.
+void NoteProblem(ParsedStore& parsed, std::size_t number, std::string_view why)
+{
+    ++parsed.problemLines;
+    if (parsed.problems.size() < kProblemsNamed)
+        parsed.problems.push_back("line " + std::to_string(number) + ": " + std::string(why));
+}
+
 }  // namespace
 
 ParsedStore ParseRegistryText(std::string_view text)
@@ -314,7 +322,7 @@ ParsedStore ParseRegistryText(std::string_view text)
         const bool first = !headerSeen;
         headerSeen = true;
         if (first && content == kHeader) continue;
-        if (first) parsed.problems.push_back("line " + std::to_string(number) + ": no registry file header");
+        if (first) NoteProblem(parsed, number, "no registry file header");
 
         std::string why;
         if (content.starts_with('[')) {
@@ -333,7 +341,7 @@ ParsedStore ParseRegistryText(std::string_view text)
                 earlier.data = std::move(value->data);
             }
         }
-        if (!why.empty()) parsed.problems.push_back("line " + std::to_string(number) + ": " + why);
+        if (!why.empty()) NoteProblem(parsed, number, why);
     }
     return parsed;
 }
