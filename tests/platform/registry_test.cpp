@@ -144,21 +144,30 @@ TEST_F(Registry, PathsAndNamesIgnoreCaseAndKeepTheirFirstSpelling)
     EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, "Software\\Morvadel\\Velmorine", "Language").first, 0xFFFFu);
 
     // A file that names a value again, in another spelling and another section of the same key, keeps the last
-    // data in the first one's place and spelling.
-    WriteFile(file,
-              "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\Software\\V]\n\"Language\"=\"409\"\n"
-              "\"Sound\"=dword:00000001\n[HKEY_CURRENT_USER\\software\\v]\n\"LANGUAGE\"=\"407\"\n");
-    EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\V", "language").second, B(std::string_view("407\0", 4)));
-    HKEY v = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\V", 0, KEY_READ, &v), ERROR_SUCCESS);
-    std::vector<std::string> names;
-    char name[32];
-    for (DWORD chars = sizeof name; RegEnumValueA(v, static_cast<DWORD>(names.size()), name, &chars, nullptr, nullptr,
-                                                  nullptr, nullptr) == ERROR_SUCCESS;
-         chars = sizeof name)
-        names.emplace_back(name, chars);
-    RegCloseKey(v);
-    EXPECT_EQ(names, (std::vector<std::string>{"Language", "Sound"}));
+    // data in the first one's place and spelling, in a key of few values as in one of many.
+    for (int more : {0, 30}) {
+        SCOPED_TRACE(more);
+        std::string text =
+            "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\Software\\V]\n"
+            "\"Language\"=\"409\"\n\"Sound\"=dword:00000001\n";
+        std::vector<std::string> expected = {"Language", "Sound"};
+        for (int i = 0; i < more; ++i) {
+            expected.push_back("V" + std::to_string(i));
+            text += "\"" + expected.back() + "\"=dword:00000000\n";
+        }
+        WriteFile(file, text + "[HKEY_CURRENT_USER\\software\\v]\n\"LANGUAGE\"=\"407\"\n");
+        EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\V", "language").second, B(std::string_view("407\0", 4)));
+        HKEY v = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\V", 0, KEY_READ, &v), ERROR_SUCCESS);
+        std::vector<std::string> names;
+        char name[32];
+        for (DWORD chars = sizeof name; RegEnumValueA(v, static_cast<DWORD>(names.size()), name, &chars, nullptr,
+                                                      nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+             chars = sizeof name)
+            names.emplace_back(name, chars);
+        RegCloseKey(v);
+        EXPECT_EQ(names, expected);
+    }
 }
 
 TEST_F(Registry, SizeQueriesAndSmallBuffers)
