@@ -108,15 +108,20 @@ WholeFile ReadWholeFile(std::string_view path, std::size_t maxBytes, std::string
     const UniqueFile file = OpenUniqueFile(path, "rb");
     if (!file) return errno == ENOENT ? WholeFile::Missing : WholeFile::Unreadable;
     struct stat info {};
-    if (::fstat(::fileno(file.get()), &info) == 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes)
+    if (::fstat(::fileno(file.get()), &info) == 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        errno = EFBIG;
         return WholeFile::TooLarge;
+    }
     try {
         std::string text;
         char chunk[8192];
         std::size_t got = 0;
         errno = 0;
         while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-            if (text.size() + got > maxBytes) return WholeFile::TooLarge;  // it grew while being read
+            if (text.size() + got > maxBytes) {  // it grew while being read
+                errno = EFBIG;
+                return WholeFile::TooLarge;
+            }
             text.append(chunk, got);
         }
         if (std::ferror(file.get())) {

@@ -149,15 +149,14 @@ bool KeepCopyOfFile(const std::string& path, const std::string& copyPath)
             RemoveKeepingErrno(temporary);
             return false;
         }
+        // Where the copy already was a name of the same file, the rename did nothing and left the second name.
+        ::unlink(temporary.c_str());
         SyncFolderOf(copyPath);
         return true;
     }
     if (!NeedsByteCopy(errno)) return false;
     std::string contents;
-    if (ReadWholeFile(path, kMaxCopiedFileBytes, &contents) != WholeFile::Read) {
-        if (errno == 0) errno = EFBIG;
-        return false;
-    }
+    if (ReadWholeFile(path, kMaxCopiedFileBytes, &contents) != WholeFile::Read) return false;
     return ReplaceFileWhole(copyPath, contents, 0600);
 }
 

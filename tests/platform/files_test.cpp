@@ -67,3 +67,34 @@ TEST(ResolvePath, AFolderDoesNotOpenAsAFile)
         EXPECT_EQ(errno, EISDIR) << mode;
     }
 }
+
+// Each answer that is not the file's text comes with its own reason in errno, whatever errno held before (a caller
+// that reports the failure says that reason).
+TEST(ReadWholeFile, AnswersWithTheFileOrWhyNot)
+{
+    TempDir dir;
+    testsupport::WriteFile(dir / "four.txt", "four");
+    std::filesystem::create_directory(dir / "Folder");
+    struct Case {
+        const char* name;
+        std::size_t maxBytes;
+        platform::WholeFile answer;
+        int reason;  // 0: the text was read
+    };
+    const Case cases[] = {
+        {"four.txt", 4, platform::WholeFile::Read, 0},
+        {"four.txt", 3, platform::WholeFile::TooLarge, EFBIG},
+        {"missing.txt", 4, platform::WholeFile::Missing, ENOENT},
+        {"Folder", 4, platform::WholeFile::Unreadable, EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        errno = EXDEV;
+        EXPECT_EQ(platform::ReadWholeFile(dir / c.name, c.maxBytes, &text), c.answer);
+        if (c.reason)
+            EXPECT_EQ(errno, c.reason);
+        else
+            EXPECT_EQ(text, "four");
+    }
+}

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,6 +142,32 @@ TEST_F(Registry, PathsAndNamesIgnoreCaseAndKeepTheirFirstSpelling)
     EXPECT_EQ(text.find("SOFTWARE"), std::string::npos);
     // The two roots are separate.
     EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, "Software\\Morvadel\\Velmorine", "Language").first, 0xFFFFu);
+
+    // A file that names a value again, in another spelling and another section of the same key, keeps the last
+    // data in the first one's place and spelling, in a key of few values as in one of many.
+    for (int more : {0, 30}) {
+        SCOPED_TRACE(more);
+        std::string text =
+            "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\Software\\V]\n"
+            "\"Language\"=\"409\"\n\"Sound\"=dword:00000001\n";
+        std::vector<std::string> expected = {"Language", "Sound"};
+        for (int i = 0; i < more; ++i) {
+            expected.push_back("V" + std::to_string(i));
+            text += "\"" + expected.back() + "\"=dword:00000000\n";
+        }
+        WriteFile(file, text + "[HKEY_CURRENT_USER\\software\\v]\n\"LANGUAGE\"=\"407\"\n");
+        EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\V", "language").second, B(std::string_view("407\0", 4)));
+        HKEY v = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\V", 0, KEY_READ, &v), ERROR_SUCCESS);
+        std::vector<std::string> names;
+        char name[32];
+        for (DWORD chars = sizeof name; RegEnumValueA(v, static_cast<DWORD>(names.size()), name, &chars, nullptr,
+                                                      nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+             chars = sizeof name)
+            names.emplace_back(name, chars);
+        RegCloseKey(v);
+        EXPECT_EQ(names, expected);
+    }
 }
 
 TEST_F(Registry, SizeQueriesAndSmallBuffers)
@@ -380,6 +408,32 @@ TEST_F(Registry, ADamagedFileKeepsWhatCanBeReadAndIsKeptAsideWhenReplaced)
     EXPECT_EQ(ReadFile(file).find("garbage"), std::string::npos);
 }
 
+// A store of millions of lines that cannot be read takes little memory to read: the first lines are named and the
+// rest only counted.
+TEST_F(Registry, AStoreOfMillionsOfDamagedLinesIsReadInLittleMemory)
+{
+    const std::size_t lines = (8u << 20) - 64;  // a store's greatest size of "x" lines
+    std::string text = "Windows Registry Editor Version 5.00\n";
+    text.reserve(text.size() + 2 * lines);
+    for (std::size_t i = 0; i < lines; ++i) text.append("x\n", 2);
+    WriteFile(file, text);
+    text = std::string();
+    const int result = InChild([&] {
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        testing::internal::CaptureStderr();
+        HKEY key = nullptr;
+        const LSTATUS status = RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key);
+        const std::string said = testing::internal::GetCapturedStderr();
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        if (status != ERROR_FILE_NOT_FOUND) ::_exit(2);
+        if (said.find("\n  and " + std::to_string(lines - 10) + " more lines") == std::string::npos) ::_exit(3);
+        ::_exit(after.ru_maxrss - before.ru_maxrss < (512 << 10) ? 0 : 4);  // in KiB
+    });
+    EXPECT_EQ(result, 0) << "2: a wrong answer, 3: the lines miscounted, 4: more than 512 MiB more memory";
+}
+
 TEST_F(Registry, EveryTruncationOfAStoreIsReadWithoutHarm)
 {
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\Cut");
@@ -430,6 +484,48 @@ TEST_F(Registry, AStoreThatCannotBeReadIsNeitherReadNorReplacedAndSaidOnce)
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_EQ(ReadFile(file), c.text);
     }
+}
+
+// A change that would make the store larger than a store may be is refused, and the store stays as it was: written,
+// it could no longer be read, and every setting in it would be lost.
+TEST_F(Registry, AChangeThatWouldOutgrowTheStoreIsRefusedAndTheStoreKept)
+{
+    const Bytes block(1u << 20, 0xA5);  // written as three characters a byte
+    std::string blockText = "hex:a5";
+    for (std::size_t i = 1; i < block.size(); ++i) blockText += ",a5";
+    std::string text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Big]\n";
+    for (int i = 0; i < 5; ++i) text += "\"Block" + std::to_string(i) + "\"=" + blockText + "\n";
+    ASSERT_LT(text.size(), 16u << 20);
+    ASSERT_GT(text.size() + blockText.size(), 16u << 20);
+    WriteFile(file, text);
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Big", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, "Small", 0, REG_BINARY, block.data(), 1), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, "Block5", 0, REG_BINARY, block.data(), static_cast<DWORD>(block.size())),
+              ERROR_CANTWRITE);
+    RegCloseKey(key);
+    EXPECT_LE(std::filesystem::file_size(file), 16u << 20);
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Big", "Block4"), std::make_pair(DWORD{REG_BINARY}, block));
+    EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Big", "Small"), std::make_pair(DWORD{REG_BINARY}, Bytes{0xA5}));
+    EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Big", "Block5").first, 0xFFFFu);
+}
+
+// A pipe at the store's place, which no program writes, is never waited on: a call answers at once, and the pipe
+// is not replaced.
+TEST_F(Registry, APipeAtTheStoresPlaceIsNeverWaitedOn)
+{
+    std::filesystem::create_directories(dir / "config");
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    EXPECT_EQ(InChild([] {
+                  ::alarm(10);  // a call that waits on the pipe ends the child here
+                  HKEY key = nullptr;
+                  RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key);
+                  ::_exit(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\X", &key) == ERROR_SUCCESS ? 1 : 0);
+              }),
+              0);
+    EXPECT_TRUE(std::filesystem::is_fifo(file));
 }
 
 // Keys that only keys below them name exist, and each is listed once under its parent, whatever its spelling.

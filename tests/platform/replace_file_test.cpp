@@ -132,3 +132,16 @@ TEST(KeepCopyOfFile, TheCopyKeepsTheOldBytesWholeOrIsNotMade)
     EXPECT_EQ(errno, ENOENT);
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.damaged"));
 }
+
+// A file kept again before it changed (a damaged store whose replacement failed, kept aside once more) leaves only
+// the copy: no temporary of the copy stays behind.
+TEST(KeepCopyOfFile, KeepingAnUnchangedFileAgainLeavesNothingBehind)
+{
+    TempDir dir;
+    WriteFile(dir / "registry.reg", "damaged");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(platform::KeepCopyOfFile(dir / "registry.reg", dir / "registry.reg.damaged")) << round;
+        EXPECT_EQ(ReadFile(dir / "registry.reg.damaged"), "damaged") << round;
+        EXPECT_FALSE(std::filesystem::exists(dir / "registry.reg.damaged.tmp")) << round;
+    }
+}

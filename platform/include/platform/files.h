@@ -22,7 +22,7 @@ enum class WholeFile {
     Read,
     Missing,     // nothing at the path
     Unreadable,  // there, but it cannot be opened or read: errno tells why
-    TooLarge,    // longer than the caller takes
+    TooLarge,    // longer than the caller takes (errno EFBIG)
 };
 // The whole of the file at path, opened through OpenFile, when it is at most maxBytes long.
 PLATFORM_API WholeFile ReadWholeFile(std::string_view path, std::size_t maxBytes, std::string* contents);

@@ -58,6 +58,9 @@ StoreCache cache;
 
 LSTATUS ReplaceStore(const std::string& path)
 {
+    // A store larger than a store may be could not be read again: the change is refused instead.
+    const std::string text = FormatRegistryText(cache.FileStore());
+    if (text.size() > kMaxStoreFileSize) return ERROR_CANTWRITE;
     if (cache.Damaged()) {
         const std::string damaged = path + ".damaged";
         if (!platform::KeepCopyOfFile(path, damaged)) {
@@ -69,9 +72,7 @@ LSTATUS ReplaceStore(const std::string& path)
         std::fprintf(stderr, "registry store %s was damaged; its old text is kept in %s\n", path.c_str(),
                      damaged.c_str());
     }
-    return platform::ReplaceFileWhole(path, FormatRegistryText(cache.FileStore()), 0600, replaceHook.load())
-               ? ERROR_SUCCESS
-               : ERROR_CANTWRITE;
+    return platform::ReplaceFileWhole(path, text, 0600, replaceHook.load()) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 }  // namespace

@@ -18,9 +18,10 @@ namespace platform::registry {
 LSTATUS ReadStore(const std::function<LSTATUS(const Store&)>& look);
 
 // Runs change on the store as the file holds it now, with the lock held; when change sets changed and returns
-// ERROR_SUCCESS, the file is replaced by the changed store (ERROR_CANTWRITE when that fails). Lines of a
-// damaged file that could not be read are not carried over, so the old file is first kept as "<file>.damaged"; when
-// it cannot be kept, the file is not replaced.
+// ERROR_SUCCESS, the file is replaced by the changed store (ERROR_CANTWRITE when that fails, or when the changed
+// store would be too large to be read again: the file then stays as it was). Lines of a damaged file that could not
+// be read are not carried over, so the old file is first kept as "<file>.damaged"; when it cannot be kept, the file
+// is not replaced.
 LSTATUS ChangeStore(const std::function<LSTATUS(Store&, bool& changed)>& change);
 
 }  // namespace platform::registry

@@ -8,14 +8,6 @@ namespace {
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
-// The index's form of a path: ASCII letters in lower case, as the comparisons fold them.
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower) c = AsciiLower(c);
-    return lower;
-}
-
 }  // namespace
 
 const Value* Key::FindValue(std::string_view name) const
@@ -43,7 +35,7 @@ void Key::SetValue(std::string_view name, DWORD type, std::vector<BYTE> data)
 
 const Store::Node* Store::FindNode(std::string_view path) const
 {
-    const auto found = nodes_.find(Lower(path));
+    const auto found = nodes_.find(AsciiLowerCopy(path));
     return found == nodes_.end() ? nullptr : &found->second;
 }
 
@@ -59,7 +51,7 @@ bool Store::KeyExists(std::string_view path) const { return IsRootPath(path) || 
 
 Store::Node& Store::MakeNodes(const std::string& path)
 {
-    const std::string lower = Lower(path);
+    const std::string lower = AsciiLowerCopy(path);
     auto [made, isNew] = nodes_.try_emplace(lower);
     Node& node = made->second;  // stays where it is while the map grows
     // Upwards, as long as each path is new: a new path is a new child of the one above it.

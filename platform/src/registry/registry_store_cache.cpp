@@ -20,8 +20,6 @@ namespace {
 
 // Longer than the coarse clock that stamps file times ticks (4 ms at most on Linux), with room to spare.
 constexpr long long kSettleNanoseconds = 50'000'000;
-// A damaged store names this many of the lines it skips.
-constexpr std::size_t kProblemsNamed = 10;
 
 long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
@@ -51,12 +49,12 @@ LSTATUS TooLarge(const std::string& path, off_t size)
     return ERROR_BADDB;
 }
 
-void SayDamaged(const std::string& path, const std::vector<std::string>& problems)
+void SayDamaged(const std::string& path, const ParsedStore& parsed)
 {
     std::string words = "is damaged; what cannot be read is skipped:";
-    for (std::size_t i = 0; i < problems.size() && i < kProblemsNamed; ++i) words += "\n  " + problems[i];
-    if (problems.size() > kProblemsNamed)
-        words += "\n  and " + std::to_string(problems.size() - kProblemsNamed) + " more lines";
+    for (const std::string& problem : parsed.problems) words += "\n  " + problem;
+    if (parsed.problemLines > parsed.problems.size())
+        words += "\n  and " + std::to_string(parsed.problemLines - parsed.problems.size()) + " more lines";
     SayOnce(path, "damaged", words);
 }
 
@@ -112,7 +110,8 @@ LSTATUS StoreCache::Refresh(const std::string& path)
 LSTATUS StoreCache::Read(const std::string& path)
 {
     Forget();
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without waiting: a pipe at the store's place, which no program may ever write, opens at once (as no bytes).
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.IsOpen()) {
         if (errno != ENOENT) return Unreadable(path);
         Take(path, {}, std::nullopt, true);
@@ -124,7 +123,7 @@ LSTATUS StoreCache::Read(const std::string& path)
     std::string text;
     if (!ReadFully(fd.Get(), text, static_cast<std::size_t>(info.st_size))) return Unreadable(path);
     ParsedStore parsed = ParseRegistryText(text);
-    if (!parsed.problems.empty()) SayDamaged(path, parsed.problems);
+    if (parsed.problemLines != 0) SayDamaged(path, parsed);
     const FileVersion version(info);
     Take(path, std::move(parsed), version, version.Settled());
     return ERROR_SUCCESS;
@@ -154,6 +153,7 @@ void StoreCache::Replaced()
     }
     // The new file is this process's own, made under the store's lock: nothing else has written it since.
     parsed_.problems.clear();
+    parsed_.problemLines = 0;
     version_ = FileVersion(info);
     settled_ = true;
 }

@@ -22,7 +22,7 @@ public:
     // The store as the file holds it, for a change.
     Store& FileStore() { return parsed_.store; }
     // Whether lines of the file could not be read (and were skipped).
-    bool Damaged() const { return !parsed_.problems.empty(); }
+    bool Damaged() const { return parsed_.problemLines != 0; }
     // What readers see: the file's store with the system's values (registry_system_values.h), which are never
     // written.
     const Store& ReaderView();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 
 #include "ascii_case.h"
 #include "platform/win32_registry.h"
@@ -293,6 +294,41 @@ std::optional<std::string> ParseKeyLine(std::string_view content, std::string& w
     return ParseKeyPath(content.substr(1, close - 1), why);
 }
 
+// Where the values of keys with many of them are, by key and name in lower case.
+using ValueIndex = std::unordered_map<const Key*, std::unordered_map<std::string, std::size_t>>;
+// A key's values are looked through while it has fewer than this, and found through the index from then on.
+constexpr std::size_t kValuesLookedThrough = 16;
+
+// A value read from the file: one named again replaces the one before and keeps its first spelling. A key of many
+// values is read in time in proportion to its size.
+void TakeValue(Key& key, Value value, ValueIndex& index)
+{
+    Value* earlier = nullptr;
+    if (key.values.size() < kValuesLookedThrough) {
+        earlier = key.FindValue(value.name);
+    } else {
+        std::unordered_map<std::string, std::size_t>& positions = index[&key];
+        for (std::size_t i = positions.size(); i < key.values.size(); ++i)
+            positions.try_emplace(AsciiLowerCopy(key.values[i].name), i);
+        const auto [position, isNew] = positions.try_emplace(AsciiLowerCopy(value.name), key.values.size());
+        if (!isNew) earlier = &key.values[position->second];
+    }
+    if (!earlier) {
+        key.values.push_back(std::move(value));
+        return;
+    }
+    earlier->type = value.type;
+    earlier->data = std::move(value.data);
+}
+
+// A line that could not be taken: counted, and named while few are.
+void NoteProblem(ParsedStore& parsed, std::size_t number, std::string_view why)
+{
+    ++parsed.problemLines;
+    if (parsed.problems.size() < kProblemsNamed)
+        parsed.problems.push_back("line " + std::to_string(number) + ": " + std::string(why));
+}
+
 }  // namespace
 
 ParsedStore ParseRegistryText(std::string_view text)
@@ -300,6 +336,7 @@ ParsedStore ParseRegistryText(std::string_view text)
     ParsedStore parsed;
     parsed.store.Reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '[')));
     Key* current = nullptr;  // the key whose values follow
+    ValueIndex valueIndex;
     bool headerSeen = false;
     std::string line;
     std::size_t number = 0;
@@ -310,7 +347,7 @@ ParsedStore ParseRegistryText(std::string_view text)
         const bool first = !headerSeen;
         headerSeen = true;
         if (first && content == kHeader) continue;
-        if (first) parsed.problems.push_back("line " + std::to_string(number) + ": no registry file header");
+        if (first) NoteProblem(parsed, number, "no registry file header");
 
         std::string why;
         if (content.starts_with('[')) {
@@ -319,9 +356,9 @@ ParsedStore ParseRegistryText(std::string_view text)
         } else if (!current) {
             why = "no key before this value";
         } else if (std::optional<Value> value = ParseValueLine(content, why)) {
-            current->SetValue(value->name, value->type, std::move(value->data));
+            TakeValue(*current, std::move(*value), valueIndex);
         }
-        if (!why.empty()) parsed.problems.push_back("line " + std::to_string(number) + ": " + why);
+        if (!why.empty()) NoteProblem(parsed, number, why);
     }
     return parsed;
 }

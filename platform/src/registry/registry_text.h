@@ -20,10 +20,15 @@
 
 namespace platform::registry {
 
+// How many of the lines that could not be read are named.
+constexpr std::size_t kProblemsNamed = 10;
+
 struct ParsedStore {
     Store store;
-    // One entry per line that could not be taken ("line 7: no key before this value"); such lines are skipped.
+    // The first lines that could not be taken ("line 7: no key before this value"), up to kProblemsNamed of them;
+    // such lines are skipped.
     std::vector<std::string> problems;
+    std::size_t problemLines = 0;  // how many lines could not be taken, named or not
 };
 
 ParsedStore ParseRegistryText(std::string_view text);
