@@ -274,6 +274,15 @@ TEST_F(MenuLibraryUpdate, AnUpdateThatCannotBeAppliedLeavesTheLibraryRunning)
          [](const std::string& f) {
              testsupport::WriteFile(f + "Update/Arcade.dat", EmptyArchive("new").substr(0, 15));
          }},
+        {"an archive cut short in its comment",
+         [](const std::string& f) {
+             testsupport::WriteFile(f + "Update/Arcade.dat", EmptyArchive("the new archive").substr(0, 30));
+         }},
+        // The end record found is that of an archive stored in it, with the rest of that member after it.
+        {"an archive cut short after an archive it holds",
+         [](const std::string& f) {
+             testsupport::WriteFile(f + "Update/Arcade.dat", EmptyArchive("") + "the rest of the member");
+         }},
         {"a folder where a staged file goes",
          [](const std::string& f) {
              testsupport::WriteFile(f + "Update/Pages.dat", EmptyArchive("new"));
