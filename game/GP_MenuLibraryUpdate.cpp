@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "GP_Log.h"
 #include "GP_MenuLibrary.h"
+#include "platform/files.h"
+#include "platform/replace_file.h"
 #include "platform/win32_files.h"
 
 namespace {
@@ -22,6 +23,7 @@ bool IsDotEntry(const char* name) { return std::strcmp(name, ".") == 0 || std::s
 constexpr const char* kSwapJournal = "Update.swap";
 constexpr const char* kMovingIn = "moving in";
 constexpr const char* kRestoring = "restoring";
+constexpr std::size_t kLongestStage = 16;
 // The suffixes of the update's temporary files: the journal's, the restore's copies and the backup's copies.
 constexpr const char* kJournalSuffix = ".tmp";
 constexpr const char* kRestoreSuffix = ".restoring";
@@ -29,24 +31,16 @@ constexpr const char* kBackupCopySuffix = ".new";
 
 std::string JournalPath() { return TA_State.libraryFolder + kSwapJournal; }
 
-// Written whole under a temporary name and renamed, so that the journal is there with its stage or not at all.
-bool WriteJournal(const char* stage)
-{
-    const std::string temporary = JournalPath() + kJournalSuffix;
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << stage;
-    out.close();
-    const bool written = !out.fail() && std::rename(temporary.c_str(), JournalPath().c_str()) == 0;
-    if (!written) TA_DeleteFile(temporary);
-    return written;
-}
+// Written whole under a temporary name, synced and renamed, so that the journal is there with its stage or not at
+// all, even after the machine stopped.
+bool WriteJournal(const char* stage) { return platform::ReplaceFileWhole(JournalPath(), stage); }
 
+// The stage the journal notes; empty when there is none, or what is there is no stage this writes.
 std::string ReadJournal()
 {
-    std::ifstream in(JournalPath(), std::ios::binary);
     std::string stage;
-    std::getline(in, stage);
-    return stage;
+    const platform::WholeFile read = platform::ReadWholeFile(JournalPath(), kLongestStage, &stage);
+    return read == platform::WholeFile::Read ? stage : std::string();
 }
 
 void ForgetJournal() { TA_DeleteFile(JournalPath()); }

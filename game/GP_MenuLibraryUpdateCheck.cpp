@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 constexpr std::uintmax_t kRoomToSpare = 1 << 20;
 
 // The end record of a zip archive: its signature ("PK" or "QX" then 5, 6), 22 bytes with the directory's size at
-// 12 and offset at 16, then a comment of at most 65535 bytes.
+// 12, its offset at 16 and the comment's length at 20, then a comment of at most 65535 bytes.
 constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kLongestComment = 0xFFFF;
 
@@ -35,7 +35,9 @@ bool IsEndRecordAt(const unsigned char* at)
     return ((at[0] == 'P' && at[1] == 'K') || (at[0] == 'Q' && at[1] == 'X')) && at[2] == 5 && at[3] == 6;
 }
 
-// True when the archive ends in an end record whose directory lies inside the file: a copy cut short has none.
+// True when the archive ends in an end record: the comment it counts reaches the end of the file exactly, and its
+// directory lies inside the file. A copy cut short has none; the end record of an archive stored in a member is
+// followed by more than its comment.
 bool EndsInEndRecord(const fs::path& path, std::uintmax_t size)
 {
     if (size < kEndRecordSize) return false;
@@ -46,6 +48,8 @@ bool EndsInEndRecord(const fs::path& path, std::uintmax_t size)
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(tail))) return false;
     for (std::size_t at = tail - kEndRecordSize + 1; at-- > 0;) {
         if (!IsEndRecordAt(&bytes[at])) continue;
+        const std::size_t commentLength = bytes[at + 20] | bytes[at + 21] << 8;
+        if (at + kEndRecordSize + commentLength != tail) continue;
         const std::uintmax_t recordOffset = size - tail + at;
         const std::uintmax_t directoryEnd =
             static_cast<std::uintmax_t>(Little32(&bytes[at + 16])) + Little32(&bytes[at + 12]);

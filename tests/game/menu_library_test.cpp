@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DistDir.h"
+#include "FileFaults.h"
 #include "GP_Log.h"
 #include "GP_MenuLibrary.h"
 #include "GP_WindowProc.h"
@@ -206,6 +207,16 @@ protected:
         ClearCalls();
     }
 
+    // For the next case of a table: no library loaded, no files, the binding as the fixture made it.
+    void StartAfresh()
+    {
+        TA_Unload();
+        fs::remove_all(folder);
+        TA_State = TA_Binding{};
+        TA_State.libraryFolder = folder;
+        TA_State.identity = TA_Identity{60, "Velmorine", 4089, 1.0f, 0};
+    }
+
 public:
     // The frame that applies the update, with what it wrote on the terminal.
     std::string DrawAndTellTheTerminal()
@@ -274,6 +285,15 @@ TEST_F(MenuLibraryUpdate, AnUpdateThatCannotBeAppliedLeavesTheLibraryRunning)
          [](const std::string& f) {
              testsupport::WriteFile(f + "Update/Arcade.dat", EmptyArchive("new").substr(0, 15));
          }},
+        {"an archive cut short in its comment",
+         [](const std::string& f) {
+             testsupport::WriteFile(f + "Update/Arcade.dat", EmptyArchive("the new archive").substr(0, 30));
+         }},
+        // The end record found is that of an archive stored in it, with the rest of that member after it.
+        {"an archive cut short after an archive it holds",
+         [](const std::string& f) {
+             testsupport::WriteFile(f + "Update/Arcade.dat", EmptyArchive("") + "the rest of the member");
+         }},
         {"a folder where a staged file goes",
          [](const std::string& f) {
              testsupport::WriteFile(f + "Update/Pages.dat", EmptyArchive("new"));
@@ -306,11 +326,7 @@ TEST_F(MenuLibraryUpdate, AnUpdateThatCannotBeAppliedLeavesTheLibraryRunning)
         if (fs::is_regular_file(folder + "Pages.dat")) {
             EXPECT_EQ(testsupport::ReadFile(folder + "Pages.dat"), EmptyArchive("old"));
         }
-        TA_Unload();
-        fs::remove_all(folder);
-        TA_State = TA_Binding{};
-        TA_State.libraryFolder = folder;
-        TA_State.identity = TA_Identity{60, "Velmorine", 4089, 1.0f, 0};
+        StartAfresh();
     }
 }
 
@@ -347,21 +363,33 @@ TEST_F(MenuLibraryUpdate, AReadOnlyLibraryFolderLeavesTheArcadeRunning)
 
 // The journal of the swap cannot be written (a folder has its name): no file moves, and the next frame hears of a
 // failed update.
+// The journal is written as the game's own files are (whole, synced, through the file layer): a folder in its place,
+// or a disk without room for it, and nothing moves.
 TEST_F(MenuLibraryUpdate, ASwapThatCannotKeepItsJournalMovesNothing)
 {
-    StartSessionThatAsksForAnUpdate();
-    testsupport::WriteFile(folder + "Update/Pages.dat", EmptyArchive("new"));
-    testsupport::WriteFile(folder + "Pages.dat", EmptyArchive("old"));
-    fs::create_directories(folder + "Update.swap");
-
-    TA_DrawNextFrame(nullptr, 0, 2, 0);
-    const std::string calls = Calls();
-    EXPECT_NE(calls.find("Initialize 60 4089 6\nSetPalette 7\nEnterMenuSession 1 640 480\nDraw 1 1\n"),
-              std::string::npos)
-        << calls;
-    EXPECT_EQ(testsupport::ReadFile(folder + "Pages.dat"), EmptyArchive("old"));
-    EXPECT_FALSE(fs::exists(folder + "Update"));
-    EXPECT_FALSE(TA_State.unusable);
+    const platform::FileFaultHook noRoomForTheJournal = [](const char* path, platform::FileAccess access) {
+        return access == platform::FileAccess::Write && testsupport::EndsWith(path, "/Update.swap") ? ENOSPC : 0;
+    };
+    for (const bool folderInItsPlace : {true, false}) {
+        SCOPED_TRACE(folderInItsPlace ? "a folder in its place" : "no room for it");
+        StartSessionThatAsksForAnUpdate();
+        testsupport::WriteFile(folder + "Update/Pages.dat", EmptyArchive("new"));
+        testsupport::WriteFile(folder + "Pages.dat", EmptyArchive("old"));
+        if (folderInItsPlace) fs::create_directories(folder + "Update.swap");
+        {
+            testsupport::FileFaults faults(folderInItsPlace ? nullptr : noRoomForTheJournal);
+            TA_DrawNextFrame(nullptr, 0, 2, 0);
+        }
+        const std::string calls = Calls();
+        EXPECT_NE(calls.find("Initialize 60 4089 6\nSetPalette 7\nEnterMenuSession 1 640 480\nDraw 1 1\n"),
+                  std::string::npos)
+            << calls;
+        EXPECT_EQ(testsupport::ReadFile(folder + "Pages.dat"), EmptyArchive("old"));
+        EXPECT_FALSE(fs::exists(folder + "Update"));
+        EXPECT_FALSE(fs::exists(folder + "Update.swap.tmp"));
+        EXPECT_FALSE(TA_State.unusable);
+        StartAfresh();
+    }
 }
 
 // The new library loads but does not start, and neither does its backup.
