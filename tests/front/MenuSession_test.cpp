@@ -120,6 +120,32 @@ TEST_F(Session, ASecondSessionOfTheSameSizeKeepsItsSurfacesAndDrawsItsFirstFrame
     EXPECT_EQ(state.OffsetX, 160);
 }
 
+// A host that enters the menu again before its session completed is told so, and gets one session: the running one
+// ends first, and the new one draws and completes as any other, at the same size or another.
+TEST_F(Session, EnteringAgainWhileASessionRunsEndsTheRunningOneFirst)
+{
+    struct Case {
+        int width, height;
+        int returnX, returnY;  // "Return to Velmorine" at the design's (804, 728), scaled
+    };
+    for (const Case& c : {Case{640, 480, 520, 462}, Case{800, 600, 650, 578}}) {
+        SCOPED_TRACE(c.width);
+        EnterAndDrawFirstFrame();
+        debugOutput.clear();
+        ASSERT_EQ(TA_EnterMenuSession(1, c.width, c.height), TA_ERROR_CODE_NONE);
+        MakeHost(c.width, c.height);
+        Draw();
+        EXPECT_NE(debugOutput.find("TA_EnterMenuSession: The menu session is still running"), std::string::npos)
+            << debugOutput;
+        int sessionWindows = 0;
+        for (CJWindow* child = GetArcadeState().ScreenWindow->GetFirstChild(); child; child = child->GetNextSibling())
+            ++sessionWindows;
+        EXPECT_EQ(sessionWindows, 1);
+        Click(c.returnX, c.returnY);
+        EXPECT_EQ(TA_IsTheMenuSessionComplete(), 1);
+    }
+}
+
 TEST_F(Session, ASessionStartsWithThePointerWhereTheSystemCursorIsAndItsLookThere)
 {
     EnterAndDrawFirstFrame();
