@@ -69,7 +69,9 @@ TEST_F(ShippedPages, EveryPageShowsGoesBackAndTakesEscapeWithoutAFault)
             EXPECT_EQ(Shown(), page);
             Manager().BackToPreviousPage();
             Draw();
-            if (before != page) EXPECT_EQ(Shown(), before) << page << ", back";
+            if (before != page) {
+                EXPECT_EQ(Shown(), before) << page << ", back";
+            }
             Manager().BackToPreviousPage();
             Draw();
             EXPECT_EQ(Shown(), page) << page << ", back twice";
