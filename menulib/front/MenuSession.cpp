@@ -114,6 +114,11 @@ TA_ResultCode16 TA_EnterMenuSession(std::int16_t menuType, int menuWidthInPixels
     // library runs the pages of one session at a time over its one screen window.
     if (state.SessionRunning) state.EndMenuSession();
     if (state.FirstSessionPending) {
+        // A start after an earlier one of the same load finds that start's screen window and surface, built over
+        // the fonts and pictures that the load below frees: they go first and are built anew over the new ones.
+        if (state.ScreenWindow) state.ScreenWindow->Close();
+        state.ScreenWindow = nullptr;
+        state.ScreenSurface.reset();
         state.FirstSessionPending = false;
         LoadSharedResources();
     }
