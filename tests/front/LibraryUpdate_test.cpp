@@ -133,6 +133,19 @@ TEST_F(LibraryUpdate, ANewerSharedChannelIsStagedAlone)
     EXPECT_EQ(FilesIn("Backup"), (Names{"Arcade.dat", "TollarineArcade.so"}));
 }
 
+// A program files folder whose name does not fit the 260 bytes it is read into cannot be read: the check never
+// works in a folder named by the name cut short, which is another folder (here one it would make).
+TEST_F(LibraryUpdate, AProgramFilesFolderNameTooLongToReadIsNeverCutShort)
+{
+    std::string programFiles = root / "";
+    for (char letter : {'p', 'q', 'r', 's', 't'}) programFiles += std::string(60, letter) + "/";
+    programFiles += "Program Files";
+    ::setenv("VEL_PROGRAM_FILES_DIR", programFiles.c_str(), 1);
+    UseSmallLibraryFile();
+    EXPECT_FALSE(CheckLibraryFileUpdate());
+    EXPECT_FALSE(fs::exists(programFiles.substr(0, 259) + "/TollarineArcade"));
+}
+
 TEST_F(LibraryUpdate, ANewerLocalCopyIsPassedOnToTheSharedFolderWhole)
 {
     UseSmallLibraryFile();
