@@ -1,6 +1,8 @@
 // The step-by-step request of the HTTP service: the status callback on the table's thread, and on the menu's
 // thread the starts, the polls and the state machine that issues one WinINet call after another until one
 // pends.
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -75,6 +77,8 @@ void SetStatusText(const HttpStatusRecord& record, CString& text)
 
 // A content length of 0 is treated as unknown.
 std::int64_t UsableContentLength(long long length) { return length > 0 ? length : -1; }
+
+bool IsHttpsUrl(const CString& url) { return strncasecmp(url.GetText(), "https://", 8) == 0; }
 
 }  // namespace
 
@@ -351,7 +355,10 @@ void HttpService::EndRequest(bool cancelled)
         redirects = channel.redirectCount;
         target = channel.redirect;
     }
-    if (m_lastResult || cancelled || m_isRetry || redirects == 0 || !m_file) {
+    // A request begun over https is not retried at a target of another scheme: the table refused to follow it
+    // there, so that what the request fetches comes from a server whose certificate was checked.
+    const bool leavesHttps = IsHttpsUrl(m_url) && !IsHttpsUrl(target);
+    if (m_lastResult || cancelled || m_isRetry || redirects == 0 || !m_file || leavesHttps) {
         RememberEnd(m_requestId, m_lastResult);
         return;
     }

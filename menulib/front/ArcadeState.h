@@ -77,7 +77,7 @@ public:
     PtrArray PendingObjects;  // of CObject*, owned through EndMenuSession
     bool SystemUpdateRequired = false;
     bool DoneFirstSharedUpdate = false;
-    // A check for updated library files failed in this library's lifetime: it is not tried again before the next
+    // A check for updated library files failed since the library's start: it is not tried again before the next
     // start, so a failing copy is never repeated every frame.
     bool UpdateCheckFailed = false;
 };

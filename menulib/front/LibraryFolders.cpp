@@ -32,8 +32,10 @@ CString GetProgramFilesFolder()
     CString folder;
     if (!RegReadMachineString("SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", &folder))
         return CString();
-    // The value is read into a buffer of 260 bytes.
-    return folder.Left(kProgramFilesBufferSize - 1);
+    // The value is read into a buffer of 260 bytes: a longer one cannot be read, as the name cut to the buffer
+    // would be another folder's.
+    if (folder.GetLength() >= kProgramFilesBufferSize) return CString();
+    return folder;
 }
 
 CString GetInstallFolder()

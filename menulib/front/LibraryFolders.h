@@ -6,7 +6,8 @@
 CString GetRegistryRootKey();
 // The root key followed by the application's ID in decimal.
 CString GetApplicationRegistryKey(int applicationID);
-// "ProgramFilesDir" of HKEY_LOCAL_MACHINE "SOFTWARE\Microsoft\Windows\CurrentVersion"; empty when unreadable.
+// "ProgramFilesDir" of HKEY_LOCAL_MACHINE "SOFTWARE\Microsoft\Windows\CurrentVersion"; empty when unreadable or
+// too long for its 260-byte buffer.
 CString GetProgramFilesFolder();
 // The program files folder (or "C:\Program Files") followed by "\TollarineArcade".
 CString GetInstallFolder();

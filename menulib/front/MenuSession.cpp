@@ -37,6 +37,8 @@ constexpr const char* kBadSizeText =
     "The menu can not be entered: its width and height must be greater than 0 and at most 8192.";
 constexpr const char* kNotInitializedText =
     "TA_EnterMenuSession: Must call TA_Initialize before calling this function.";
+constexpr const char* kSessionRunningText =
+    "TA_EnterMenuSession: The menu session is still running: it is ended and a new one entered.";
 
 CFont* g_sessionFont = nullptr;
 
@@ -98,16 +100,25 @@ TA_ResultCode16 TA_EnterMenuSession(std::int16_t menuType, int menuWidthInPixels
     ReportAPIUsageError(widthFits, "TA_EnterMenuSession: Invalid 'MenuWidthInPixels' parameter.");
     ReportAPIUsageError(heightFits, "TA_EnterMenuSession: Invalid 'MenuHeightInPixels' parameter.");
     ReportAPIUsageError(state.Initialized, kNotInitializedText);
+    ReportAPIUsageError(!state.SessionRunning, kSessionRunningText);
     state.SessionEntered = true;
     state.AnySessionEntered = true;
     if (menuType != kMenuTypeReferral) return FailWith(TA_ERROR_CODE_MENU_NOT_AVAILABLE, kMenuNotAvailableText);
-    // An empty area has no layout, an area past any screen's would take minutes to lay out, and without a successful start the shared resources cannot be loaded: the
-    // host stays on its own pages.
+    // An empty area has no layout, an area past any screen's would take minutes to lay out, and without a successful
+    // start the shared resources cannot be loaded: the host stays on its own pages.
     if (!widthFits || !heightFits) return FailWith(TA_ERROR_CODE_MENU_NOT_AVAILABLE, kBadSizeText);
     if (!state.Initialized || !state.InitializeSucceeded)
         return FailWith(TA_ERROR_CODE_PROBLEM_INITIALIZING_DLL, kNotInitializedText);
 
+    // A session entered again before it completed ends first, as its own return to the host would end it: the
+    // library runs the pages of one session at a time over its one screen window.
+    if (state.SessionRunning) state.EndMenuSession();
     if (state.FirstSessionPending) {
+        // A start after an earlier one of the same load finds that start's screen window and surface, built over
+        // the fonts and pictures that the load below frees: they go first and are built anew over the new ones.
+        if (state.ScreenWindow) state.ScreenWindow->Close();
+        state.ScreenWindow = nullptr;
+        state.ScreenSurface.reset();
         state.FirstSessionPending = false;
         LoadSharedResources();
     }

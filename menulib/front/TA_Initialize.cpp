@@ -104,6 +104,8 @@ TA_ResultCode16 TA_Initialize(int applicationID, const char* applicationName, in
     GetAPIState().lastErrorText = nullptr;
     state.Initializing = true;
     state.InitializeSucceeded = false;
+    // A check of the library's files that failed before this start is made again from now on.
+    state.UpdateCheckFailed = false;
 
     state.LibVersion = libVersion;
     if (libVersion < kOldestLibVersion) {

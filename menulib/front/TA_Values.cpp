@@ -68,7 +68,9 @@ const char* TA_GetLastErrorInformation()
 const char* TA_GetDLLVersionAsString()
 {
     static CString version;
-    version = GetDLLVersionText();
+    // Set again only when the text changes, so that the characters a caller was handed before stay valid.
+    const CString text = GetDLLVersionText();
+    if (version != text) version = text;
     return version.GetText();
 }
 

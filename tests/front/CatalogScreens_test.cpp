@@ -31,7 +31,6 @@ protected:
         Session::SetUp();
         EnterAndDrawFirstFrame();
     }
-    static FormManager& Manager() { return *FormManager::GetCurrent(); }
     // The pointer moves there (with the left button held when asked).
     static void PointAt(int x, int y, WPARAM keys = 0)
     {

@@ -137,6 +137,18 @@ TEST_F(Exports, AtDebugMode4EveryExportLogsItsEntryAndItsEnd)
     library.ShutDown();
 }
 
+// A host may keep the version text it was handed: the next request of it leaves that text readable. (The sanitizer
+// build stops at any read of a freed one.)
+TEST_F(Exports, TheVersionTextHandedOutStaysReadableAfterTheNextRequest)
+{
+    LoadedLibrary library(LibraryPath());
+    const auto version = library.Export<tadll_GetDLLVersionAsString_fn>("tadll_GetDLLVersionAsString");
+    const char* first = version();
+    const char* second = version();
+    EXPECT_STREQ(first, "Tollarine Arcade DLL Version 1.0 Build 3");
+    EXPECT_STREQ(second, first);
+}
+
 TEST_F(Exports, AStringValueIsACopyKeptUntilTheNextRequest)
 {
     LoadedLibrary library(LibraryPath());

@@ -6,9 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "LoopbackHttpServer.h"
 #include "SessionFixture.h"
@@ -73,25 +71,12 @@ protected:
         arcade = testsupport::ReadFile(folder + "Arcade.dat");
     }
 
-    static FormManager& Manager() { return *FormManager::GetCurrent(); }
-    static std::string CurrentPage() { return Manager().GetCurrentPage()->GetControlName().GetText(); }
-
     // The page's download fetches from this address.
     static void FetchFrom(const std::string& url)
     {
         auto* download = Manager().FindControlOfClass<CFormWebDownloadURLControl>("Arcade Update Download");
         ASSERT_NE(download, nullptr);
         download->GetClassInfo()->FindProperty("Source URL")->SetFromText(download, url.c_str(), nullptr);
-    }
-
-    // Frames until the page is no longer the update page, for at most a few seconds of the transfer's own time.
-    void DrawWhileTheUpdatePageShows()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (CurrentPage() == "Arcade Update" && std::chrono::steady_clock::now() < deadline) {
-            Draw();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
     }
 
     // Nothing of the update is left, and the library's files are as they were.
@@ -124,7 +109,7 @@ TEST_F(UpdatePage, AnUpdateThatCannotBeFetchedEndsOnTheFailurePageWhichLeadsBack
         SCOPED_TRACE(c.name);
         FetchFrom(c.url);
         Manager().SwitchPage("Arcade Update");
-        DrawWhileTheUpdatePageShows();
+        DrawWhile([] { return CurrentPage() == "Arcade Update"; });
         EXPECT_EQ(CurrentPage(), "LastUpdateFailed");
         ExpectNothingChanged();
         Click(160 + 10, 137 + 5);  // "Back to the arcade" at design (260, 220), 0.625 of it in the host
@@ -141,11 +126,7 @@ TEST_F(UpdatePage, ALeftDownloadLeavesNothingBehind)
     server.Push({.body = std::string(64 * 1024, 'u'), .pieceBytes = 1024, .pieceMs = 20});
     FetchFrom(server.Base() + "/Update/Update.qxd");
     Manager().SwitchPage("Arcade Update");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (server.Targets().empty() && std::chrono::steady_clock::now() < deadline) {
-        Draw();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    DrawWhile([&server] { return server.Targets().empty(); });
     Draw();
     Manager().SwitchPage("Front Page");
     Draw();

@@ -133,6 +133,19 @@ TEST_F(LibraryUpdate, ANewerSharedChannelIsStagedAlone)
     EXPECT_EQ(FilesIn("Backup"), (Names{"Arcade.dat", "TollarineArcade.so"}));
 }
 
+// A program files folder whose name does not fit the 260 bytes it is read into cannot be read: the check never
+// works in a folder named by the name cut short, which is another folder (here one it would make).
+TEST_F(LibraryUpdate, AProgramFilesFolderNameTooLongToReadIsNeverCutShort)
+{
+    std::string programFiles = root / "";
+    for (char letter : {'p', 'q', 'r', 's', 't'}) programFiles += std::string(60, letter) + "/";
+    programFiles += "Program Files";
+    ::setenv("VEL_PROGRAM_FILES_DIR", programFiles.c_str(), 1);
+    UseSmallLibraryFile();
+    EXPECT_FALSE(CheckLibraryFileUpdate());
+    EXPECT_FALSE(fs::exists(programFiles.substr(0, 259) + "/TollarineArcade"));
+}
+
 TEST_F(LibraryUpdate, ANewerLocalCopyIsPassedOnToTheSharedFolderWhole)
 {
     UseSmallLibraryFile();
@@ -177,23 +190,35 @@ TEST_F(LibraryUpdate, AFailedCopyLeavesNothingStagedOrBackedUpAndTheSharedPairWh
 
 // The check runs every frame: a copy that fails (here the archive's, as on a shared folder with room for the library
 // file only) is told once and not tried again before the next start, instead of copying the library every frame.
+// The next start may be of a new load of the library or of the same one (the host shut it down and started it again).
 TEST_F(LibraryUpdate, AFailedCheckIsToldOnceAndTriedAgainOnlyAtTheNextStart)
 {
-    UseSmallLibraryFile();
-    ShareArcade(0, "older shared library");
-    fs::create_directories(shared + "Arcade.dat.new");
-    EXPECT_FALSE(CheckLibraryFileUpdate());
-    fs::remove_all(shared + "Arcade.dat.new");
-    EXPECT_FALSE(CheckLibraryFileUpdate());
-    EXPECT_EQ(testsupport::ReadFile(shared + "TollarineArcade.so"), "older shared library");
-    const std::string told = "could not be passed on to the shared folder";
-    EXPECT_NE(debugOutput.find(told), std::string::npos) << debugOutput;
-    EXPECT_EQ(debugOutput.find(told), debugOutput.rfind(told)) << debugOutput;
+    const struct {
+        const char* load;
+        void (*restart)();
+    } cases[] = {
+        {"a new load", [] { ResetLibraryState(); }},
+        {"the same load", [] { TA_ShutDown(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.load);
+        debugOutput.clear();
+        UseSmallLibraryFile();
+        ShareArcade(0, "older shared library");
+        fs::create_directories(shared + "Arcade.dat.new");
+        EXPECT_FALSE(CheckLibraryFileUpdate());
+        fs::remove_all(shared + "Arcade.dat.new");
+        EXPECT_FALSE(CheckLibraryFileUpdate());
+        EXPECT_EQ(testsupport::ReadFile(shared + "TollarineArcade.so"), "older shared library");
+        const std::string told = "could not be passed on to the shared folder";
+        EXPECT_NE(debugOutput.find(told), std::string::npos) << debugOutput;
+        EXPECT_EQ(debugOutput.find(told), debugOutput.rfind(told)) << debugOutput;
 
-    ResetLibraryState();
-    ASSERT_EQ(Start(), TA_ERROR_CODE_NONE);
-    EXPECT_FALSE(CheckLibraryFileUpdate());
-    EXPECT_EQ(testsupport::ReadFile(shared + "TollarineArcade.so"), "local library");
+        c.restart();
+        ASSERT_EQ(Start(), TA_ERROR_CODE_NONE);
+        EXPECT_FALSE(CheckLibraryFileUpdate());
+        EXPECT_EQ(testsupport::ReadFile(shared + "TollarineArcade.so"), "local library");
+    }
 }
 
 // Runs the check with every file write cut short at that size; exits with 0 when it answered true.

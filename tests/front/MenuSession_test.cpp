@@ -6,6 +6,7 @@
 #include "foundation/FolderCollection.h"
 #include "frames/DirtyRectFrame.h"
 #include "front/MenuLayout.h"
+#include "front/MenuSession.h"
 #include "ui/Button.h"
 #include "ui/ScreenWindow.h"
 #include "ui/ToolkitStatics.h"
@@ -118,6 +119,49 @@ TEST_F(Session, ASecondSessionOfTheSameSizeKeepsItsSurfacesAndDrawsItsFirstFrame
     ASSERT_EQ(TA_EnterMenuSession(1, 1280, 720), TA_ERROR_CODE_NONE);
     EXPECT_EQ(state.ScreenSurface->GetWidth(), 960);
     EXPECT_EQ(state.OffsetX, 160);
+}
+
+// A host may shut the library down and start it again without unloading it: the next session is built over the fonts
+// and pictures that start loads, not over those of the start before, which the load frees. (The sanitizer build
+// stops at any use of the freed ones.)
+TEST_F(Session, ASessionAfterASecondStartOfTheSameLoadIsBuiltOverItsNewResources)
+{
+    EnterAndDrawFirstFrame();
+    Click(520, 462);  // "Return to Velmorine"
+    ASSERT_EQ(TA_IsTheMenuSessionComplete(), 1);
+    TA_ShutDown();
+    ASSERT_EQ(Start(), TA_ERROR_CODE_NONE);
+
+    EnterAndDrawFirstFrame();
+    EXPECT_EQ(GetArcadeState().ScreenWindow->GetFont(), GetSessionFont());
+    Click(520, 462);
+    EXPECT_EQ(TA_IsTheMenuSessionComplete(), 1);
+}
+
+// A host that enters the menu again before its session completed is told so, and gets one session: the running one
+// ends first, and the new one draws and completes as any other, at the same size or another.
+TEST_F(Session, EnteringAgainWhileASessionRunsEndsTheRunningOneFirst)
+{
+    struct Case {
+        int width, height;
+        int returnX, returnY;  // "Return to Velmorine" at the design's (804, 728), scaled
+    };
+    for (const Case& c : {Case{640, 480, 520, 462}, Case{800, 600, 650, 578}}) {
+        SCOPED_TRACE(c.width);
+        EnterAndDrawFirstFrame();
+        debugOutput.clear();
+        ASSERT_EQ(TA_EnterMenuSession(1, c.width, c.height), TA_ERROR_CODE_NONE);
+        MakeHost(c.width, c.height);
+        Draw();
+        EXPECT_NE(debugOutput.find("TA_EnterMenuSession: The menu session is still running"), std::string::npos)
+            << debugOutput;
+        int sessionWindows = 0;
+        for (CJWindow* child = GetArcadeState().ScreenWindow->GetFirstChild(); child; child = child->GetNextSibling())
+            ++sessionWindows;
+        EXPECT_EQ(sessionWindows, 1);
+        Click(c.returnX, c.returnY);
+        EXPECT_EQ(TA_IsTheMenuSessionComplete(), 1);
+    }
 }
 
 TEST_F(Session, ASessionStartsWithThePointerWhereTheSystemCursorIsAndItsLookThere)

@@ -1,10 +1,15 @@
 // A menu session of the library linked into the test program, over the library folder the build writes: the
 // library started, then a session entered at a size, drawn into a host buffer of the test's own.
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "InProcessLibrary.h"
+#include "forms/FormManager.h"
 #include "front/FrameClock.h"
 #include "platform/win32_messages.h"
 #include "platform/win32_window.h"
@@ -54,6 +59,22 @@ protected:
         ASSERT_EQ(TA_EnterMenuSession(1, width, height), TA_ERROR_CODE_NONE);
         MakeHost(width, height);
         Draw();
+    }
+    // The form manager of the running session, and the name of the page it shows ("-" for none).
+    static FormManager& Manager() { return *FormManager::GetCurrent(); }
+    static std::string CurrentPage()
+    {
+        const CFormControl* page = Manager().GetCurrentPage();
+        return page ? page->GetControlName().GetText() : "-";
+    }
+    // Frames while the condition holds, for at most 10 seconds: a web transfer runs on its own clock.
+    void DrawWhile(const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (condition() && std::chrono::steady_clock::now() < deadline) {
+            Draw();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     // A 16-bit host buffer of width x height (pitch in bytes), drawn frame by frame; 20 ms pass before each.
     void Draw(std::int16_t drawType = TA_DRAW_TYPE_MINIMAL, std::int16_t bufferMode = 2)

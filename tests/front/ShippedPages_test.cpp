@@ -3,9 +3,7 @@
 // and Back again, Escape on each, and a frame drawn after each step. The sanitizer build checks that no step
 // touches freed or overflowing memory. (The shipped form has no modal page.)
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "LoopbackHttpServer.h"
@@ -28,18 +26,12 @@ protected:
         GetManagerData()->m_URLRoot = (server.Base() + "/").c_str();
         EnterAndDrawFirstFrame();
     }
-    static FormManager& Manager() { return *FormManager::GetCurrent(); }
     static std::vector<std::string> PageNames()
     {
         std::vector<std::string> names;
         const CForm& form = *Manager().GetFormInUse();
         for (int i = 0; i < form.GetPageCount(); ++i) names.push_back(form.GetPage(i)->GetControlName().GetText());
         return names;
-    }
-    static std::string Shown()
-    {
-        const CFormControl* page = Manager().GetCurrentPage();
-        return page ? page->GetControlName().GetText() : "-";
     }
 
     testsupport::LoopbackHttpServer server{64};
@@ -49,11 +41,7 @@ TEST_F(ShippedPages, EveryPageShowsGoesBackAndTakesEscapeWithoutAFault)
 {
     // The update page's transfer reaches a server of the test's own, which has nothing for it.
     Manager().SwitchPage("Arcade Update");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (server.Targets().empty() && std::chrono::steady_clock::now() < deadline) {
-        Draw();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    DrawWhile([this] { return server.Targets().empty(); });
     ASSERT_FALSE(server.Targets().empty());
     EXPECT_EQ(server.Targets().front(), "/Update/Update.qxd");
     Draw();
@@ -63,16 +51,18 @@ TEST_F(ShippedPages, EveryPageShowsGoesBackAndTakesEscapeWithoutAFault)
     ASSERT_EQ(pages.size(), 7u);
     for (int pass = 0; pass < 2; ++pass, std::reverse(pages.begin(), pages.end())) {
         for (const std::string& page : pages) {
-            const std::string before = Shown();
+            const std::string before = CurrentPage();
             Manager().SwitchPage(page.c_str());
             Draw();
-            EXPECT_EQ(Shown(), page);
+            EXPECT_EQ(CurrentPage(), page);
             Manager().BackToPreviousPage();
             Draw();
-            if (before != page) EXPECT_EQ(Shown(), before) << page << ", back";
+            if (before != page) {
+                EXPECT_EQ(CurrentPage(), before) << page << ", back";
+            }
             Manager().BackToPreviousPage();
             Draw();
-            EXPECT_EQ(Shown(), page) << page << ", back twice";
+            EXPECT_EQ(CurrentPage(), page) << page << ", back twice";
             ASSERT_TRUE(GetArcadeState().SessionRunning) << page;
         }
     }

@@ -237,6 +237,26 @@ TEST_F(HttpMachine, ARedirectedRequestThatFailsIsRetriedOnceAsAGetOfTheTarget)
     EXPECT_EQ(fake.Count("InternetOpenUrlA"), 1);
 }
 
+// A request begun over https stays on https: a redirect to plain http, which the table does not follow, is not
+// fetched by the retry either (the menu library's update takes code this way).
+TEST_F(HttpMachine, ARequestBegunOverHttpsIsNotRetriedAtAPlainHttpTarget)
+{
+    struct Case {
+        const char* target;
+        int retries;
+    };
+    for (const Case& c : {Case{"http://host/new", 0}, Case{"HTTPS://host/new", 1}}) {
+        fake.calls.clear();
+        fake.Script("InternetReadFile", {Answer::Pending, Answer::Fail, Answer::Fail});
+        ASSERT_TRUE(service.StartGet("https://host/old", &file, true, nullptr));
+        fake.PostText(INTERNET_STATUS_REDIRECT, c.target);
+        fake.CompleteRead("");
+        EXPECT_TRUE(PollToEnd());
+        EXPECT_FALSE(service.LastResult());
+        EXPECT_EQ(fake.Count(std::string("InternetOpenUrlA ") + c.target), c.retries) << c.target;
+    }
+}
+
 TEST_F(HttpMachine, ALongRedirectTargetIsRetriedWhole)
 {
     const std::string target = "http://host/" + std::string(600, 'p');
