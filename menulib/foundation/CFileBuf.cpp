@@ -113,6 +113,13 @@ void CFileBuf::SetSize(int size)
     m_last = LastAccess::None;
 }
 
+bool CFileBuf::FlushToDisk()
+{
+    if (!m_file) return true;
+    m_last = LastAccess::None;
+    return std::fflush(m_file.get()) == 0 && ::fsync(fileno(m_file.get())) == 0;
+}
+
 void CFileBuf::Close()
 {
     m_file.reset();
