@@ -113,12 +113,14 @@ void CFileBuf::SetSize(int size)
     m_last = LastAccess::None;
 }
 
-bool CFileBuf::FlushToDisk()
+bool CFileBuf::Flush()
 {
     if (!m_file) return true;
     m_last = LastAccess::None;
-    return std::fflush(m_file.get()) == 0 && ::fsync(fileno(m_file.get())) == 0;
+    return std::fflush(m_file.get()) == 0;
 }
+
+bool CFileBuf::FlushToDisk() { return Flush() && (!m_file || ::fsync(fileno(m_file.get())) == 0); }
 
 void CFileBuf::Close()
 {

@@ -2,11 +2,9 @@
 // download, one outcome per transfer, the destinations refused, a refused start, a page closed mid-transfer, the
 // server's reply to a post; and one download through a form from a loopback server.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "FileSizeLimit.h"
 #include "FormsFixture.h"
 #include "LoopbackHttpServer.h"
 #include "TempDir.h"
@@ -265,30 +264,6 @@ TEST_F(WebControlsTest, AFailedDownloadFiresItsFailureOnceAndKeepsTheFileItWould
     EXPECT_EQ(FilesIn("Arcade/Downloads"), std::vector<std::string>{"file.bin"});
 }
 
-// While it lives, a regular file takes no byte past the first few: a disk that is full from there on. Any other
-// write to a file then fails too, so it is held only over the frame that ends a transfer.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : m_signal(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_signal)(int);
-};
-
 // The body is still in the C runtime's buffer when the request ends, and the disk cannot take it: the download
 // fails and the file it would replace stays, rather than a cut file taking its name.
 TEST_F(WebControlsTest, ADownloadWhoseLastBytesDoNotReachTheDiskFails)
@@ -298,7 +273,7 @@ TEST_F(WebControlsTest, ADownloadWhoseLastBytesDoNotReachTheDiskFails)
     service->body = std::string(1000, 'x');
     ASSERT_TRUE(StartDownload());
     {
-        const FileSizeLimit diskFull(100);
+        const testsupport::FileSizeLimit diskFull(100);
         Frame();
     }
     for (int i = 0; i < 2; ++i) Frame();
