@@ -83,6 +83,8 @@ bool CFile::Close()
         m_flags &= ~kFileCompressed;
         m_targetPath.Empty();
     }
+    // Bytes the stream still holds that cannot be written now are lost: the write has failed.
+    if ((m_flags & kFileWrite) && !m_stream->Flush()) ok = false;
     DropStream();
     return ok;
 }

@@ -16,7 +16,7 @@ public:
     CFile() = default;
     virtual ~CFile();
     // Closes the stream. For a compressed write the collected bytes go into the target file now: false when
-    // they could not be written there.
+    // they could not be written there. False too when the last bytes written to a disk file cannot reach it.
     virtual bool Close();
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;

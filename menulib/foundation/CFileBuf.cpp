@@ -113,6 +113,15 @@ void CFileBuf::SetSize(int size)
     m_last = LastAccess::None;
 }
 
+bool CFileBuf::Flush()
+{
+    if (!m_file) return true;
+    m_last = LastAccess::None;
+    return std::fflush(m_file.get()) == 0;
+}
+
+bool CFileBuf::FlushToDisk() { return Flush() && (!m_file || ::fsync(fileno(m_file.get())) == 0); }
+
 void CFileBuf::Close()
 {
     m_file.reset();

@@ -38,6 +38,11 @@ public:
     virtual int Size();
     virtual void SetSize(int size);
     virtual void Close();
+    // Hands the bytes the C runtime still holds to the system, so that a full disk is told now rather than lost at
+    // the close; false when they cannot be written. A stream without a disk file has nothing to hand on.
+    bool Flush();
+    // Flush, and the system keeps the file on the disk (a crash from then on loses none of it).
+    bool FlushToDisk();
     virtual bool CanSkip() const { return false; }
     virtual const void* Skip(int n) { return nullptr; }
     virtual void* DetachBuffer() { return nullptr; }

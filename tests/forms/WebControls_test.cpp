@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "FileSizeLimit.h"
 #include "FormsFixture.h"
 #include "LoopbackHttpServer.h"
 #include "TempDir.h"
@@ -257,6 +258,25 @@ TEST_F(WebControlsTest, AFailedDownloadFiresItsFailureOnceAndKeepsTheFileItWould
     service->result = false;
     ASSERT_TRUE(StartDownload());
     for (int i = 0; i < 4; ++i) Frame();
+    EXPECT_EQ(JoinedLog(), "failed");
+    EXPECT_EQ(ReadWhole("Arcade/Downloads/file.bin"), "the old file");
+    FinishFileRemovals();
+    EXPECT_EQ(FilesIn("Arcade/Downloads"), std::vector<std::string>{"file.bin"});
+}
+
+// The body is still in the C runtime's buffer when the request ends, and the disk cannot take it: the download
+// fails and the file it would replace stays, rather than a cut file taking its name.
+TEST_F(WebControlsTest, ADownloadWhoseLastBytesDoNotReachTheDiskFails)
+{
+    ShowPage();
+    testsupport::WriteFile("Arcade/Downloads/file.bin", "the old file");
+    service->body = std::string(1000, 'x');
+    ASSERT_TRUE(StartDownload());
+    {
+        const testsupport::FileSizeLimit diskFull(100);
+        Frame();
+    }
+    for (int i = 0; i < 2; ++i) Frame();
     EXPECT_EQ(JoinedLog(), "failed");
     EXPECT_EQ(ReadWhole("Arcade/Downloads/file.bin"), "the old file");
     FinishFileRemovals();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "FoundationFixture.h"
 #include "TestClasses.h"
 #include "foundation/CFile.h"
@@ -124,6 +125,29 @@ TEST_F(FileTest, ACompressedWriteThatCannotReachItsTargetReportsIt)
     ASSERT_TRUE(out.Open("made/folder/x.bin", kFileCreate | kFileWrite | kFileCompressed | kFileMakeFolders));
     out.Write("data", 4);
     EXPECT_TRUE(out.Close());
+}
+
+// The C runtime holds the last bytes written until the close; a disk that cannot take them fails the close, and
+// the copy that closes it.
+TEST_F(FileTest, LastBytesThatCannotReachTheDiskFailTheClose)
+{
+    const std::string data(1000, 'x');
+    CFile out;
+    ASSERT_TRUE(out.Open("full.bin", kFileCreate | kFileWrite));
+    ASSERT_EQ(out.Write(data.data(), 1000), 1000);
+    {
+        const testsupport::FileSizeLimit diskFull(100);
+        EXPECT_FALSE(out.Close());
+    }
+    Write("source.bin", data);
+    CFile source;
+    ASSERT_TRUE(source.Open("source.bin", kFileRead));
+    {
+        const testsupport::FileSizeLimit diskFull(100);
+        EXPECT_FALSE(source.CopyTo("copy.bin", 0, nullptr));
+    }
+    EXPECT_TRUE(source.CopyTo("copy.bin", 0, nullptr));
+    EXPECT_EQ(Read("copy.bin"), data);
 }
 
 TEST_F(FileTest, ACompressedWriteReplacesItsTargetOnlyWhenWhollyWritten)

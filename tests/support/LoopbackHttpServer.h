@@ -1,7 +1,7 @@
 // A small HTTP server on 127.0.0.1 for tests: it listens on a free port, answers each request with the next
 // scripted reply and records the requests. A reply can carry any status and headers, leave out its length or
-// announce a wrong one, come in slow pieces, break off in its head or mid-body, stall mid-body or never come. Every wait is bounded, it serves at most a fixed number
-// of connections, and it stops when the test ends.
+// announce a wrong one, come in slow pieces, break off in its head or mid-body, stall mid-body or never come.
+// Every wait is bounded, it serves at most a fixed number of connections, and it stops when the test ends.
 #pragma once
 #include <arpa/inet.h>
 #include <netinet/in.h>
