@@ -11,6 +11,7 @@
 #include "front/ArcadeState.h"
 #include "front/ArchiveVersion.h"
 #include "front/AssetVersions.h"
+#include "front/DiskSync.h"
 #include "front/LibraryFolders.h"
 #include "front/LibraryUpdateFiles.h"
 #include "platform/debug_output.h"
@@ -56,6 +57,7 @@ bool ReplaceSharedPair(const std::string& folder, const char* first, const char*
         CopyLibraryFile(Local(first), firstTemporary) && CopyLibraryFile(Local(second), secondTemporary);
     const bool replaced = copied && std::rename(firstTemporary.c_str(), firstTarget.c_str()) == 0 &&
                           std::rename(secondTemporary.c_str(), secondTarget.c_str()) == 0;
+    if (replaced) SyncFolderOf(firstTarget);
     DeleteLibraryFile(firstTemporary);
     DeleteLibraryFile(secondTemporary);
     return replaced;

@@ -6,6 +6,7 @@
 #include "foundation/CFile.h"
 #include "foundation/FileFunctions.h"
 #include "foundation/ModulePath.h"
+#include "front/DiskSync.h"
 
 std::string LibraryFolderPath(const std::string& name)
 {
@@ -16,9 +17,15 @@ std::string LibraryFolderPath(const std::string& name)
 
 bool CopyLibraryFile(const std::string& source, const std::string& destination)
 {
-    CFile from;
+    CFile from, to;
     if (!from.Open(source.c_str(), kFileAbsolute | kFileRead)) return false;
-    if (from.CopyTo(destination.c_str(), kFileAbsolute | kFileMakeFolders, nullptr)) return true;
+    if (!to.Open(destination.c_str(), kFileAbsolute | kFileMakeFolders | kFileCreate | kFileWrite)) return false;
+    const bool copied = from.CopyContents(to, nullptr) && SyncFileToDisk(to);
+    to.Close();
+    if (copied) {
+        SyncFolderOf(destination);
+        return true;
+    }
     DeleteLibraryFile(destination);
     return false;
 }
@@ -27,8 +34,12 @@ bool CopyLibraryFileWhole(const std::string& source, const std::string& destinat
 {
     const std::string copy = destination + kWholeCopySuffix;
     const bool replaced = CopyLibraryFile(source, copy) && std::rename(copy.c_str(), destination.c_str()) == 0;
-    if (!replaced) DeleteLibraryFile(copy);
-    return replaced;
+    if (!replaced) {
+        DeleteLibraryFile(copy);
+        return false;
+    }
+    SyncFolderOf(destination);
+    return true;
 }
 
 bool DeleteLibraryFile(const std::string& path) { return DeleteDiskFile(path.c_str(), kFileAbsolute); }

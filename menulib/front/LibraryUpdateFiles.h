@@ -8,7 +8,8 @@ constexpr const char* kWholeCopySuffix = ".new";
 
 // The absolute path of a file or folder of the library's folder ("Update/Arcade.dat").
 std::string LibraryFolderPath(const std::string& name);
-// Copies a whole file, making the destination's folders; a destination written in part is deleted again.
+// Copies a whole file, making the destination's folders; the copy and its name are on the disk when it returns, and
+// a destination written in part is deleted again.
 bool CopyLibraryFile(const std::string& source, const std::string& destination);
 // Copies a whole file beside the destination and renames it over it, so that the destination is the old file or
 // the whole new one, never a part; the copy is deleted on failure.
