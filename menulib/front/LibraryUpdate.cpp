@@ -11,6 +11,7 @@
 #include "front/ArcadeState.h"
 #include "front/ArchiveVersion.h"
 #include "front/AssetVersions.h"
+#include "front/DiskSync.h"
 #include "front/LibraryFolders.h"
 #include "front/LibraryUpdateFiles.h"
 #include "platform/debug_output.h"
@@ -45,20 +46,24 @@ void ReportFailedCheck(const char* what, const std::string& path)
     OutputDebugStringA(line.GetText());
 }
 
-// Both files copied to temporary names beside their targets and only then renamed over them, so that the shared
-// folder keeps its whole old pair when a copy fails.
+// Both files copied to temporary files of their own beside their targets and only then renamed over them, so that
+// the shared folder keeps its whole old pair when a copy fails, and a game passing the same pair on at the same
+// time never writes into these copies.
 bool ReplaceSharedPair(const std::string& folder, const char* first, const char* second)
 {
     const std::string firstTarget = folder + first, secondTarget = folder + second;
-    const std::string firstTemporary = firstTarget + kWholeCopySuffix,
-                      secondTemporary = secondTarget + kWholeCopySuffix;
-    const bool copied =
-        CopyLibraryFile(Local(first), firstTemporary) && CopyLibraryFile(Local(second), secondTemporary);
-    const bool replaced = copied && std::rename(firstTemporary.c_str(), firstTarget.c_str()) == 0 &&
-                          std::rename(secondTemporary.c_str(), secondTarget.c_str()) == 0;
-    DeleteLibraryFile(firstTemporary);
-    DeleteLibraryFile(secondTemporary);
-    return replaced;
+    std::string firstCopy, secondCopy;
+    const bool replaced = CopyBesideTarget(Local(first), firstTarget, &firstCopy) &&
+                          CopyBesideTarget(Local(second), secondTarget, &secondCopy) &&
+                          std::rename(firstCopy.c_str(), firstTarget.c_str()) == 0 &&
+                          std::rename(secondCopy.c_str(), secondTarget.c_str()) == 0;
+    if (replaced) {
+        SyncFolderOf(firstTarget);
+        return true;
+    }
+    for (const std::string& copy : {firstCopy, secondCopy})
+        if (!copy.empty()) DeleteLibraryFile(copy);
+    return false;
 }
 
 // The shared Arcade pair against the library's own: true when the shared one was staged; failed when a copy did

@@ -1,11 +1,52 @@
 #include "front/LibraryUpdateFiles.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 
 #include "foundation/CFile.h"
 #include "foundation/FileFunctions.h"
 #include "foundation/ModulePath.h"
+#include "foundation/PathHelpers.h"
+#include "front/DiskSync.h"
+#include "platform/files.h"
+
+namespace {
+
+// The copies beside their targets that this process made so far: the count in their names.
+std::atomic<unsigned> copiesBesideTargets{0};
+
+// A new file opened for writing, its missing folders made; with exclusive only when no file of that name is there.
+std::FILE* MakeFile(const std::string& path, bool exclusive)
+{
+    const char* mode = exclusive ? "wbx" : "wb";
+    if (std::FILE* file = platform::OpenFile(path, mode)) return file;
+    CreateFolderPath(std::filesystem::path(path).parent_path().c_str());
+    return platform::OpenFile(path, mode);
+}
+
+// The whole source into a file made at destination, on the disk with its name when this answers true; a
+// destination written in part is deleted again, one that could not be made is left alone.
+bool CopyInto(const std::string& source, const std::string& destination, bool exclusive)
+{
+    CFile from, to;
+    if (!from.Open(source.c_str(), kFileAbsolute | kFileRead)) return false;
+    std::FILE* made = MakeFile(destination, exclusive);
+    if (!made || !to.Attach(new CFileBuf(made, true), kFileWrite)) return false;
+    const bool copied = from.CopyContents(to, nullptr) && SyncFileToDisk(to);
+    to.Close();
+    if (copied) {
+        SyncFolderOf(destination);
+        return true;
+    }
+    DeleteLibraryFile(destination);
+    return false;
+}
+
+}  // namespace
 
 std::string LibraryFolderPath(const std::string& name)
 {
@@ -16,19 +57,27 @@ std::string LibraryFolderPath(const std::string& name)
 
 bool CopyLibraryFile(const std::string& source, const std::string& destination)
 {
-    CFile from;
-    if (!from.Open(source.c_str(), kFileAbsolute | kFileRead)) return false;
-    if (from.CopyTo(destination.c_str(), kFileAbsolute | kFileMakeFolders, nullptr)) return true;
-    DeleteLibraryFile(destination);
+    return CopyInto(source, destination, false);
+}
+
+bool CopyBesideTarget(const std::string& source, const std::string& target, std::string* copy)
+{
+    *copy = target + "." + std::to_string(::getpid()) + "-" + std::to_string(++copiesBesideTargets) + kWholeCopySuffix;
+    if (CopyInto(source, *copy, true)) return true;
+    copy->clear();
     return false;
 }
 
 bool CopyLibraryFileWhole(const std::string& source, const std::string& destination)
 {
-    const std::string copy = destination + kWholeCopySuffix;
-    const bool replaced = CopyLibraryFile(source, copy) && std::rename(copy.c_str(), destination.c_str()) == 0;
-    if (!replaced) DeleteLibraryFile(copy);
-    return replaced;
+    std::string copy;
+    if (!CopyBesideTarget(source, destination, &copy)) return false;
+    if (std::rename(copy.c_str(), destination.c_str()) != 0) {
+        DeleteLibraryFile(copy);
+        return false;
+    }
+    SyncFolderOf(destination);
+    return true;
 }
 
 bool DeleteLibraryFile(const std::string& path) { return DeleteDiskFile(path.c_str(), kFileAbsolute); }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "foundation/Crc32.h"
+#include "front/DiskSync.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ bool StoredZipWriter::Finish()
     if (m_offset + m_directory.size() + kZipEndRecordSize > kLargestOffset) m_failed = true;
     std::uint8_t record[kZipEndRecordSize];
     end.Store(record);
-    const bool written = Put(m_directory.data(), m_directory.size()) && Put(record, sizeof record);
+    const bool written =
+        Put(m_directory.data(), m_directory.size()) && Put(record, sizeof record) && SyncFileToDisk(m_file);
     const bool closed = m_file.Close();
     return written && closed;
 }

@@ -16,7 +16,7 @@ public:
     // format's 16- and 32-bit fields.
     bool AddMember(const std::string& name, const void* data, std::uint32_t size, std::uint16_t dosTime,
                    std::uint16_t dosDate);
-    // Writes the directory and the end record and closes the file.
+    // Writes the directory and the end record, waits until the disk holds the whole file and closes it.
     bool Finish();
 
 private:

@@ -8,6 +8,7 @@
 #include "foundation/FileSearch.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/VirtualFileTree.h"
+#include "front/DiskSync.h"
 #include "front/LibraryUpdate.h"
 #include "front/LibraryUpdateFiles.h"
 #include "front/StoredZipWriter.h"
@@ -35,8 +36,12 @@ bool StageLibraryFile(const char* mountedPath)
     CFile file;
     const bool written =
         file.Open(staged.c_str(), kFileAbsolute | kFileCreate | kFileWrite | kFileMakeFolders) &&
-        file.Write(library.data(), static_cast<int>(library.size())) == static_cast<int>(library.size());
-    if (file.Close() && written) return true;
+        file.Write(library.data(), static_cast<int>(library.size())) == static_cast<int>(library.size()) &&
+        SyncFileToDisk(file);
+    if (file.Close() && written) {
+        SyncFolderOf(staged);
+        return true;
+    }
     DeleteLibraryFile(staged);
     return false;
 }
@@ -64,7 +69,10 @@ bool WriteMergedArchive(const char* part, const std::string& prefix)
                   writer.AddMember(name, data.data(), static_cast<std::uint32_t>(data.size()), time, date);
     }
     const bool finished = writer.Finish();
-    if (written && finished && IsWholeUpdateFile(target, false)) return true;
+    if (written && finished && IsWholeUpdateFile(target, false)) {
+        SyncFolderOf(target);
+        return true;
+    }
     DeleteLibraryFile(target);
     return false;
 }

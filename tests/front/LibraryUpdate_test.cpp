@@ -2,12 +2,15 @@
 // and the unpacking of a downloaded update archive into staged archives.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "FileFaults.h"
 #include "InProcessLibrary.h"
 #include "UpdateArchives.h"
 #include "foundation/CFile.h"
@@ -16,6 +19,7 @@
 #include "foundation/ZipArchive.h"
 #include "front/ArchiveVersion.h"
 #include "front/LibraryUpdate.h"
+#include "front/LibraryUpdateFiles.h"
 
 // Counts its runs: the action a test gives as "No Update Required Action".
 class CFrontTestCountingAction : public CFormAction {
@@ -102,6 +106,16 @@ protected:
 
 using Names = std::vector<std::string>;
 
+// The shared Arcade folder takes no temporary copy of the archive, as a full disk there would refuse one after the
+// library file's copy.
+int SharedFolderFull(const char* path, platform::FileAccess access)
+{
+    return access == platform::FileAccess::Write && std::strstr(path, "/TollarineArcade/Arcade/Arcade.dat.") &&
+                   testsupport::EndsWith(path, kWholeCopySuffix)
+               ? ENOSPC
+               : 0;
+}
+
 TEST_F(LibraryUpdate, EqualVersionsStageNothingAndEmptyTheUpdateFolder)
 {
     ShareArcade(1);
@@ -157,7 +171,50 @@ TEST_F(LibraryUpdate, ANewerLocalCopyIsPassedOnToTheSharedFolderWhole)
     EXPECT_EQ(FilesIn("Update"), Names{});
 }
 
-// A folder where a copy must write makes that copy fail.
+// Two games passing their newer channel archive on to the shared folder at once: each copies into a temporary file
+// of its own, so whenever the shared archive is read it is one whole copy or the other, and no temporary is left.
+TEST_F(LibraryUpdate, TwoGamesPassingOnAtOnceLeaveTheSharedFileWhole)
+{
+    constexpr int kRounds = 40;
+    const std::string target = channel + "Channel.dat";
+    const std::string copies[] = {std::string(1 << 20, 'a'), std::string(3 << 19, 'b')};
+    const std::string sources[] = {folder + "first.dat", folder + "second.dat"};
+    for (int i = 0; i < 2; ++i) testsupport::WriteFile(sources[i], copies[i]);
+    testsupport::WriteFile(target, copies[0]);
+
+    pid_t writers[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        writers[i] = ::fork();
+        ASSERT_GE(writers[i], 0);
+        if (writers[i] == 0) {
+            int failed = 0;
+            for (int round = 0; round < kRounds; ++round) failed += CopyLibraryFileWhole(sources[i], target) ? 0 : 1;
+            _exit(failed);
+        }
+    }
+    int torn = 0, running = 2;
+    int failedCopies[2] = {-1, -1};
+    while (running > 0) {
+        const std::string read = testsupport::ReadFile(target);
+        if (read != copies[0] && read != copies[1]) ++torn;
+        for (int i = 0; i < 2; ++i) {
+            int status = 0;
+            if (writers[i] && ::waitpid(writers[i], &status, WNOHANG) == writers[i]) {
+                failedCopies[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                writers[i] = 0;
+                --running;
+            }
+        }
+    }
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(failedCopies[0], 0);
+    EXPECT_EQ(failedCopies[1], 0);
+    const std::string last = testsupport::ReadFile(target);
+    EXPECT_TRUE(last == copies[0] || last == copies[1]);
+    EXPECT_EQ(FilesIn(channel), Names{"Channel.dat"});
+}
+
+// A folder where a copy must write makes that copy fail; the shared folder's copies fail as on a full disk.
 TEST_F(LibraryUpdate, AFailedCopyLeavesNothingStagedOrBackedUpAndTheSharedPairWhole)
 {
     struct Case {
@@ -168,7 +225,7 @@ TEST_F(LibraryUpdate, AFailedCopyLeavesNothingStagedOrBackedUpAndTheSharedPairWh
     const Case cases[] = {
         {"staged archive", 2, "Update/Arcade.dat"},
         {"backup", 2, "Backup/Arcade.dat"},
-        {"shared archive", 0, "shared:Arcade.dat.new"},
+        {"shared archive", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,15 +233,16 @@ TEST_F(LibraryUpdate, AFailedCopyLeavesNothingStagedOrBackedUpAndTheSharedPairWh
         UseSmallLibraryFile();
         ShareArcade(c.sharedVersion, "shared library");
         const std::string sharedArchive = testsupport::ReadFile(shared + "Arcade.dat");
-        const bool inShared = c.blocker.rfind("shared:", 0) == 0;
-        fs::create_directories(inShared ? shared + c.blocker.substr(7) : c.blocker);
-
-        EXPECT_FALSE(CheckLibraryFileUpdate());
+        if (!c.blocker.empty()) fs::create_directories(c.blocker);
+        {
+            const testsupport::FileFaults faults(c.blocker.empty() ? SharedFolderFull : nullptr);
+            EXPECT_FALSE(CheckLibraryFileUpdate());
+        }
         EXPECT_EQ(FilesIn("Update"), Names{});
         EXPECT_EQ(FilesIn("Backup"), Names{});
+        EXPECT_EQ(FilesIn(shared), (Names{"Arcade.dat", "TollarineArcade.so"}));
         EXPECT_EQ(testsupport::ReadFile(shared + "TollarineArcade.so"), "shared library");
         EXPECT_EQ(testsupport::ReadFile(shared + "Arcade.dat"), sharedArchive);
-        if (inShared) fs::remove_all(shared + c.blocker.substr(7));
     }
 }
 
@@ -205,9 +263,10 @@ TEST_F(LibraryUpdate, AFailedCheckIsToldOnceAndTriedAgainOnlyAtTheNextStart)
         debugOutput.clear();
         UseSmallLibraryFile();
         ShareArcade(0, "older shared library");
-        fs::create_directories(shared + "Arcade.dat.new");
-        EXPECT_FALSE(CheckLibraryFileUpdate());
-        fs::remove_all(shared + "Arcade.dat.new");
+        {
+            const testsupport::FileFaults faults(SharedFolderFull);
+            EXPECT_FALSE(CheckLibraryFileUpdate());
+        }
         EXPECT_FALSE(CheckLibraryFileUpdate());
         EXPECT_EQ(testsupport::ReadFile(shared + "TollarineArcade.so"), "older shared library");
         const std::string told = "could not be passed on to the shared folder";
