@@ -132,6 +132,8 @@ std::string WhyNoWayBack(const std::string& libraryFolder)
 
 }  // namespace
 
+bool TA_IsDownloadedArchive(const std::string& name) { return EndsWithNoCase(name, ".qxd"); }
+
 std::string TA_WhyUpdateCannotBeApplied()
 {
     const std::string& folder = TA_State.libraryFolder;
@@ -139,7 +141,7 @@ std::string TA_WhyUpdateCannotBeApplied()
     std::vector<fs::directory_entry> staged = FilesIn(updateFolder);
     // The downloaded part archives go before the swap.
     std::erase_if(staged, [](const fs::directory_entry& file) {
-        return EndsWithNoCase(file.path().filename().string(), ".qxd");
+        return TA_IsDownloadedArchive(file.path().filename().string());
     });
     if (staged.empty()) return Why("nothing is staged", updateFolder);
     for (const std::string& why : {WhyNotWritable(folder), WhyNotWritable(updateFolder), WhyNoWayBack(folder)})

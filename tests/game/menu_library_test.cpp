@@ -248,6 +248,7 @@ TEST_F(MenuLibraryUpdate, TheNextFrameSwapsTheFilesAndEntersTheSessionAgain)
 
     Install("whole", "Update/");
     testsupport::WriteFile(folder + "Update/Arcade.qxd", "archive");
+    testsupport::WriteFile(folder + "Update/Extra.QXD", "an archive the update does not name");
     testsupport::WriteFile(folder + "Update/Pages.dat", EmptyArchive("new"));
     testsupport::WriteFile(folder + "Pages.dat", EmptyArchive("old"));
     ::chmod((folder + "Pages.dat").c_str(), 0444);
@@ -257,6 +258,7 @@ TEST_F(MenuLibraryUpdate, TheNextFrameSwapsTheFilesAndEntersTheSessionAgain)
     EXPECT_EQ(Calls(), "ShutDown\nInitialize 60 4089 6\nSetPalette 7\nEnterMenuSession 1 640 480\nDraw 0 0\n");
     EXPECT_EQ(testsupport::ReadFile(folder + "Pages.dat"), EmptyArchive("new"));
     EXPECT_FALSE(fs::exists(folder + "Arcade.qxd"));
+    EXPECT_FALSE(fs::exists(folder + "Extra.QXD"));
     EXPECT_FALSE(fs::exists(folder + "Update"));
     EXPECT_FALSE(fs::exists(folder + "Update.swap"));
     EXPECT_FALSE(fs::exists(folder + "Arcade"));
