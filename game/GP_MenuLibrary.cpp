@@ -3,6 +3,7 @@
 #include "GP_WindowProc.h"
 
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 
 #include "platform/win32_desktop.h"
@@ -252,6 +253,15 @@ void TA_SendPalette(const std::uint8_t* palette)
 
 namespace {
 
+// Every downloaded part archive in the staging folder, not only the ones the update names: the check before the swap
+// passes them all by.
+void DeleteDownloadedArchives()
+{
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(TA_State.libraryFolder + "Update/", failed))
+        if (TA_IsDownloadedArchive(entry.path().filename().string())) TA_DeleteFile(entry.path().string());
+}
+
 // The update the library asked for, in the frame after it asked: checked while the library still runs, then
 // swapped in, and the menu entered again either way. False when the library has become unusable.
 bool ApplyRequestedUpdate()
@@ -265,8 +275,7 @@ bool ApplyRequestedUpdate()
         TA_State.lastUpdateFailed = true;
     } else {
         TA_Unload();
-        for (const char* archive : {"Update/Arcade.qxd", "Update/Application.qxd", "Update/Channel.qxd"})
-            TA_DeleteLibraryFile(archive);
+        DeleteDownloadedArchives();
         if (!TA_ApplySystemUpdate()) {
             TA_State.unusable = true;
             TA_ShowReinstallMessage();

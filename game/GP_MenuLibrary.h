@@ -94,6 +94,10 @@ bool TA_ApplySystemUpdate();
 int TA_LoadAtStartup();
 // Why the staged update cannot be applied, or empty when it can: checked while the library still runs.
 std::string TA_WhyUpdateCannotBeApplied();
+// True for the name of a part archive the library downloads into "Update/" (".qxd", case ignored): none is a staged
+// file, and every one is deleted before the swap, so that none reaches the library folder, where the library would
+// read it as one of its archives.
+bool TA_IsDownloadedArchive(const std::string& name);
 // True when the library file loads, with every export the game binds, in a child process.
 bool TA_LibraryFileLoads(const std::string& path);
 // True when the loaded module has every export the game binds.

@@ -28,7 +28,7 @@ constexpr char kLoaded = 'L';
 enum class Answer {
     Loaded,
     NotLoaded,
-    None,  // the child took too long
+    None,  // no answer came: the child took too long, or waiting for it failed; the child may still run
 };
 
 Answer AnswerOf(int answer)
@@ -38,9 +38,12 @@ Answer AnswerOf(int answer)
     do {
         ready = ::poll(&waiting, 1, kLongestTrialMs);
     } while (ready < 0 && errno == EINTR);
-    if (ready == 0) return Answer::None;
+    if (ready != 1) return Answer::None;
     char said = 0;
-    return ready == 1 && ::read(answer, &said, 1) == 1 && said == kLoaded ? Answer::Loaded : Answer::NotLoaded;
+    const ssize_t got = ::read(answer, &said, 1);
+    if (got < 0) return Answer::None;
+    // Nothing to read is the pipe closed: the child has ended without saying it loaded.
+    return got == 1 && said == kLoaded ? Answer::Loaded : Answer::NotLoaded;
 }
 
 }  // namespace
@@ -58,6 +61,8 @@ bool TA_LibraryFileLoads(const std::string& path)
     const Answer said = child > 0 ? AnswerOf(answer[0]) : Answer::NotLoaded;
     ::close(answer[0]);
     if (child > 0) {
+        // A child given up on is ended before it is waited for, so that one that hangs cannot hold the game; it is
+        // ours and not yet reaped, so its id names no other process.
         if (said == Answer::None) ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
     }

@@ -98,13 +98,21 @@ std::vector<fs::directory_entry> FilesIn(const std::string& folder)
     return files;
 }
 
-// The room that putting the whole backup back takes, beside the journal.
-std::uintmax_t RoomToRestore(const std::vector<fs::directory_entry>& backup)
+// The room that putting the whole backup back takes, beside the journal; false, with the file, when the size of
+// one cannot be read.
+bool RoomToRestore(const std::vector<fs::directory_entry>& backup, std::uintmax_t* room, fs::path* unreadable)
 {
-    std::uintmax_t room = kRoomToSpare;
-    std::error_code failed;
-    for (const fs::directory_entry& file : backup) room += file.file_size(failed);
-    return room;
+    *room = kRoomToSpare;
+    for (const fs::directory_entry& file : backup) {
+        std::error_code failed;
+        const std::uintmax_t size = file.file_size(failed);
+        if (failed) {
+            *unreadable = file.path();
+            return false;
+        }
+        *room += size;
+    }
+    return true;
 }
 
 std::string WhyNoWayBack(const std::string& libraryFolder)
@@ -112,14 +120,19 @@ std::string WhyNoWayBack(const std::string& libraryFolder)
     const std::string backupFolder = libraryFolder + "Backup/";
     if (::access((backupFolder + TA_LibraryFileName).c_str(), R_OK) != 0)
         return Why("there is no backup of the library to go back to", backupFolder);
+    std::uintmax_t room = 0;
+    fs::path unreadable;
+    if (!RoomToRestore(FilesIn(backupFolder), &room, &unreadable))
+        return Why("the size of a backup file cannot be read", unreadable);
     std::error_code failed;
     const fs::space_info space = fs::space(libraryFolder, failed);
-    if (failed || space.available < RoomToRestore(FilesIn(backupFolder)))
-        return Why("there is no room to put the backup back", libraryFolder);
+    if (failed || space.available < room) return Why("there is no room to put the backup back", libraryFolder);
     return {};
 }
 
 }  // namespace
+
+bool TA_IsDownloadedArchive(const std::string& name) { return EndsWithNoCase(name, ".qxd"); }
 
 std::string TA_WhyUpdateCannotBeApplied()
 {
@@ -128,7 +141,7 @@ std::string TA_WhyUpdateCannotBeApplied()
     std::vector<fs::directory_entry> staged = FilesIn(updateFolder);
     // The downloaded part archives go before the swap.
     std::erase_if(staged, [](const fs::directory_entry& file) {
-        return EndsWithNoCase(file.path().filename().string(), ".qxd");
+        return TA_IsDownloadedArchive(file.path().filename().string());
     });
     if (staged.empty()) return Why("nothing is staged", updateFolder);
     for (const std::string& why : {WhyNotWritable(folder), WhyNotWritable(updateFolder), WhyNoWayBack(folder)})

@@ -1,9 +1,11 @@
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -246,6 +248,7 @@ TEST_F(MenuLibraryUpdate, TheNextFrameSwapsTheFilesAndEntersTheSessionAgain)
 
     Install("whole", "Update/");
     testsupport::WriteFile(folder + "Update/Arcade.qxd", "archive");
+    testsupport::WriteFile(folder + "Update/Extra.QXD", "an archive the update does not name");
     testsupport::WriteFile(folder + "Update/Pages.dat", EmptyArchive("new"));
     testsupport::WriteFile(folder + "Pages.dat", EmptyArchive("old"));
     ::chmod((folder + "Pages.dat").c_str(), 0444);
@@ -255,6 +258,7 @@ TEST_F(MenuLibraryUpdate, TheNextFrameSwapsTheFilesAndEntersTheSessionAgain)
     EXPECT_EQ(Calls(), "ShutDown\nInitialize 60 4089 6\nSetPalette 7\nEnterMenuSession 1 640 480\nDraw 0 0\n");
     EXPECT_EQ(testsupport::ReadFile(folder + "Pages.dat"), EmptyArchive("new"));
     EXPECT_FALSE(fs::exists(folder + "Arcade.qxd"));
+    EXPECT_FALSE(fs::exists(folder + "Extra.QXD"));
     EXPECT_FALSE(fs::exists(folder + "Update"));
     EXPECT_FALSE(fs::exists(folder + "Update.swap"));
     EXPECT_FALSE(fs::exists(folder + "Arcade"));
@@ -328,6 +332,42 @@ TEST_F(MenuLibraryUpdate, AnUpdateThatCannotBeAppliedLeavesTheLibraryRunning)
         }
         StartAfresh();
     }
+}
+
+// A backup file the listing finds but whose size cannot be read (its path is longer than the system takes, though
+// its folder's is not) counts as no room, rather than as a size that wraps the sum of them.
+TEST_F(MenuLibraryUpdate, ABackupFileWhoseSizeCannotBeReadRefusesTheUpdate)
+{
+    std::string deep = root.path().string();
+    while (deep.size() < PATH_MAX - 200) deep += "/" + std::string(100, 'd');
+    folder = deep + "/TollarineArcade/";
+    fs::create_directories(folder);
+    TA_State.libraryFolder = folder;
+    StartSessionThatAsksForAnUpdate();
+    testsupport::WriteFile(folder + "Pages.dat", EmptyArchive("old"));
+    testsupport::WriteFile(folder + "Update/Pages.dat", EmptyArchive("new"));
+    // Made and removed through its folder: no path names it.
+    struct LongNamedFile {
+        int backup;
+        const std::string name = std::string(NAME_MAX, 'b');
+        explicit LongNamedFile(const std::string& folder) : backup(::open(folder.c_str(), O_RDONLY | O_DIRECTORY))
+        {
+            ::close(::openat(backup, name.c_str(), O_WRONLY | O_CREAT, 0644));
+        }
+        ~LongNamedFile()
+        {
+            ::unlinkat(backup, name.c_str(), 0);
+            ::close(backup);
+        }
+    } unreadable(folder + "Backup");
+    ASSERT_EQ(::faccessat(unreadable.backup, unreadable.name.c_str(), F_OK, 0), 0);
+
+    const std::string terminal = DrawAndTellTheTerminal();
+    EXPECT_NE(terminal.find("The arcade's update is not applied: the size of a backup file cannot be read"),
+              std::string::npos)
+        << terminal;
+    ExpectTheLibraryKeptRunning();
+    EXPECT_EQ(testsupport::ReadFile(folder + "Pages.dat"), EmptyArchive("old"));
 }
 
 // Root writes into any folder, so a run as root leaves it for the child that makes the update.
