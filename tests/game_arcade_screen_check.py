@@ -184,17 +184,19 @@ class Game:
         return self.process.poll() is None
 
     def settled(self, what, before=None, arcade=None):
-        """The screen once it holds still (and differs from the one before, when given; shows the arcade or not,
-        when asked)."""
+        """The screen once it holds still for two looks in a row (and differs from the one before, when given;
+        shows the arcade or not, when asked)."""
         deadline = time.time() + SETTLE_TIMEOUT
         last = self.screen.grab()
+        still = 0
         while time.time() < deadline:
             if not self.running():
                 fail("the game ended while waiting for %s" % what)
             time.sleep(0.1)
             now = self.screen.grab()
+            still = still + 1 if now == last else 0
             changed = before is None or now != before
-            if now == last and changed and (arcade is None or self.shows_arcade(now) == arcade):
+            if still >= 2 and changed and (arcade is None or self.shows_arcade(now) == arcade):
                 return now
             last = now
         fail("%s did not appear" % what)
@@ -246,15 +248,18 @@ class Game:
         self.screen.move_by(counts, 0)
         self.at = (GAME_WIDTH - 1, self.at[1])
 
-    def point_at(self, place):
-        """Moves the cursor by the counts that take it there, one game pixel a count."""
+    def point_at(self, place, what):
+        """Moves the cursor by the counts that take it there, one game pixel a count; the screen once it shows the
+        move. A slow frame can hold the screen still for a while before the move shows, so a still screen alone
+        does not say the cursor has arrived: a press sent then would reach the game with the cursor outside."""
+        before = self.screen.grab() if place != self.at else None
         self.screen.move_by(place[0] - self.at[0], place[1] - self.at[1])
         self.at = place
+        return self.settled(what, before)
 
     def click(self, place, what, arcade=True):
         """Clicks there; the screen once it shows what the click leads to (in the arcade or not)."""
-        self.point_at(place)
-        before = self.settled("the pointer at %s" % what)
+        before = self.point_at(place, "the pointer at %s" % what)
         self.screen.press(True)
         time.sleep(0.1)
         self.screen.press(False)
@@ -262,8 +267,7 @@ class Game:
 
     def quit(self, place):
         """Clicks the answer that quits; the game's exit status."""
-        self.point_at(place)
-        self.settled("the pointer at the answer")
+        self.point_at(place, "the pointer at the answer")
         self.screen.press(True)
         time.sleep(0.1)
         self.screen.press(False)
@@ -292,8 +296,7 @@ def visit(game, number, menu_background, menu_cursor, first_front):
     front = game.click(ARCADE_BUTTON, "the arcade's front page (visit %d)" % number)
     if number == 3:
         save_png(os.path.join(game.work, "arcade-front-3.png"), screen.grab(whole=True))
-    game.point_at(EMPTY_CORNER)
-    moved = game.settled("the arcade's cursor in the corner")
+    moved = game.point_at(EMPTY_CORNER, "the arcade's cursor in the corner")
     start = game.cursor_near(front, moved, ARCADE_BUTTON, "the arcade's cursor on entering")
     end = game.cursor_near(moved, front, EMPTY_CORNER, "the arcade's cursor after its move")
     if not near(start, ARCADE_BUTTON):
@@ -315,8 +318,7 @@ def visit(game, number, menu_background, menu_cursor, first_front):
     game.click(ALL_GAMES, "the game list (visit %d)" % number)
     if number == 3:
         game.click(PUZZLES_MARK, "the list of the filter chosen by its mark")
-        game.point_at(FIRST_ROW_MORE_INFO)
-        game.settled("the hovered button")
+        game.point_at(FIRST_ROW_MORE_INFO, "the hovered button")
         save_png(os.path.join(game.work, "arcade-list.png"), screen.grab(whole=True))
     game.click(FIRST_ROW_PICTURE, "a game information page (visit %d)" % number)
     if number == 3:
@@ -342,10 +344,8 @@ def main():
         game.fiddle_while_loading()
         game.wait_for_main_menu()
         # The main menu with the cursor in its empty corner, and with it where "Return to Velmorine" will be.
-        game.point_at(EMPTY_CORNER)
-        menu_background = game.settled("the main menu with the cursor in the corner")
-        game.point_at(RETURN)
-        menu = game.settled("the main menu with the cursor at the arcade's return button")
+        menu_background = game.point_at(EMPTY_CORNER, "the main menu with the cursor in the corner")
+        menu = game.point_at(RETURN, "the main menu with the cursor at the arcade's return button")
         menu_cursor = game.cursor_near(menu, menu_background, RETURN, "the game's cursor")
         first_front = None
         for number in (1, 2, 3):
