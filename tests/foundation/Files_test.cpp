@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "FileFaults.h"
 #include "FoundationFixture.h"
 #include "TestClasses.h"
 #include "foundation/CFile.h"
@@ -135,8 +136,10 @@ TEST_F(FileTest, ACompressedWriteReplacesItsTargetOnlyWhenWhollyWritten)
         return out.Close();
     };
     Write("kept.bin", "old");
-    std::filesystem::create_directory(Path("kept.bin.tmp"));  // the temporary file cannot be made
-    EXPECT_FALSE(save("kept.bin", 0));
+    {
+        const testsupport::FileFaults faults(testsupport::FullDisk);  // the new file cannot be written
+        EXPECT_FALSE(save("kept.bin", 0));
+    }
     EXPECT_EQ(Read("kept.bin"), "old");
 
     Write("locked.bin", "old");
