@@ -525,7 +525,8 @@ TEST_F(Registry, AChangeThatWouldOutgrowTheStoreIsRefusedAndTheStoreKept)
               ERROR_CANTWRITE);
     RegCloseKey(key);
     EXPECT_LE(std::filesystem::file_size(file), 16u << 20);
-    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("registry.reg.tmp")) << entry.path();  // no temporary
     EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Big", "Block4"), std::make_pair(DWORD{REG_BINARY}, block));
     EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Big", "Small"), std::make_pair(DWORD{REG_BINARY}, Bytes{0xA5}));
     EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Big", "Block5").first, 0xFFFFu);
