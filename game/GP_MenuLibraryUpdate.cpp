@@ -27,7 +27,8 @@ constexpr const char* kSwapJournal = "Update.swap";
 constexpr const char* kMovingIn = "moving in";
 constexpr const char* kRestoring = "restoring";
 constexpr std::size_t kLongestStage = 16;
-// The suffixes of the update's temporary files: the journal's, the restore's copies and the backup's copies.
+// The suffixes of the update's temporary files: the journal's (the start of its writers' temporaries' names, as
+// "Update.swap.tmp.<process>.<count>"), the restore's copies and the backup's copies.
 constexpr const char* kJournalSuffix = ".tmp";
 constexpr const char* kRestoreSuffix = ".restoring";
 constexpr const char* kBackupCopySuffix = ".new";
@@ -72,13 +73,21 @@ void DeleteFilesEnding(const std::string& folder, const char* ending)
         if (EndsWith(entry.path().filename().string(), ending)) TA_DeleteFile(entry.path().string());
 }
 
+// Deletes the files of the folder whose names start so.
+void DeleteFilesStarting(const std::string& folder, const std::string& start)
+{
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failed))
+        if (entry.path().filename().string().starts_with(start)) TA_DeleteFile(entry.path().string());
+}
+
 // What a game ended in the middle of an update leaves behind: the temporary files of the journal, the restore and
 // the backup, the downloads (the library's web transfers write below its "Arcade/" folder) and, unless a swap is to
 // be finished from it, the staging folder.
 void RemoveLeftovers(bool keepStaged)
 {
     const std::string& folder = TA_State.libraryFolder;
-    TA_DeleteFile(JournalPath() + kJournalSuffix);
+    DeleteFilesStarting(folder, std::string(kSwapJournal) + kJournalSuffix);
     DeleteFilesEnding(folder, kRestoreSuffix);
     DeleteFilesEnding(folder + "Backup", kBackupCopySuffix);
     TA_DeleteFolderTree(folder + "Arcade/Update");

@@ -3,9 +3,11 @@
 #include "ascii_case.h"
 #include "file_faults.h"
 #include "folder_listing.h"
-#include "platform/unique_file.h"
+#include "owned_handles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -105,28 +107,37 @@ std::FILE* OpenFile(std::string_view path, const char* mode)
 
 WholeFile ReadWholeFile(std::string_view path, std::size_t maxBytes, std::string* contents)
 {
-    const UniqueFile file = OpenUniqueFile(path, "rb");
-    if (!file) return errno == ENOENT ? WholeFile::Missing : WholeFile::Unreadable;
+    const std::string resolved = ResolvePath(path);
+    if (InjectedFileFault(resolved, FileAccess::Read))
+        return errno == ENOENT ? WholeFile::Missing : WholeFile::Unreadable;
+    // Opened without waiting: a pipe at the path, which no program may ever write, would hold the open for ever.
+    const UniqueFd fd(::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.IsOpen()) return errno == ENOENT ? WholeFile::Missing : WholeFile::Unreadable;
     struct stat info {};
-    if (::fstat(::fileno(file.get()), &info) == 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    if (::fstat(fd.Get(), &info) != 0) return WholeFile::Unreadable;
+    if (!S_ISREG(info.st_mode)) {  // a folder, as on Windows, or a pipe or device, which has no whole to read
+        errno = S_ISDIR(info.st_mode) ? EISDIR : ENOTSUP;
+        return WholeFile::Unreadable;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
         errno = EFBIG;
         return WholeFile::TooLarge;
     }
     try {
         std::string text;
         char chunk[8192];
-        std::size_t got = 0;
-        errno = 0;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-            if (text.size() + got > maxBytes) {  // it grew while being read
+        for (;;) {
+            const ssize_t got = ::read(fd.Get(), chunk, sizeof chunk);
+            if (got == 0) break;
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                return WholeFile::Unreadable;
+            }
+            if (text.size() + static_cast<std::size_t>(got) > maxBytes) {  // it grew while being read
                 errno = EFBIG;
                 return WholeFile::TooLarge;
             }
-            text.append(chunk, got);
-        }
-        if (std::ferror(file.get())) {
-            if (errno == 0) errno = EIO;
-            return WholeFile::Unreadable;
+            text.append(chunk, static_cast<std::size_t>(got));
         }
         *contents = std::move(text);
         return WholeFile::Read;

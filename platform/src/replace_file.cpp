@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <string>
 
 #include "file_faults.h"
 
@@ -90,18 +92,37 @@ void KeepOwnerAndMode(int fd, const struct stat& existing)
     ::fchmod(fd, existing.st_mode & 07777);
 }
 
-// Writes the text into a new temporary file and syncs it; the temporary is gone again on failure.
-bool WriteTemporary(const std::string& temporary, std::string_view contents, unsigned permissions,
-                    const struct stat* existing)
+// How many temporaries this process has named: with its process number, each writer's temporary gets a name of its
+// own, so that writers at once (two processes in one folder, or two threads) never write into or rename another's.
+std::atomic<unsigned long> temporariesNamed{0};
+// Names tried before giving up, should earlier processes of the same number have left some behind.
+constexpr int kTemporaryNameTries = 100;
+
+// Creates this writer's own temporary beside target ("<file>.tmp.<process>.<count>"); -1, with errno, when none can
+// be made.
+int CreateTemporary(const std::string& target, unsigned permissions, std::string* temporary)
 {
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, permissions);
+    for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+        *temporary = target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(temporariesNamed++);
+        const int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Writes the text into a new temporary file of this writer's own and syncs it; the temporary is gone again on
+// failure.
+bool WriteTemporary(const std::string& target, std::string_view contents, unsigned permissions,
+                    const struct stat* existing, std::string* temporary)
+{
+    const int fd = CreateTemporary(target, permissions, temporary);
     if (fd < 0) return false;
     if (existing) KeepOwnerAndMode(fd, *existing);
     const bool written = WriteAll(fd, contents) && ::fsync(fd) == 0;
     const int reason = errno;
     if (::close(fd) != 0 || !written) {
         if (!written) errno = reason;
-        RemoveKeepingErrno(temporary);
+        RemoveKeepingErrno(*temporary);
         return false;
     }
     return true;
@@ -127,8 +148,8 @@ bool ReplaceFileWhole(const std::string& path, std::string_view contents, unsign
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && !MayReplace(target, existing)) return false;
 
-    const std::string temporary = target + ".tmp";
-    if (!WriteTemporary(temporary, contents, permissions, exists ? &existing : nullptr)) return false;
+    std::string temporary;
+    if (!WriteTemporary(target, contents, permissions, exists ? &existing : nullptr, &temporary)) return false;
     if (beforeReplace) beforeReplace(temporary.c_str());
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         RemoveKeepingErrno(temporary);

@@ -157,8 +157,10 @@ bool ProcessStillRunning(HANDLE process)
     const auto found = RunningChildren().find(child);
     if (found == RunningChildren().end()) return false;
     if (found->second) return true;  // its waiter takes it out once it has ended
+    // Running only while waitpid says it has not ended; a child reaped elsewhere, or not reapable because
+    // SIGCHLD is ignored, answers -1 and has ended as far as anyone here can know.
     int status = 0;
-    if (::waitpid(child, &status, WNOHANG) != child) return true;
+    if (::waitpid(child, &status, WNOHANG) == 0) return true;
     RunningChildren().erase(found);
     return false;
 }

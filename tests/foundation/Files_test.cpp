@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "FileFaults.h"
 #include "FileSizeLimit.h"
 #include "FoundationFixture.h"
 #include "TestClasses.h"
@@ -159,8 +160,10 @@ TEST_F(FileTest, ACompressedWriteReplacesItsTargetOnlyWhenWhollyWritten)
         return out.Close();
     };
     Write("kept.bin", "old");
-    std::filesystem::create_directory(Path("kept.bin.tmp"));  // the temporary file cannot be made
-    EXPECT_FALSE(save("kept.bin", 0));
+    {
+        const testsupport::FileFaults faults(testsupport::FullDisk);  // the new file cannot be written
+        EXPECT_FALSE(save("kept.bin", 0));
+    }
     EXPECT_EQ(Read("kept.bin"), "old");
 
     Write("locked.bin", "old");
@@ -168,7 +171,7 @@ TEST_F(FileTest, ACompressedWriteReplacesItsTargetOnlyWhenWhollyWritten)
     EXPECT_FALSE(save("locked.bin", 0));
     EXPECT_EQ(Read("locked.bin"), "old");
     EXPECT_TRUE(save("locked.bin", kFileClearReadOnly));
-    EXPECT_FALSE(std::filesystem::exists(Path("locked.bin.tmp")));
+    EXPECT_TRUE(testsupport::TemporariesOf(Path("locked.bin")).empty());
     CFile in;
     ASSERT_TRUE(in.Open("locked.bin", kFileRead | kFileCompressed));
     char back[9] = {};

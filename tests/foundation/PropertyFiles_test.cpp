@@ -134,7 +134,7 @@ TEST_F(PropertyFileTest, ASaveRewritesTheFileOnlyWhenItsTextChanged)
     ASSERT_TRUE(object.SaveToFile("a.txt", 0));
     EXPECT_NE(Stamp(Path("a.txt")), old);
     EXPECT_NE(Read("a.txt").find("Count=4"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(Path("a.txt.tmp")));
+    EXPECT_TRUE(testsupport::TemporariesOf(Path("a.txt")).empty());
 }
 
 TEST_F(PropertyFileTest, SavesThatCannotWriteFailAndLeaveTheFile)
@@ -165,7 +165,7 @@ TEST_F(PropertyFileTest, AWriteThatFailsPartOfTheWayKeepsTheOldFile)
             EXPECT_FALSE(object.SaveToFile("kept.txt", flags)) << flags;
         }
         EXPECT_EQ(Read("kept.txt"), old) << flags;
-        EXPECT_FALSE(std::filesystem::exists(Path("kept.txt.tmp")));
+        EXPECT_TRUE(testsupport::TemporariesOf(Path("kept.txt")).empty());
         CTestA loaded;
         ASSERT_TRUE(loaded.LoadFromFile("kept.txt", flags)) << flags;
         EXPECT_EQ(loaded.m_count, 5);

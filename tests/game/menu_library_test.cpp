@@ -500,8 +500,9 @@ TEST_F(MenuLibraryStart, ALibraryThatRefusesItsStartKeepsItsFiles)
 TEST_F(MenuLibraryStart, TheUpdatesLeftoversAreRemoved)
 {
     Install("whole");
-    for (const char* left : {"Update.swap.tmp", "Arcade.dat.restoring", "Backup/TollarineArcade.so.new",
-                             "Update/Arcade.dat", "Arcade/Update/Update.qxd", "Arcade/Update/Update.qxd.part"})
+    for (const char* left :
+         {"Update.swap.tmp", "Update.swap.tmp.4242.7", "Arcade.dat.restoring", "Backup/TollarineArcade.so.new",
+          "Update/Arcade.dat", "Arcade/Update/Update.qxd", "Arcade/Update/Update.qxd.part"})
         testsupport::WriteFile(folder + left, "left behind");
     testsupport::WriteFile(folder + "Arcade/Cache/page.bin", "cached");
     ASSERT_EQ(StartWithLog(), TA_Ok);

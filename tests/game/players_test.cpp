@@ -77,7 +77,7 @@ TEST(Players, SavedProfilesLoadBackWithEveryRecord)
     EXPECT_STREQ(saved.profiles[7].name, "Maxwell_Lon");
     ASSERT_TRUE(GP_SavePlayersFile(saved, dir.path().string()));
     EXPECT_EQ(std::filesystem::file_size(GP_PlayersFilePath(dir.path().string())), 2 * saved.GetSaveSize());
-    EXPECT_FALSE(std::filesystem::exists(GP_PlayersFilePath(dir.path().string()) + ".tmp"));
+    EXPECT_TRUE(testsupport::TemporariesOf(GP_PlayersFilePath(dir.path().string())).empty());
 
     CGP_Players loaded(kEmptySlot, nullptr);
     GP_LoadPlayersFile(loaded, dir.path().string());

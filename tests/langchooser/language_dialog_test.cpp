@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ElfFixture.h"
+#include "FileFaults.h"
 #include "TempDir.h"
 #include "fmChoice_of_language.h"
 #include "platform/headless.h"
@@ -162,8 +163,10 @@ TEST_F(LanguageDialog, AStoreThatCannotBeWrittenIsReportedAndTheDialogStillEnds)
 {
     MakeGame();
     MakeKey(B("409"));
-    // The store is replaced through a temporary file beside it; a folder in its place makes the write fail.
-    std::filesystem::create_directory(dir / "registry.reg.tmp");
+    // The store cannot be replaced: its disk is full.
+    const testsupport::FileFaults faults([](const char* path, platform::FileAccess access) {
+        return access == platform::FileAccess::Write && testsupport::EndsWith(path, "registry.reg") ? ENOSPC : 0;
+    });
     const Outcome outcome = RunDialog({"click 104", "click 1", "ok"});
     EXPECT_EQ(outcome.result, kLanguageDialogEnded);
     EXPECT_NE(outcome.printed.find("MessageBox \"Message\": Can not save language choise."), std::string::npos)

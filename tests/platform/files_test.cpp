@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -97,4 +100,25 @@ TEST(ReadWholeFile, AnswersWithTheFileOrWhyNot)
         else
             EXPECT_EQ(text, "four");
     }
+}
+
+// A pipe at the path (a score file or an input script a program put there), which no program may ever write, is
+// refused at once as no file to read instead of being waited on for ever.
+TEST(ReadWholeFile, APipeAtThePathIsRefusedWithoutWaiting)
+{
+    TempDir dir;
+    const std::string pipe = dir / "scores.dat";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(10);  // a read that waits on the pipe ends the child here
+        std::string text;
+        const bool refused = platform::ReadWholeFile(pipe, 16, &text) == platform::WholeFile::Unreadable;
+        ::_exit(refused && errno == ENOTSUP ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }

@@ -13,6 +13,7 @@
 #include "FileFaults.h"
 #include "TempDir.h"
 #include "platform/win32_registry.h"
+#include "registry/registry_text.h"
 
 using testsupport::ReadFile;
 using testsupport::TempDir;
@@ -434,6 +435,24 @@ TEST_F(Registry, AStoreOfMillionsOfDamagedLinesIsReadInLittleMemory)
     EXPECT_EQ(result, 0) << "2: a wrong answer, 3: the lines miscounted, 4: more than 512 MiB more memory";
 }
 
+// Room for keys is made before a store is read, as many as its lines that start as a key line: "[" anywhere else
+// (a store of nothing but "[", which once made room for as many keys as it has bytes) makes none.
+TEST(RegistryText, RoomIsMadeOnlyForLinesThatStartAsKeys)
+{
+    struct Case {
+        std::string text;
+        std::size_t keyLines;
+    };
+    const Case cases[] = {
+        {std::string(1 << 20, '['), 0},
+        {std::string(1 << 10, '\n') + "[[[\n[ [\n", 0},
+        {"[HKEY_CURRENT_USER\\A]\n  \t[hkey_x]\r\n\"[HKEY_\"=\"[HKEY_\"\n[HKEY_Y]", 3},
+        {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n@=\"x\"\n[HKEY_CURRENT_USER\\B]\n", 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::registry::CountKeyLines(c.text), c.keyLines) << c.text.substr(0, 40);
+}
+
 TEST_F(Registry, EveryTruncationOfAStoreIsReadWithoutHarm)
 {
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\Cut");
@@ -506,7 +525,7 @@ TEST_F(Registry, AChangeThatWouldOutgrowTheStoreIsRefusedAndTheStoreKept)
               ERROR_CANTWRITE);
     RegCloseKey(key);
     EXPECT_LE(std::filesystem::file_size(file), 16u << 20);
-    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    EXPECT_TRUE(testsupport::TemporariesOf(file).empty());
     EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Big", "Block4"), std::make_pair(DWORD{REG_BINARY}, block));
     EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Big", "Small"), std::make_pair(DWORD{REG_BINARY}, Bytes{0xA5}));
     EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Big", "Block5").first, 0xFFFFu);

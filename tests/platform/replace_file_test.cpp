@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <limits.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "FileFaults.h"
 #include "TempDir.h"
@@ -10,31 +14,66 @@ using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
+using testsupport::TemporariesOf;
+
 TEST(ReplaceFileWhole, TheRenameComesOnlyAfterTheWholeTextIsWritten)
 {
     TempDir dir;
-    const std::string path = dir / "settings.ini";
+    static std::string path, seenAtRename;
+    path = dir / "settings.ini";
     WriteFile(path, "old");
-    static std::string seenAtRename;
     seenAtRename.clear();
     ASSERT_TRUE(platform::ReplaceFileWhole(path, "new text", 0644, [](const char* temporary) {
-        seenAtRename =
-            ReadFile(temporary) + "|" + ReadFile(std::string(temporary).substr(0, std::string(temporary).size() - 4));
+        seenAtRename = ReadFile(temporary) + "|" + ReadFile(path);
     }));
     EXPECT_EQ(seenAtRename, "new text|old");  // at that moment the old file is still whole
     EXPECT_EQ(ReadFile(path), "new text");
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_TRUE(TemporariesOf(path).empty());
 }
 
 TEST(ReplaceFileWhole, AFailureLeavesTheOldFileAndNoTemporary)
 {
     TempDir dir;
     EXPECT_FALSE(platform::ReplaceFileWhole(dir / "no/such/folder/x.ini", "text"));
-    const std::string path = dir / "kept.ini";
+    // A name so long that no temporary beside it can be named.
+    const std::string path = dir / std::string(NAME_MAX - 3, 'k');
     WriteFile(path, "old");
-    std::filesystem::create_directory(path + ".tmp");  // the temporary cannot be made
     EXPECT_FALSE(platform::ReplaceFileWhole(path, "new"));
     EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_TRUE(TemporariesOf(path).empty());
+}
+
+// Writers replacing one file at once (two game processes in one folder, the game and the language chooser) each
+// write a temporary of their own: the file is always exactly one writer's text, no write fails, and no temporary
+// is left behind.
+TEST(ReplaceFileWhole, WritersAtOnceNeverMixTheirTexts)
+{
+    TempDir dir;
+    const std::string path = dir / "registry.reg";
+    const std::string texts[] = {std::string(64 << 10, 'a'), std::string(100, 'b')};
+    WriteFile(path, texts[1]);
+    std::atomic<int> failed{0}, mixed{0};
+    std::atomic<bool> writing{true};
+    std::vector<std::thread> writers;
+    for (const std::string& text : texts)
+        writers.emplace_back([&] {
+            for (int round = 0; round < 100; ++round)
+                if (!platform::ReplaceFileWhole(path, text)) ++failed;
+        });
+    std::thread reader([&] {
+        while (writing) {
+            const std::string seen = ReadFile(path);
+            if (seen != texts[0] && seen != texts[1]) ++mixed;
+        }
+    });
+    for (std::thread& writer : writers) writer.join();
+    writing = false;
+    reader.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(mixed, 0);
+    const std::string last = ReadFile(path);
+    EXPECT_TRUE(last == texts[0] || last == texts[1]);
+    EXPECT_TRUE(TemporariesOf(path).empty());
 }
 
 namespace {
@@ -56,13 +95,13 @@ TEST(ReplaceFileWhole, AReadOnlyFileOrAFolderIsRefusedAndKeptAsItWas)
     EXPECT_FALSE(platform::ReplaceFileWhole(locked, "new"));
     EXPECT_EQ(ReadFile(locked), "old");
     EXPECT_EQ(ModeOf(locked), perms::owner_read | perms::group_read);
-    EXPECT_FALSE(std::filesystem::exists(locked + ".tmp"));
+    EXPECT_TRUE(TemporariesOf(locked).empty());
 
     const std::string folder = dir / "folder";
     std::filesystem::create_directory(folder);
     EXPECT_FALSE(platform::ReplaceFileWhole(folder, "new"));
     EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_FALSE(std::filesystem::exists(folder + ".tmp"));
+    EXPECT_TRUE(TemporariesOf(folder).empty());
 }
 
 TEST(ReplaceFileWhole, AnExistingFileKeepsItsModeANewOneTakesTheGivenOne)
@@ -120,7 +159,7 @@ TEST(KeepCopyOfFile, TheCopyKeepsTheOldBytesWholeOrIsNotMade)
         EXPECT_EQ(errno, ENOSPC);
     }
     EXPECT_EQ(ReadFile(dir / "Players.cdf.damaged"), "older");
-    EXPECT_FALSE(std::filesystem::exists(dir / "Players.cdf.damaged.tmp"));
+    EXPECT_TRUE(TemporariesOf(dir / "Players.cdf.damaged").empty());
 
     ASSERT_TRUE(platform::KeepCopyOfFile(dir / "Players.cdf", dir / "Players.cdf.damaged"));
     ASSERT_TRUE(platform::ReplaceFileWhole(dir / "Players.cdf", "new"));
@@ -142,6 +181,6 @@ TEST(KeepCopyOfFile, KeepingAnUnchangedFileAgainLeavesNothingBehind)
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(platform::KeepCopyOfFile(dir / "registry.reg", dir / "registry.reg.damaged")) << round;
         EXPECT_EQ(ReadFile(dir / "registry.reg.damaged"), "damaged") << round;
-        EXPECT_FALSE(std::filesystem::exists(dir / "registry.reg.damaged.tmp")) << round;
+        EXPECT_TRUE(TemporariesOf(dir / "registry.reg.damaged").empty()) << round;
     }
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -30,6 +31,17 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The temporary files a whole-file write of the file at path left in its folder ("<file>.tmp" and what follows it).
+inline std::vector<std::string> TemporariesOf(const std::string& path)
+{
+    const std::filesystem::path file(path);
+    const std::string prefix = file.filename().string() + ".tmp";
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        if (entry.path().filename().string().starts_with(prefix)) left.push_back(entry.path().filename().string());
+    return left;
+}
 
 inline void WriteFile(const std::string& path, const std::string& content)
 {

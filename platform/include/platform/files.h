@@ -24,7 +24,9 @@ enum class WholeFile {
     Unreadable,  // there, but it cannot be opened or read: errno tells why
     TooLarge,    // longer than the caller takes (errno EFBIG)
 };
-// The whole of the file at path, opened through OpenFile, when it is at most maxBytes long.
+// The whole of the file at path (found through ResolvePath), when it is at most maxBytes long. Nothing is waited
+// on: a pipe or a device at the path is no file to read whole (Unreadable, errno ENOTSUP), and a folder is none
+// either (EISDIR).
 PLATFORM_API WholeFile ReadWholeFile(std::string_view path, std::size_t maxBytes, std::string* contents);
 
 // Windows wildcard matching of one file name: "*" any run, "?" any one character, case ignored;

@@ -331,10 +331,23 @@ void NoteProblem(ParsedStore& parsed, std::size_t number, std::string_view why)
 
 }  // namespace
 
+std::size_t CountKeyLines(std::string_view text)
+{
+    std::size_t count = 0;
+    while (!text.empty()) {
+        const std::size_t cut = text.find('\n');
+        const std::string_view line = text.substr(0, cut);
+        const std::size_t first = line.find_first_not_of(kBlanks);
+        if (first != std::string_view::npos && StartsWithIgnoringCase(line.substr(first), "[HKEY_")) ++count;
+        text = cut == std::string_view::npos ? std::string_view() : text.substr(cut + 1);
+    }
+    return count;
+}
+
 ParsedStore ParseRegistryText(std::string_view text)
 {
     ParsedStore parsed;
-    parsed.store.Reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '[')));
+    parsed.store.Reserve(CountKeyLines(text));
     Key* current = nullptr;  // the key whose values follow
     ValueIndex valueIndex;
     bool headerSeen = false;

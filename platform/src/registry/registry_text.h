@@ -31,6 +31,10 @@ struct ParsedStore {
     std::size_t problemLines = 0;  // how many lines could not be taken, named or not
 };
 
+// How many lines start, after blanks, as a key line does ("[HKEY_"): room for that many keys is made before a file
+// is read, so that stray "[" elsewhere (a file of nothing else) make none.
+std::size_t CountKeyLines(std::string_view text);
+
 ParsedStore ParseRegistryText(std::string_view text);
 std::string FormatRegistryText(const Store& store);
 
