@@ -5,8 +5,6 @@
 // so no file is ever seen half written. A swap is noted in a journal beside the files before the first one moves,
 // and forgotten only once the library that the swap leaves has loaded and answered: a game ended at any step finishes
 // the swap at its next start, or puts the backup back when the result does not load, before it goes on.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -48,16 +46,6 @@ std::string ReadJournal()
 }
 
 void ForgetJournal() { TA_DeleteFile(JournalPath()); }
-
-// Puts what was written into the file, or the names changed in the folder, on the disk: the journal is forgotten
-// only after the files it protects are there for good, even should the machine stop.
-void SyncToDisk(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // no wait on a pipe
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 bool EndsWith(const std::string& name, const char* ending)
 {
@@ -106,12 +94,12 @@ void CopyFolderFilesIntoPlace(const std::string& destination, const std::string&
         const std::string temporary = destination + name + kRestoreSuffix;
         if (std::filesystem::copy_file(entry.path(), temporary, std::filesystem::copy_options::overwrite_existing,
                                        failed)) {
-            SyncToDisk(temporary);
+            platform::SyncToDisk(temporary);
             std::rename(temporary.c_str(), (destination + name).c_str());
         }
         TA_DeleteFile(temporary);
     }
-    SyncToDisk(destination);
+    platform::SyncToDisk(destination);
 }
 
 // The library's files as the backup has them: the staged files go, and the archives that the update may have
@@ -188,11 +176,11 @@ bool TA_MoveFolderFiles(const std::string& destination, const std::string& sourc
     do {
         if (IsFolder(entry)) continue;
         // The rename replaces the file there at once; deleting it first would leave a moment without it.
-        SyncToDisk(source + entry.cFileName);
+        platform::SyncToDisk(source + entry.cFileName);
         if (std::rename((source + entry.cFileName).c_str(), (destination + entry.cFileName).c_str()) != 0)
             allMoved = false;
     } while (FindNextFileA(search.get(), &entry));
-    SyncToDisk(destination);
+    platform::SyncToDisk(destination);
     return allMoved;
 }
 

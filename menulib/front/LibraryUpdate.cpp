@@ -15,6 +15,7 @@
 #include "front/LibraryFolders.h"
 #include "front/LibraryUpdateFiles.h"
 #include "platform/debug_output.h"
+#include "platform/replace_file.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ bool ReplaceSharedPair(const std::string& folder, const char* first, const char*
                           std::rename(firstCopy.c_str(), firstTarget.c_str()) == 0 &&
                           std::rename(secondCopy.c_str(), secondTarget.c_str()) == 0;
     if (replaced) {
-        SyncFolderOf(firstTarget);
+        platform::SyncFolderOf(firstTarget);
         return true;
     }
     for (const std::string& copy : {firstCopy, secondCopy})

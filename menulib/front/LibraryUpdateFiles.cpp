@@ -13,6 +13,7 @@
 #include "foundation/PathHelpers.h"
 #include "front/DiskSync.h"
 #include "platform/files.h"
+#include "platform/replace_file.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ bool CopyInto(const std::string& source, const std::string& destination, bool ex
     const bool copied = from.CopyContents(to, nullptr) && SyncFileToDisk(to);
     to.Close();
     if (copied) {
-        SyncFolderOf(destination);
+        platform::SyncFolderOf(destination);
         return true;
     }
     DeleteLibraryFile(destination);
@@ -76,7 +77,7 @@ bool CopyLibraryFileWhole(const std::string& source, const std::string& destinat
         DeleteLibraryFile(copy);
         return false;
     }
-    SyncFolderOf(destination);
+    platform::SyncFolderOf(destination);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "front/LibraryUpdateFiles.h"
 #include "front/StoredZipWriter.h"
 #include "front/UpdateArchiveCheck.h"
+#include "platform/replace_file.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ bool StageLibraryFile(const char* mountedPath)
         file.Write(library.data(), static_cast<int>(library.size())) == static_cast<int>(library.size()) &&
         SyncFileToDisk(file);
     if (file.Close() && written) {
-        SyncFolderOf(staged);
+        platform::SyncFolderOf(staged);
         return true;
     }
     DeleteLibraryFile(staged);
@@ -70,7 +71,7 @@ bool WriteMergedArchive(const char* part, const std::string& prefix)
     }
     const bool finished = writer.Finish();
     if (written && finished && IsWholeUpdateFile(target, false)) {
-        SyncFolderOf(target);
+        platform::SyncFolderOf(target);
         return true;
     }
     DeleteLibraryFile(target);

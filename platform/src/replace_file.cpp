@@ -38,16 +38,6 @@ void RemoveKeepingErrno(const std::string& path)
     errno = reason;
 }
 
-// Makes the rename itself durable.
-void SyncFolderOf(const std::string& path)
-{
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // The file that path finally names: a symbolic link (or a chain of them) is followed to its target, so that the
 // link stays a link and its target gets the new text, as when the file is opened for writing. False for a loop.
 bool FollowLinks(const std::string& path, std::string* target)
@@ -179,6 +169,21 @@ bool KeepCopyOfFile(const std::string& path, const std::string& copyPath)
     std::string contents;
     if (ReadWholeFile(path, kMaxCopiedFileBytes, &contents) != WholeFile::Read) return false;
     return ReplaceFileWhole(copyPath, contents, 0600);
+}
+
+bool SyncToDisk(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+void SyncFolderOf(const std::string& path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    SyncToDisk(folder.empty() ? "." : folder);
 }
 
 }  // namespace platform

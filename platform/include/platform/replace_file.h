@@ -26,4 +26,11 @@ PLATFORM_API bool ReplaceFileWhole(const std::string& path, std::string_view con
 // ReplaceFileWhole. A failure leaves the older copy or none, never a part of one; false, with errno, then.
 PLATFORM_API bool KeepCopyOfFile(const std::string& path, const std::string& copyPath);
 
+// Waits until the disk holds the file or folder at path as it is now (a file written by other means, before it is
+// renamed into place); a pipe at path is not waited on. False when it cannot be opened or synced.
+PLATFORM_API bool SyncToDisk(const std::string& path);
+
+// Waits until the disk holds the entries of the folder that holds path as they are now, a rename into it included.
+PLATFORM_API void SyncFolderOf(const std::string& path);
+
 }  // namespace platform
