@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "GP_Log.h"
 #include "platform/win32_desktop.h"
 #include "platform/win32_message_box.h"
 
@@ -255,12 +256,7 @@ namespace {
 
 // Every downloaded part archive in the staging folder, not only the ones the update names: the check before the swap
 // passes them all by.
-void DeleteDownloadedArchives()
-{
-    std::error_code failed;
-    for (const auto& entry : std::filesystem::directory_iterator(TA_State.libraryFolder + "Update/", failed))
-        if (TA_IsDownloadedArchive(entry.path().filename().string())) TA_DeleteFile(entry.path().string());
-}
+void DeleteDownloadedArchives() { TA_DeleteFilesWhere(TA_State.libraryFolder + "Update/", TA_IsDownloadedArchive); }
 
 // The update the library asked for, in the frame after it asked: checked while the library still runs, then
 // swapped in, and the menu entered again either way. False when the library has become unusable.
@@ -268,8 +264,7 @@ bool ApplyRequestedUpdate()
 {
     const std::string refusal = TA_WhyUpdateCannotBeApplied();
     if (!refusal.empty()) {
-        TA_ReportUpdateFailure("The arcade's update is not applied: " + refusal +
-                               ". The arcade goes on with the files it had.");
+        GP_LogNotice("The arcade's update is not applied: " + refusal + ". The arcade goes on with the files it had.");
         TA_DeleteFolderTree(TA_State.libraryFolder + "Update");
         TA_State.skipUpdateCheck = true;
         TA_State.lastUpdateFailed = true;

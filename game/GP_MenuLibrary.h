@@ -4,6 +4,7 @@
 // run and every wrapper answers with a safe default.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "GP_MenuLibraryExports.h"
@@ -102,10 +103,10 @@ bool TA_IsDownloadedArchive(const std::string& name);
 bool TA_LibraryFileLoads(const std::string& path);
 // True when the loaded module has every export the game binds.
 bool TA_HasEveryExport(HMODULE module);
-// A failure of the update, for the session log and the terminal.
-void TA_ReportUpdateFailure(const std::string& text);
 bool TA_MoveFolderFiles(const std::string& destination, const std::string& source);
 bool TA_DeleteFolderTree(const std::string& path);
 bool TA_DeleteFile(const std::string& path);
+// Deletes the files of the folder whose names pass the test.
+void TA_DeleteFilesWhere(const std::string& folder, const std::function<bool(const std::string& name)>& test);
 bool TA_DeleteLibraryFile(const char* name);
 void TA_ShowReinstallMessage();

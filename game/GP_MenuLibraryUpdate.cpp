@@ -47,37 +47,16 @@ std::string ReadJournal()
 
 void ForgetJournal() { TA_DeleteFile(JournalPath()); }
 
-bool EndsWith(const std::string& name, const char* ending)
-{
-    const std::size_t n = std::strlen(ending);
-    return name.size() >= n && name.compare(name.size() - n, n, ending) == 0;
-}
-
-// Deletes the files of the folder whose names end so.
-void DeleteFilesEnding(const std::string& folder, const char* ending)
-{
-    std::error_code failed;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, failed))
-        if (EndsWith(entry.path().filename().string(), ending)) TA_DeleteFile(entry.path().string());
-}
-
-// Deletes the files of the folder whose names start so.
-void DeleteFilesStarting(const std::string& folder, const std::string& start)
-{
-    std::error_code failed;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, failed))
-        if (entry.path().filename().string().starts_with(start)) TA_DeleteFile(entry.path().string());
-}
-
 // What a game ended in the middle of an update leaves behind: the temporary files of the journal, the restore and
 // the backup, the downloads (the library's web transfers write below its "Arcade/" folder) and, unless a swap is to
 // be finished from it, the staging folder.
 void RemoveLeftovers(bool keepStaged)
 {
     const std::string& folder = TA_State.libraryFolder;
-    DeleteFilesStarting(folder, std::string(kSwapJournal) + kJournalSuffix);
-    DeleteFilesEnding(folder, kRestoreSuffix);
-    DeleteFilesEnding(folder + "Backup", kBackupCopySuffix);
+    const std::string journalTemporary = std::string(kSwapJournal) + kJournalSuffix;
+    TA_DeleteFilesWhere(folder, [&](const std::string& name) { return name.starts_with(journalTemporary); });
+    TA_DeleteFilesWhere(folder, [](const std::string& name) { return name.ends_with(kRestoreSuffix); });
+    TA_DeleteFilesWhere(folder + "Backup", [](const std::string& name) { return name.ends_with(kBackupCopySuffix); });
     TA_DeleteFolderTree(folder + "Arcade/Update");
     if (!keepStaged) TA_DeleteFolderTree(folder + "Update");
 }
@@ -90,7 +69,7 @@ void CopyFolderFilesIntoPlace(const std::string& destination, const std::string&
     for (const auto& entry : std::filesystem::directory_iterator(source, failed)) {
         if (!entry.is_regular_file(failed)) continue;
         const std::string name = entry.path().filename().string();
-        if (EndsWith(name, kBackupCopySuffix)) continue;
+        if (name.ends_with(kBackupCopySuffix)) continue;
         const std::string temporary = destination + name + kRestoreSuffix;
         if (std::filesystem::copy_file(entry.path(), temporary, std::filesystem::copy_options::overwrite_existing,
                                        failed)) {
@@ -127,7 +106,7 @@ void MoveUpdateIntoPlace()
         return;
     }
     if (!TA_MoveFolderFiles(TA_State.libraryFolder, TA_State.libraryFolder + "Update/")) {
-        TA_ReportUpdateFailure("A file of the arcade's update could not be moved into place; its backup is put back.");
+        GP_LogNotice("A file of the arcade's update could not be moved into place; its backup is put back.");
         RestoreBackup();
         return;
     }
@@ -147,8 +126,8 @@ int LoadAndForgetJournal()
 
 void ReportNotStarted(const char* what)
 {
-    TA_ReportUpdateFailure(std::string(what) + " did not start (" + TA_GetLastErrorText() +
-                           "); the library is put back from " + TA_State.libraryFolder + "Backup/.");
+    GP_LogNotice(std::string(what) + " did not start (" + TA_GetLastErrorText() + "); the library is put back from " +
+                 TA_State.libraryFolder + "Backup/.");
 }
 
 bool HasBackupLibrary()
@@ -163,6 +142,13 @@ bool TA_DeleteFile(const std::string& path)
 {
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     return DeleteFileA(path.c_str()) != FALSE;
+}
+
+void TA_DeleteFilesWhere(const std::string& folder, const std::function<bool(const std::string& name)>& test)
+{
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failed))
+        if (test(entry.path().filename().string())) TA_DeleteFile(entry.path().string());
 }
 
 bool TA_DeleteLibraryFile(const char* name) { return TA_DeleteFile(TA_State.libraryFolder + name); }
@@ -210,7 +196,7 @@ bool TA_ApplySystemUpdate()
     ReportNotStarted("The arcade's updated library");
     RestoreBackup();
     if (LoadAndForgetJournal() == TA_Ok) return true;
-    TA_ReportUpdateFailure(std::string("The arcade's backup did not start either (") + TA_GetLastErrorText() + ").");
+    GP_LogNotice(std::string("The arcade's backup did not start either (") + TA_GetLastErrorText() + ").");
     return false;
 }
 
@@ -229,10 +215,4 @@ int TA_LoadAtStartup()
     ReportNotStarted("The arcade's library");
     RestoreBackup();
     return LoadAndForgetJournal();
-}
-
-void TA_ReportUpdateFailure(const std::string& text)
-{
-    GP_LogWrite((text + "\n").c_str());
-    std::fprintf(stderr, "%s\n", text.c_str());
 }
