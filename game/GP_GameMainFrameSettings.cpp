@@ -113,7 +113,8 @@ StoredSetting Number(const char* name, SettingForm form, std::uint32_t value)
 std::vector<StoredSetting> CurrentSettings(const GP_GameKeys& keys)
 {
     std::vector<StoredSetting> settings;
-    for (int i = 0; i < 4; ++i) settings.push_back(Number(kKeySettings[i].name, SettingForm::Word, keys.codes[i]));
+    for (int i = 0; i < GP_GameKeys::SettingCount; ++i)
+        settings.push_back(Number(kKeySettings[i].name, SettingForm::Word, keys.codes[i]));
     for (const FlagSetting& flag : kFlagSettings) settings.push_back(Number(flag.name, SettingForm::Byte, *flag.value));
     settings.push_back(Number("Sound Volume", SettingForm::Dword, static_cast<std::uint32_t>(GP_EffectsVolume)));
     settings.push_back(Number("Music Volume", SettingForm::Dword, static_cast<std::uint32_t>(MusicVolume)));
@@ -165,7 +166,7 @@ void CGP_GameMainFrame::ReadSettings()
 {
     FirstRun = 0;
     CGP_Registry& key = *settingsKey;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < GP_GameKeys::SettingCount; ++i)
         ReadOr(key, &CGP_Registry::QueryWord, kKeySettings[i].name, GameKeys.codes[i], kKeySettings[i].fallback, false);
     for (const FlagSetting& flag : kFlagSettings)
         ReadOr(key, &CGP_Registry::QueryByte, flag.name, *flag.value, std::uint8_t{1}, true);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GP_MenuLibrary.h"
+#include "GP_RecordBytes.h"
 
 namespace {
 
@@ -25,12 +26,20 @@ constexpr std::uintmax_t kRoomToSpare = 1 << 20;
 constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kLongestComment = 0xFFFF;
 
-std::uint32_t Little32(const unsigned char* bytes)
-{
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
+struct EndRecord {
+    std::uint32_t directorySize = 0;
+    std::uint32_t directoryOffset = 0;
+    std::uint16_t commentLength = 0;
 
-bool IsEndRecordAt(const unsigned char* at)
+    void Parse(const std::uint8_t* at)
+    {
+        directorySize = GP_LoadLe32(at + 12);
+        directoryOffset = GP_LoadLe32(at + 16);
+        commentLength = GP_LoadLe16(at + 20);
+    }
+};
+
+bool IsEndRecordAt(const std::uint8_t* at)
 {
     return ((at[0] == 'P' && at[1] == 'K') || (at[0] == 'Q' && at[1] == 'X')) && at[2] == 5 && at[3] == 6;
 }
@@ -42,18 +51,17 @@ bool EndsInEndRecord(const fs::path& path, std::uintmax_t size)
 {
     if (size < kEndRecordSize) return false;
     const std::uintmax_t tail = std::min<std::uintmax_t>(size, kEndRecordSize + kLongestComment);
-    std::vector<unsigned char> bytes(tail);
+    std::vector<std::uint8_t> bytes(tail);
     std::ifstream in(path, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(size - tail));
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(tail))) return false;
     for (std::size_t at = tail - kEndRecordSize + 1; at-- > 0;) {
         if (!IsEndRecordAt(&bytes[at])) continue;
-        const std::size_t commentLength = bytes[at + 20] | bytes[at + 21] << 8;
-        if (at + kEndRecordSize + commentLength != tail) continue;
+        EndRecord record;
+        record.Parse(&bytes[at]);
+        if (at + kEndRecordSize + record.commentLength != tail) continue;
         const std::uintmax_t recordOffset = size - tail + at;
-        const std::uintmax_t directoryEnd =
-            static_cast<std::uintmax_t>(Little32(&bytes[at + 16])) + Little32(&bytes[at + 12]);
-        return directoryEnd <= recordOffset;
+        return std::uintmax_t{record.directoryOffset} + record.directorySize <= recordOffset;
     }
     return false;
 }
