@@ -161,6 +161,8 @@ protected:
     {
         manager.reset();
         ReplaceHttpService(nullptr);
+        // A test that ended early leaves no held or waiting removal to the next.
+        FinishFileRemovals();
         FormsTest::TearDown();
     }
 
