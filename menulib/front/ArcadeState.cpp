@@ -10,9 +10,15 @@ ArcadeState::ArcadeState() = default;
 // objects here: they go with the state, after the windows that may still point at them.
 ArcadeState::~ArcadeState()
 {
-    if (ScreenWindow) ScreenWindow->Close();
-    ScreenSurface.reset();
+    CloseScreen();
     DeletePendingObjects();
+}
+
+void ArcadeState::CloseScreen()
+{
+    if (ScreenWindow) ScreenWindow->Close();
+    ScreenWindow = nullptr;
+    ScreenSurface.reset();
 }
 
 void ArcadeState::AddPendingObject(CObject* object) { PendingObjects.Append(object); }

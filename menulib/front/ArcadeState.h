@@ -22,6 +22,8 @@ public:
 
     // Ends the running session: its pending objects are deleted and the session's forms are closed.
     void EndMenuSession();
+    // Closes the screen window and lets its surface go.
+    void CloseScreen();
     // An object that lives until the session ends (owned from now on).
     void AddPendingObject(CObject* object);
     void DeletePendingObjects();

@@ -67,8 +67,7 @@ void BuildSessionObjects(ArcadeState& state, int width, int height)
     state.Scale = layout.scale;
     state.OffsetX = layout.offsetX;
     state.OffsetY = layout.offsetY;
-    if (state.ScreenWindow) state.ScreenWindow->Close();
-    state.ScreenWindow = nullptr;
+    state.CloseScreen();
     state.ScreenSurface = std::make_unique<CDirtyRectFrame>();
     state.ScreenSurface->SetHistoryCount(1);
     state.ScreenSurface->Create(layout.layoutWidth, layout.layoutHeight, GetDisplayBitDepth());
@@ -116,9 +115,7 @@ TA_ResultCode16 TA_EnterMenuSession(std::int16_t menuType, int menuWidthInPixels
     if (state.FirstSessionPending) {
         // A start after an earlier one of the same load finds that start's screen window and surface, built over
         // the fonts and pictures that the load below frees: they go first and are built anew over the new ones.
-        if (state.ScreenWindow) state.ScreenWindow->Close();
-        state.ScreenWindow = nullptr;
-        state.ScreenSurface.reset();
+        state.CloseScreen();
         state.FirstSessionPending = false;
         LoadSharedResources();
     }
