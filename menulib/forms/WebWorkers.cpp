@@ -130,7 +130,7 @@ void WebDownloadWorker::ShowProgress(HttpService& service)
 void WebDownloadWorker::End(bool succeeded)
 {
     // The part takes the destination's name only once all of it is on the disk.
-    succeeded = succeeded && m_file.GetStream() && m_file.GetStream()->FlushToDisk();
+    succeeded = succeeded && m_file.SyncToDisk();
     const bool closed = m_file.Close();
     succeeded = succeeded && closed && ReplaceFileInBackground(m_partPath, m_destinationPath);
     if (!succeeded) RemoveFileInBackground(m_partPath);

@@ -25,6 +25,9 @@ public:
     // Takes an existing stream over, to destroy it at the close (false for null).
     bool Attach(CFileBuf* stream, int flags);
     bool IsOpen() const { return m_stream != nullptr; }
+    // Writes a disk file's buffered bytes out and waits until the disk holds them, before the file is renamed into
+    // place or handed on; false when any could not be written (a full disk) or the file is not a disk file.
+    bool SyncToDisk() { return m_stream && m_stream->GetFile() && m_stream->FlushToDisk(); }
     CFileBuf* GetStream() const { return m_stream.get(); }
 
     int Write(const void* data, int n);

@@ -11,7 +11,6 @@
 #include "front/ArcadeState.h"
 #include "front/ArchiveVersion.h"
 #include "front/AssetVersions.h"
-#include "front/DiskSync.h"
 #include "front/LibraryFolders.h"
 #include "front/LibraryUpdateFiles.h"
 #include "platform/debug_output.h"

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <climits>
 #include <cstdio>
 #include <filesystem>
 
@@ -11,7 +10,6 @@
 #include "foundation/FileFunctions.h"
 #include "foundation/ModulePath.h"
 #include "foundation/PathHelpers.h"
-#include "front/DiskSync.h"
 #include "platform/files.h"
 #include "platform/replace_file.h"
 
@@ -29,20 +27,17 @@ std::FILE* MakeFile(const std::string& path, bool exclusive)
     return platform::OpenFile(path, mode);
 }
 
-// The whole source into a file made at destination, on the disk with its name when this answers true; a
-// destination written in part is deleted again, one that could not be made is left alone.
+// The whole source into a file made at destination, its bytes on the disk when this answers true (its name is
+// once the folder is synced); a destination written in part is deleted again, one that could not be made is left
+// alone.
 bool CopyInto(const std::string& source, const std::string& destination, bool exclusive)
 {
     CFile from, to;
     if (!from.Open(source.c_str(), kFileAbsolute | kFileRead)) return false;
     std::FILE* made = MakeFile(destination, exclusive);
     if (!made || !to.Attach(new CFileBuf(made, true), kFileWrite)) return false;
-    const bool copied = from.CopyContents(to, nullptr) && SyncFileToDisk(to);
-    to.Close();
-    if (copied) {
-        platform::SyncFolderOf(destination);
-        return true;
-    }
+    const bool copied = from.CopyContents(to, nullptr) && to.SyncToDisk();
+    if (to.Close() && copied) return true;
     DeleteLibraryFile(destination);
     return false;
 }
@@ -51,14 +46,16 @@ bool CopyInto(const std::string& source, const std::string& destination, bool ex
 
 std::string LibraryFolderPath(const std::string& name)
 {
-    char folder[PATH_MAX + 1] = {};
+    char folder[kModulePathRoom] = {};
     if (!GetModuleFolder(folder, sizeof folder)) return name;
     return folder + name;
 }
 
 bool CopyLibraryFile(const std::string& source, const std::string& destination)
 {
-    return CopyInto(source, destination, false);
+    if (!CopyInto(source, destination, false)) return false;
+    platform::SyncFolderOf(destination);
+    return true;
 }
 
 bool CopyBesideTarget(const std::string& source, const std::string& target, std::string* copy)

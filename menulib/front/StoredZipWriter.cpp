@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "foundation/Crc32.h"
-#include "front/DiskSync.h"
 
 namespace {
 
@@ -70,7 +69,7 @@ bool StoredZipWriter::Finish()
     std::uint8_t record[kZipEndRecordSize];
     end.Store(record);
     const bool written =
-        Put(m_directory.data(), m_directory.size()) && Put(record, sizeof record) && SyncFileToDisk(m_file);
+        Put(m_directory.data(), m_directory.size()) && Put(record, sizeof record) && m_file.SyncToDisk();
     const bool closed = m_file.Close();
     return written && closed;
 }

@@ -8,7 +8,6 @@
 #include "foundation/FileSearch.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/VirtualFileTree.h"
-#include "front/DiskSync.h"
 #include "front/LibraryUpdate.h"
 #include "front/LibraryUpdateFiles.h"
 #include "front/StoredZipWriter.h"
@@ -38,7 +37,7 @@ bool StageLibraryFile(const char* mountedPath)
     const bool written =
         file.Open(staged.c_str(), kFileAbsolute | kFileCreate | kFileWrite | kFileMakeFolders) &&
         file.Write(library.data(), static_cast<int>(library.size())) == static_cast<int>(library.size()) &&
-        SyncFileToDisk(file);
+        file.SyncToDisk();
     if (file.Close() && written) {
         platform::SyncFolderOf(staged);
         return true;
