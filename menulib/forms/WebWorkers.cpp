@@ -17,14 +17,16 @@ void WebWorker::Update(float elapsed)
 {
     if (!m_finished && !m_closed) {
         HttpService& service = *GetHttpService();
-        service.Poll();
         bool succeeded = false;
-        if (!m_running)
+        if (!m_running) {
             Finish(false);
-        else if (service.HasEnded(m_request, &succeeded))
-            Finish(succeeded);
-        else
-            ShowProgress(service);
+        } else {
+            service.Poll();  // only while a transfer of this worker's own runs
+            if (service.HasEnded(m_request, &succeeded))
+                Finish(succeeded);
+            else
+                ShowProgress(service);
+        }
     }
     CJWindow::Update(elapsed);
 }
