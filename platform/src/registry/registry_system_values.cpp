@@ -28,11 +28,11 @@ void AddSystemValues(Store& store)
     const Value* value = key ? key->FindValue(kProgramFilesValue) : nullptr;
     if (value && !value->system) return;
     const std::string folder = ProgramFilesFolder();
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
     std::vector<BYTE> text(folder.begin(), folder.end());
     text.push_back(0);
-    if (value && value->data == text) return;
+    if (value && value->data == text) return;  // a read of an unchanged store: nothing to look at on the disk
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
     if (!key) {
         key = &store.AddKey(kCurrentVersionKey);
         key->system = true;
