@@ -12,6 +12,7 @@
 #include <string>
 
 #include "file_faults.h"
+#include "owned_handles.h"
 
 namespace {
 
@@ -173,11 +174,8 @@ bool KeepCopyOfFile(const std::string& path, const std::string& copyPath)
 
 bool SyncToDisk(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    return fd.IsOpen() && ::fsync(fd.Get()) == 0;
 }
 
 void SyncFolderOf(const std::string& path)

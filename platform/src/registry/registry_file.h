@@ -1,9 +1,9 @@
 // The store's file, shared by every program of the user: found at $VEL_REGISTRY_FILE, else
 // $XDG_CONFIG_HOME/Velmorine/registry.reg, else ~/.config/Velmorine/registry.reg. Every call looks at the file under
 // a lock on "<file>.lock" (flock: shared to read, exclusive to change) and reads it again only when it changed
-// (registry_store_cache.h); a change is written to "<file>.tmp", synced and renamed over the file, so a crash
-// mid-write leaves the old store as it was, and each change is made to the store as the file holds it then, so
-// two programs changing different values both keep theirs.
+// (registry_store_cache.h); a change is written to a temporary of its own (replace_file.h), synced and renamed
+// over the file, so a crash mid-write leaves the old store as it was, and each change is made to the store as the
+// file holds it then, so two programs changing different values both keep theirs.
 #pragma once
 #include <functional>
 
