@@ -89,16 +89,33 @@ std::atomic<unsigned long> temporariesNamed{0};
 // Names tried before giving up, should earlier processes of the same number have left some behind.
 constexpr int kTemporaryNameTries = 100;
 
-// Creates this writer's own temporary beside target ("<file>.tmp.<process>.<count>"); -1, with errno, when none can
-// be made.
+// A name for this writer's own temporary beside target: "<file>.tmp.<process>.<count>".
+std::string TemporaryName(const std::string& target)
+{
+    return target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(temporariesNamed++);
+}
+
+// Creates this writer's own temporary beside target; -1, with errno, when none can be made.
 int CreateTemporary(const std::string& target, unsigned permissions, std::string* temporary)
 {
     for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-        *temporary = target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(temporariesNamed++);
+        *temporary = TemporaryName(target);
         const int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
+}
+
+// Gives the file at path a second name, this writer's own temporary beside target; false, with errno, when none can
+// be made.
+bool LinkTemporary(const std::string& path, const std::string& target, std::string* temporary)
+{
+    for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+        *temporary = TemporaryName(target);
+        if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, temporary->c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
 }
 
 // Writes the text into a new temporary file of this writer's own and syncs it; the temporary is gone again on
@@ -153,10 +170,9 @@ bool ReplaceFileWhole(const std::string& path, std::string_view contents, unsign
 bool KeepCopyOfFile(const std::string& path, const std::string& copyPath)
 {
     if (InjectedFileFault(path, FileAccess::Read) || InjectedFileFault(copyPath, FileAccess::Write)) return false;
-    const std::string temporary = copyPath + ".tmp";
-    ::unlink(temporary.c_str());
     // A second name: no room needed, and the bytes stay those of the file whatever later replaces it.
-    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    std::string temporary;
+    if (LinkTemporary(path, copyPath, &temporary)) {
         if (::rename(temporary.c_str(), copyPath.c_str()) != 0) {
             RemoveKeepingErrno(temporary);
             return false;
