@@ -150,8 +150,9 @@ protected:
     std::vector<std::string> Leftovers() const
     {
         std::vector<std::string> found;
-        for (const char* name : {"Update.swap", "Update.swap.tmp", "Update"})
+        for (const char* name : {"Update.swap", "Update"})
             if (fs::exists(folder + name)) found.push_back(name);
+        for (const std::string& name : testsupport::TemporariesOf(folder + "Update.swap")) found.push_back(name);
         for (const std::string& where : {std::string(), std::string("Backup/")})
             for (const auto& entry : fs::directory_iterator(folder + where))
                 if (entry.path().extension() == ".restoring" || entry.path().extension() == ".new")

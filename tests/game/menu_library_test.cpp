@@ -426,7 +426,7 @@ TEST_F(MenuLibraryUpdate, ASwapThatCannotKeepItsJournalMovesNothing)
             << calls;
         EXPECT_EQ(testsupport::ReadFile(folder + "Pages.dat"), EmptyArchive("old"));
         EXPECT_FALSE(fs::exists(folder + "Update"));
-        EXPECT_FALSE(fs::exists(folder + "Update.swap.tmp"));
+        EXPECT_TRUE(testsupport::TemporariesOf(folder + "Update.swap").empty());
         EXPECT_FALSE(TA_State.unusable);
         StartAfresh();
     }

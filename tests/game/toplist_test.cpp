@@ -274,7 +274,7 @@ TEST(TopListFile, ADamagedFileIsKeptWholeBeforeItIsSavedOver)
         EXPECT_FALSE(GP_SaveTopListFile(*list, folder));
         EXPECT_EQ(testsupport::ReadFile(path), damaged);
         EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
-        EXPECT_FALSE(std::filesystem::exists(path + ".damaged.tmp"));
+        EXPECT_TRUE(testsupport::TemporariesOf(path + ".damaged").empty());
     }
     EXPECT_TRUE(GP_SaveTopListFile(*list, folder));
     EXPECT_EQ(testsupport::ReadFile(path + ".damaged"), damaged);
