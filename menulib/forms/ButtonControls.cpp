@@ -1,6 +1,7 @@
 // The push button and the image button.
 #include "forms/ButtonControls.h"
 
+#include "forms/FormControl.h"
 #include "frames/Frame.h"
 #include "frames/ScaledFrameHolder.h"
 #include "ui/CallbackBinder.h"
@@ -31,7 +32,7 @@ void DeclareFormButtonControl(ClassInfo* record)
     AddActionProperty(record, "Action", PointerMember<&C::m_action>());
     AddActionProperty(record, "Hover Action", PointerMember<&C::m_hoverAction>());
     AddActionProperty(record, "Hover Off Action", PointerMember<&C::m_hoverOffAction>());
-    record->AddProperty(new IntegerPropertyInfo("Width", Member<&C::m_width>(), {.max = 99999}));
+    record->AddProperty(new IntegerPropertyInfo("Width", Member<&C::m_width>(), {.max = kMaxControlLength}));
     record->AddProperty(new BoolPropertyInfo("Use Finger Cursor", Member<&C::m_useFingerCursor>()));
 }
 

@@ -29,6 +29,8 @@ NamedList& PositionMethodList();
 // width forms are laid out for. A form file with a number outside fails to load.
 constexpr int kMaxControlPosition = 1000000;
 constexpr int kMaxScaledPictureSide = 4096;
+// The largest width, length or count a control's property takes.
+constexpr int kMaxControlLength = 99999;
 
 class CFormControl : public CObject {
     DECLARE_PERSISTENT_CLASS(CFormControl)

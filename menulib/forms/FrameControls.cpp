@@ -2,6 +2,7 @@
 #include "forms/FrameControls.h"
 
 #include "forms/Form.h"
+#include "forms/FormControl.h"
 #include "foundation/FolderCollection.h"
 #include "frames/Frame.h"
 #include "frames/ScaledFrameHolder.h"
@@ -23,8 +24,10 @@ void DeclareFormFrameControl(ClassInfo* record)
     using C = CFormFrameControl;
     record->AddProperty(new StringPropertyInfo("Text", Member<&C::m_text>()));
     record->AddProperty(new BoolPropertyInfo("Full Screen", Member<&C::m_fullScreen>()));
-    record->AddProperty(new IntegerPropertyInfo("Width", Member<&C::m_width>(), {.defaultValue = 64, .max = 99999}));
-    record->AddProperty(new IntegerPropertyInfo("Height", Member<&C::m_height>(), {.defaultValue = 64, .max = 99999}));
+    record->AddProperty(
+        new IntegerPropertyInfo("Width", Member<&C::m_width>(), {.defaultValue = 64, .max = kMaxControlLength}));
+    record->AddProperty(
+        new IntegerPropertyInfo("Height", Member<&C::m_height>(), {.defaultValue = 64, .max = kMaxControlLength}));
     AddActionProperty(record, "Enter Action", PointerMember<&C::m_enterAction>());
     AddActionProperty(record, "Exit Action", PointerMember<&C::m_exitAction>());
     AddActionProperty(record, "Escape Key Action", PointerMember<&C::m_escapeKeyAction>());

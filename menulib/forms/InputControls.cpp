@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "forms/FormControl.h"
 #include "ui/CallbackBinder.h"
 #include "ui/CheckButton.h"
 #include "ui/ComboBox.h"
@@ -102,12 +103,13 @@ CFormChoiceBoxSelection::~CFormChoiceBoxSelection() { DestroyOwnMembers(); }
 void DeclareFormChoiceBoxControl(ClassInfo* record)
 {
     using C = CFormChoiceBoxControl;
-    record->AddProperty(
-        new IntegerPropertyInfo("Control Width", Member<&C::m_controlWidth>(), {.defaultValue = 30, .max = 99999}));
+    record->AddProperty(new IntegerPropertyInfo("Control Width", Member<&C::m_controlWidth>(),
+                                                {.defaultValue = 30, .max = kMaxControlLength}));
     record->AddProperty(new ItemArrayPropertyInfo("Choice List", Member<&C::m_ChoiceList>(),
                                                   CFormChoiceBoxSelection::GetStaticClassInfo(), 0,
                                                   ItemArrayPropertyInfo::Growth::ByAFifth));
-    record->AddProperty(new IntegerPropertyInfo("Default Selection", Member<&C::m_defaultSelection>(), {.max = 99999}));
+    record->AddProperty(
+        new IntegerPropertyInfo("Default Selection", Member<&C::m_defaultSelection>(), {.max = kMaxControlLength}));
 }
 
 FORM_CLASS(CFormChoiceBoxControl, CFormControl, DeclareFormChoiceBoxControl)
@@ -179,8 +181,8 @@ int CFormChoiceBoxControl::GetSelection()
 void DeclareFormProgressBarControl(ClassInfo* record)
 {
     using C = CFormProgressBarControl;
-    record->AddProperty(new IntegerPropertyInfo("Width", Member<&C::m_width>(), {.max = 99999}));
-    record->AddProperty(new IntegerPropertyInfo("Height", Member<&C::m_height>(), {.max = 99999}));
+    record->AddProperty(new IntegerPropertyInfo("Width", Member<&C::m_width>(), {.max = kMaxControlLength}));
+    record->AddProperty(new IntegerPropertyInfo("Height", Member<&C::m_height>(), {.max = kMaxControlLength}));
 }
 
 FORM_CLASS(CFormProgressBarControl, CFormControl, DeclareFormProgressBarControl)

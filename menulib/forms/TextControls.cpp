@@ -1,6 +1,7 @@
 // The label and the text entry.
 #include "forms/TextControls.h"
 
+#include "forms/FormControl.h"
 #include "ui/EditBox.h"
 #include "ui/StaticText.h"
 
@@ -10,8 +11,8 @@ void DeclareFormStaticControl(ClassInfo* record)
 {
     using C = CFormStaticControl;
     record->AddProperty(new StringPropertyInfo("Text", Member<&C::m_defaultText>()));
-    record->AddProperty(
-        new IntegerPropertyInfo("Wrap Width", Member<&C::m_wrapWidth>(), {.defaultValue = 64, .max = 99999}));
+    record->AddProperty(new IntegerPropertyInfo("Wrap Width", Member<&C::m_wrapWidth>(),
+                                                {.defaultValue = 64, .max = kMaxControlLength}));
     record->AddProperty(new BoolPropertyInfo("Use Finger Cursor", Member<&C::m_useFingerCursor>()));
 }
 
@@ -74,8 +75,8 @@ void CFormStaticControl::SetText(const CString& text)
 void DeclareFormEditControl(ClassInfo* record)
 {
     using C = CFormEditControl;
-    record->AddProperty(
-        new IntegerPropertyInfo("Control Width", Member<&C::m_controlWidth>(), {.defaultValue = 30, .max = 99999}));
+    record->AddProperty(new IntegerPropertyInfo("Control Width", Member<&C::m_controlWidth>(),
+                                                {.defaultValue = 30, .max = kMaxControlLength}));
     record->GetLastProperty()->SetHelpText("This is the width of the edit box.");
     record->AddProperty(new BoolPropertyInfo("Is Editable", Member<&C::m_isEditable>(), true));
     record->AddProperty(new StringPropertyInfo("Default Text", Member<&C::m_defaultText>()));

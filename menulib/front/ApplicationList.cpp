@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "forms/FormAction.h"
+#include "forms/FormControl.h"
 #include "foundation/ArrayGrowth.h"
 #include "foundation/FolderCollection.h"
 #include "frames/Frame.h"
@@ -121,9 +122,12 @@ CJScrollBar* ReferralApplicationGrid::CreateScrollBar()
 void DeclareApplicationList(ClassInfo* record)
 {
     using C = CFormReferralApplicationListControl;
-    record->AddProperty(new IntegerPropertyInfo("Control Width", Member<&C::m_controlWidth>(), {.max = 99999}));
-    record->AddProperty(new IntegerPropertyInfo("Number Of Rows", Member<&C::m_numberOfRows>(), {.max = 99999}));
-    record->AddProperty(new IntegerPropertyInfo("Height Of Each Row", Member<&C::m_heightOfEachRow>(), {.max = 99999}));
+    record->AddProperty(
+        new IntegerPropertyInfo("Control Width", Member<&C::m_controlWidth>(), {.max = kMaxControlLength}));
+    record->AddProperty(
+        new IntegerPropertyInfo("Number Of Rows", Member<&C::m_numberOfRows>(), {.max = kMaxControlLength}));
+    record->AddProperty(
+        new IntegerPropertyInfo("Height Of Each Row", Member<&C::m_heightOfEachRow>(), {.max = kMaxControlLength}));
 }
 
 FORM_CLASS(CFormReferralApplicationListControl, CFormControl, DeclareApplicationList)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "forms/FormControl.h"
 #include "foundation/FolderCollection.h"
 #include "frames/Frame.h"
 #include "frames/ScaledFrameHolder.h"
@@ -138,7 +139,7 @@ bool ReferralRadioList::OnMouseUp(int button, int x, int y)
 void DeclareFilterList(ClassInfo* record)
 {
     using C = CFormReferralFilterListControl;
-    const IntegerPropertyInfo::Options length{.max = 99999};
+    const IntegerPropertyInfo::Options length{.max = kMaxControlLength};
     record->AddProperty(
         new IntegerPropertyInfo("Space Above First Entry", Member<&C::m_spaceAboveFirstEntry>(), length));
     record->AddProperty(new IntegerPropertyInfo("Space Below Last Entry", Member<&C::m_spaceBelowLastEntry>(), length));
