@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <thread>
 
 #include "foundation/ProcessWide.h"
+#include "platform/temporary_name.h"
 
 namespace {
 
@@ -89,12 +89,8 @@ FileRemover& Remover()
     return *remover;
 }
 
-// A name beside the file that nothing else uses: the file's own, a mark and a number of this process.
-std::string AsideName(const std::string& path)
-{
-    static std::atomic<unsigned> made = 0;
-    return path + ".removing-" + std::to_string(::getpid()) + "-" + std::to_string(made++);
-}
+// A name beside the file that nothing else uses.
+std::string AsideName(const std::string& path) { return platform::TemporaryNameBeside(path); }
 
 }  // namespace
 

@@ -1,8 +1,5 @@
 #include "front/LibraryUpdateFiles.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 
@@ -12,11 +9,9 @@
 #include "foundation/PathHelpers.h"
 #include "platform/files.h"
 #include "platform/replace_file.h"
+#include "platform/temporary_name.h"
 
 namespace {
-
-// The copies beside their targets that this process made so far: the count in their names.
-std::atomic<unsigned> copiesBesideTargets{0};
 
 // A new file opened for writing, its missing folders made; with exclusive only when no file of that name is there.
 std::FILE* MakeFile(const std::string& path, bool exclusive)
@@ -60,7 +55,7 @@ bool CopyLibraryFile(const std::string& source, const std::string& destination)
 
 bool CopyBesideTarget(const std::string& source, const std::string& target, std::string* copy)
 {
-    *copy = target + "." + std::to_string(::getpid()) + "-" + std::to_string(++copiesBesideTargets) + kWholeCopySuffix;
+    *copy = platform::TemporaryNameBeside(target, kWholeCopySuffix);
     if (CopyInto(source, *copy, true)) return true;
     copy->clear();
     return false;

@@ -3,9 +3,9 @@
 #pragma once
 #include <string>
 
-// The ending of a copy made beside its target before it is renamed over it: "<target>.<process>-<count>.new", a
-// name of that copy alone, so that two games passing the same file on to a shared folder at once never write into
-// one file.
+// The ending of a copy made beside its target before it is renamed over it: "<target>.tmp.<process>.<count>.new"
+// (platform/temporary_name.h), a name of that copy alone, so that two games passing the same file on to a shared
+// folder at once never write into one file.
 constexpr const char* kWholeCopySuffix = ".new";
 
 // The absolute path of a file or folder of the library's folder ("Update/Arcade.dat").

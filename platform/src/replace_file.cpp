@@ -6,13 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "file_faults.h"
 #include "owned_handles.h"
+#include "platform/temporary_name.h"
 
 namespace {
 
@@ -83,23 +83,14 @@ void KeepOwnerAndMode(int fd, const struct stat& existing)
     ::fchmod(fd, existing.st_mode & 07777);
 }
 
-// How many temporaries this process has named: with its process number, each writer's temporary gets a name of its
-// own, so that writers at once (two processes in one folder, or two threads) never write into or rename another's.
-std::atomic<unsigned long> temporariesNamed{0};
 // Names tried before giving up, should earlier processes of the same number have left some behind.
 constexpr int kTemporaryNameTries = 100;
-
-// A name for this writer's own temporary beside target: "<file>.tmp.<process>.<count>".
-std::string TemporaryName(const std::string& target)
-{
-    return target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(temporariesNamed++);
-}
 
 // Creates this writer's own temporary beside target; -1, with errno, when none can be made.
 int CreateTemporary(const std::string& target, unsigned permissions, std::string* temporary)
 {
     for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-        *temporary = TemporaryName(target);
+        *temporary = platform::TemporaryNameBeside(target);
         const int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -111,7 +102,7 @@ int CreateTemporary(const std::string& target, unsigned permissions, std::string
 bool LinkTemporary(const std::string& path, const std::string& target, std::string* temporary)
 {
     for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-        *temporary = TemporaryName(target);
+        *temporary = platform::TemporaryNameBeside(target);
         if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, temporary->c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
         if (errno != EEXIST) return false;
     }

@@ -1,6 +1,6 @@
 // Replacing a whole file so that a crash at any moment leaves either the old file or the new one: the text goes
-// to a temporary file of the writer's own beside the file ("<file>.tmp.<process>.<count>", so that writers at once
-// never mix their texts), is synced, and is renamed over the file. Settings, player data and saved objects are
+// to a temporary file of the writer's own beside the file (platform/temporary_name.h, so that writers at once never
+// mix their texts), is synced, and is renamed over the file. Settings, player data and saved objects are
 // written this way.
 #pragma once
 #include <string>
