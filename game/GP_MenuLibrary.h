@@ -104,9 +104,10 @@ bool TA_LibraryFileLoads(const std::string& path);
 // True when the loaded module has every export the game binds.
 bool TA_HasEveryExport(HMODULE module);
 bool TA_MoveFolderFiles(const std::string& destination, const std::string& source);
+// Deletes the folder and everything below it; a symbolic link, at path or below, goes as a link and its target stays.
 bool TA_DeleteFolderTree(const std::string& path);
 bool TA_DeleteFile(const std::string& path);
-// Deletes the files of the folder whose names pass the test.
+// Deletes the files of the folder whose names pass the test; a folder that is a symbolic link is left alone.
 void TA_DeleteFilesWhere(const std::string& folder, const std::function<bool(const std::string& name)>& test);
 bool TA_DeleteLibraryFile(const char* name);
 void TA_ShowReinstallMessage();

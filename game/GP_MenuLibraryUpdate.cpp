@@ -7,19 +7,18 @@
 // the swap at its next start, or puts the backup back when the result does not load, before it goes on.
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "GP_Log.h"
 #include "GP_MenuLibrary.h"
 #include "platform/files.h"
+#include "platform/folder_tree.h"
 #include "platform/replace_file.h"
 #include "platform/win32_files.h"
 
 namespace {
 
 bool IsFolder(const WIN32_FIND_DATAA& entry) { return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
-bool IsDotEntry(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 
 constexpr const char* kSwapJournal = "Update.swap";
 constexpr const char* kMovingIn = "moving in";
@@ -140,13 +139,17 @@ bool HasBackupLibrary()
 
 bool TA_DeleteFile(const std::string& path)
 {
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // A link goes as a link: the read-only attribute it shows is its target's, which is not the library's to change.
+    std::error_code failed;
+    if (!std::filesystem::is_symlink(platform::ResolvePath(path), failed))
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     return DeleteFileA(path.c_str()) != FALSE;
 }
 
 void TA_DeleteFilesWhere(const std::string& folder, const std::function<bool(const std::string& name)>& test)
 {
     std::error_code failed;
+    if (std::filesystem::is_symlink(folder, failed)) return;  // another folder's files, not the library's
     for (const auto& entry : std::filesystem::directory_iterator(folder, failed))
         if (test(entry.path().filename().string())) TA_DeleteFile(entry.path().string());
 }
@@ -170,24 +173,7 @@ bool TA_MoveFolderFiles(const std::string& destination, const std::string& sourc
     return allMoved;
 }
 
-bool TA_DeleteFolderTree(const std::string& path)
-{
-    WIN32_FIND_DATAA entry{};
-    platform::SearchHandle search = platform::StartSearch((path + "/*.*").c_str(), &entry);
-    while (search) {
-        const std::string child = path + "/" + entry.cFileName;
-        if (IsDotEntry(entry.cFileName))
-            ;
-        else if (IsFolder(entry))
-            TA_DeleteFolderTree(child);
-        else
-            TA_DeleteFile(child);
-        if (!FindNextFileA(search.get(), &entry)) break;
-    }
-    search.reset();
-    std::error_code failed;
-    return std::filesystem::remove(path, failed) && !failed;
-}
+bool TA_DeleteFolderTree(const std::string& path) { return platform::RemoveFolderTree(platform::ResolvePath(path)); }
 
 bool TA_ApplySystemUpdate()
 {

@@ -1,8 +1,5 @@
 #include "front/LibraryUpdate.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 
@@ -14,6 +11,7 @@
 #include "front/LibraryFolders.h"
 #include "front/LibraryUpdateFiles.h"
 #include "platform/debug_output.h"
+#include "platform/folder_tree.h"
 #include "platform/replace_file.h"
 
 namespace {
@@ -112,19 +110,7 @@ bool StageChannelUpdate(const CString& installFolder)
 
 }  // namespace
 
-void EmptyFolder(const char* folder)
-{
-    const std::string path = LibraryFolderPath(folder);
-    DIR* listing = ::opendir(path.c_str());
-    if (!listing) return;
-    const std::string prefix = path + "/";
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string file = prefix + entry->d_name;
-        struct stat found {};
-        if (::lstat(file.c_str(), &found) == 0 && !S_ISDIR(found.st_mode)) DeleteLibraryFile(file);
-    }
-    ::closedir(listing);
-}
+void EmptyFolder(const char* folder) { platform::RemoveFolderFiles(LibraryFolderPath(folder)); }
 
 bool BackupLibraryFiles()
 {

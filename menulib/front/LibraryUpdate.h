@@ -14,7 +14,8 @@ bool CheckLibraryFileUpdate();
 // Copies the library file and the archives into "Backup/", each whole under its name or not at all; on any failure
 // "Backup/" is emptied again.
 bool BackupLibraryFiles();
-// Deletes every disk file in the library's folder of that name (not its sub-folders).
+// Deletes every disk file in the library's folder of that name (not its sub-folders); a symbolic link goes as a
+// link, also one in the folder's own place, and what it points at stays as it was.
 void EmptyFolder(const char* folder);
 // Writes "Update/" + part + ".dat": the current archive of the part with the members of "Update/" + part +
 // ".qxd" over it. With includeLibraryFile a library file among them is staged as "Update/" + the library file's

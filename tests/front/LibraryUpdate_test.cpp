@@ -138,6 +138,26 @@ TEST_F(LibraryUpdate, ANewerSharedArcadeIsStagedAndTheCurrentFilesBackedUp)
     EXPECT_EQ(fs::file_size("Backup/TollarineArcade.so"), fs::file_size(LibraryPath()));
 }
 
+// "Update/" and "Backup/" as links to another folder: the check removes the links, never that folder's files, and
+// stages and backs up into folders of its own.
+TEST_F(LibraryUpdate, UpdateAndBackupFoldersThatAreLinksNeverReachTheFolderTheyPointAt)
+{
+    testsupport::TempDir elsewhere;
+    for (const char* name : {"Arcade.dat", "TollarineArcade.so"})
+        testsupport::WriteFile(elsewhere / name, "someone else's");
+    fs::create_symlink(elsewhere.path(), folder + "Update");
+    fs::create_symlink(elsewhere.path(), folder + "Backup");
+    ShareArcade(2, "newer library");
+    EXPECT_TRUE(CheckLibraryFileUpdate());
+    for (const char* staging : {"Update", "Backup"}) {
+        EXPECT_FALSE(fs::is_symlink(folder + staging)) << staging;
+        EXPECT_EQ(FilesIn(staging), (Names{"Arcade.dat", "TollarineArcade.so"})) << staging;
+    }
+    EXPECT_EQ(FilesIn(elsewhere.path()), (Names{"Arcade.dat", "TollarineArcade.so"}));
+    for (const char* name : {"Arcade.dat", "TollarineArcade.so"})
+        EXPECT_EQ(testsupport::ReadFile(elsewhere / name), "someone else's") << name;
+}
+
 TEST_F(LibraryUpdate, ANewerSharedChannelIsStagedAlone)
 {
     ShareArcade(1);

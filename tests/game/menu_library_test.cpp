@@ -514,4 +514,26 @@ TEST_F(MenuLibraryStart, TheUpdatesLeftoversAreRemoved)
                                                "TollarineArcade.so"}));
 }
 
+// Links in the library's folder lead the start's clearing out of it nowhere: "Update", "Arcade/Update" and "Backup"
+// as links to a folder of files, and a leftover restore copy as a link to a read-only file. The links the start
+// clears go as links; the folder they point at keeps every file, and the file its mode.
+TEST_F(MenuLibraryStart, LinksInTheLibrarysFolderLeadTheStartsClearingNowhereElse)
+{
+    using fs::perms;
+    Install("whole");
+    testsupport::TempDir elsewhere;
+    testsupport::WriteFile(elsewhere / "photos/holiday.jpg", "photo");
+    testsupport::WriteFile(elsewhere / "notes.txt.new", "notes");
+    fs::permissions(elsewhere / "notes.txt.new", perms::owner_read);
+    fs::create_directories(folder + "Arcade");
+    for (const char* link : {"Update", "Arcade/Update", "Backup"}) fs::create_symlink(elsewhere.path(), folder + link);
+    fs::create_symlink(elsewhere / "notes.txt.new", folder + "Arcade.dat.restoring");
+    ASSERT_EQ(StartWithLog(), TA_Ok);
+    EXPECT_EQ(testsupport::ReadFile(elsewhere / "photos/holiday.jpg"), "photo");
+    EXPECT_EQ(testsupport::ReadFile(elsewhere / "notes.txt.new"), "notes");
+    EXPECT_EQ(fs::status(elsewhere / "notes.txt.new").permissions(), perms::owner_read);
+    for (const char* cleared : {"Update", "Arcade/Update", "Arcade.dat.restoring"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder + cleared))) << cleared;
+}
+
 }  // namespace

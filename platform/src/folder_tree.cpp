@@ -1,0 +1,94 @@
+#include "platform/folder_tree.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "folder_listing.h"
+#include "owned_handles.h"
+
+namespace {
+
+constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The names in an open folder, "." and ".." left out; read whole before anything is removed from the folder.
+std::vector<std::string> NamesIn(int folder)
+{
+    std::vector<std::string> names;
+    const int listed = ::dup(folder);
+    if (listed < 0) return names;
+    platform::FolderListing listing(::fdopendir(listed));
+    if (!listing) {
+        ::close(listed);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(listing.get()))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    return names;
+}
+
+bool RemoveEntry(int folder, const std::string& name);
+
+// Everything in an open folder; false when something stayed.
+bool RemoveEverythingIn(int folder)
+{
+    bool emptied = true;
+    for (const std::string& name : NamesIn(folder)) emptied = RemoveEntry(folder, name) && emptied;
+    return emptied;
+}
+
+// An entry of an open folder: a file or a link is unlinked as itself; a folder (opened without following a link,
+// so a link swapped in meanwhile is never entered) is emptied first.
+bool RemoveEntry(int folder, const std::string& name)
+{
+    if (::unlinkat(folder, name.c_str(), 0) == 0) return true;
+    if (errno != EISDIR && errno != EPERM) return false;
+    const platform::UniqueFd inner(::openat(folder, name.c_str(), kOpenFolderFlags));
+    if (!inner.IsOpen()) return false;
+    const bool emptied = RemoveEverythingIn(inner.Get());
+    return ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0 && emptied;
+}
+
+// The folder that holds path, opened as named (the program's own), and path's last name.
+platform::UniqueFd OpenParent(const std::string& path, std::string* name)
+{
+    std::filesystem::path entry(path);
+    if (!entry.has_filename()) entry = entry.parent_path();
+    *name = entry.filename().string();
+    const std::string parent = entry.parent_path().string();
+    return platform::UniqueFd(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+}  // namespace
+
+namespace platform {
+
+bool RemoveFolderTree(const std::string& path)
+{
+    std::string name;
+    const UniqueFd parent = OpenParent(path, &name);
+    return parent.IsOpen() && !name.empty() && RemoveEntry(parent.Get(), name);
+}
+
+void RemoveFolderFiles(const std::string& path)
+{
+    std::string name;
+    const UniqueFd parent = OpenParent(path, &name);
+    if (!parent.IsOpen() || name.empty()) return;
+    const UniqueFd folder(::openat(parent.Get(), name.c_str(), kOpenFolderFlags));
+    if (!folder.IsOpen()) {
+        struct stat found {};
+        if (::fstatat(parent.Get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(found.st_mode))
+            ::unlinkat(parent.Get(), name.c_str(), 0);
+        return;
+    }
+    for (const std::string& entry : NamesIn(folder.Get())) ::unlinkat(folder.Get(), entry.c_str(), 0);
+}
+
+}  // namespace platform
