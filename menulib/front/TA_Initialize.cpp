@@ -1,9 +1,11 @@
 // The library's start and end for its host: TA_Initialize and TA_ShutDown.
+#include <unistd.h>
+
+#include <string>
+
 #include "forms/HttpService.h"
-#include "foundation/CFile.h"
 #include "foundation/FatalMessage.h"
 #include "foundation/FileFlags.h"
-#include "foundation/FileFunctions.h"
 #include "foundation/FileState.h"
 #include "foundation/HostWindow.h"
 #include "foundation/MathTables.h"
@@ -18,6 +20,7 @@
 #include "front/LibraryFolders.h"
 #include "front/NameValuePairs.h"
 #include "front/TA_API.h"
+#include "platform/unique_file.h"
 #include "platform/win32_module.h"
 #include "ui/BitmapFont.h"
 #include "ui/SkinData.h"
@@ -73,12 +76,14 @@ void StoreApplication(ArcadeState& state, int applicationID, const char* applica
     state.DoneFirstSharedUpdate = RegistryFlag(applicationKey, "DoneFirstSharedUpdateAttempt");
 }
 
+// The test file is made anew, exclusively (a link at its name is never followed), and removed again; whatever but a
+// folder stood at its name goes first, a symbolic link as a link, so that the test never writes into a link's target.
 bool FolderIsWritable()
 {
-    CFile test;
-    if (!test.Open(kWriteTestFile, kFileCreate | kFileWrite | kFileAbsolute)) return false;
-    test.Close();
-    DeleteDiskFile(kWriteTestFile, kFileAbsolute);
+    const std::string test = platform::ResolvePath(kWriteTestFile);
+    ::unlink(test.c_str());
+    if (!platform::OpenUniqueFile(test, "wbx")) return false;
+    ::unlink(test.c_str());
     return true;
 }
 

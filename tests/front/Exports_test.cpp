@@ -239,6 +239,20 @@ TEST_F(Exports, ALibraryFolderWithALongPathStartsInThatFolder)
     library.ShutDown();
 }
 
+// The write test's file as a link: the start removes the link and makes its test file anew; the file the link
+// pointed at keeps its text.
+TEST_F(Exports, AWriteTestFileThatIsALinkLeavesItsTargetAsItWas)
+{
+    testsupport::TempDir elsewhere;
+    testsupport::WriteFile(elsewhere / "notes.txt", "someone else's");
+    fs::create_symlink(elsewhere / "notes.txt", folder + "TestDestinationReadibility.txt");
+    LoadedLibrary library(LibraryPath());
+    ASSERT_EQ(library.Initialize(), TA_ERROR_CODE_NONE) << library.LastError();
+    library.ShutDown();
+    EXPECT_EQ(testsupport::ReadFile(elsewhere / "notes.txt"), "someone else's");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "TestDestinationReadibility.txt")));
+}
+
 TEST_F(Exports, MisuseWithADebugModeShowsABoxAndTheCallStillRuns)
 {
     SetDword("SOFTWARE\\TollarineArcade", "DebugMode", 1);
