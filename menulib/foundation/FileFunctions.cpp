@@ -86,12 +86,18 @@ bool ArchiveFileExists(const char* path)
 bool WriteDiskFileAtomically(const char* path, int flags, const void* data, int size)
 {
     const std::string target = platform::ResolvePath(DiskPath(path, flags).GetText());
+    const std::string_view contents(static_cast<const char*>(data), size > 0 ? static_cast<std::size_t>(size) : 0);
+    // A relative path lies inside the working folder, the library's own folder during its calls: no link there
+    // leads the write out of it.
+    if (!IsAbsolutePath(target.c_str()))
+        return platform::ReplaceFileInside(
+            ".", target, contents,
+            {.makeFolders = (flags & kFileMakeFolders) != 0, .clearReadOnly = (flags & kFileClearReadOnly) != 0});
     if (flags & kFileMakeFolders) {
         CString folder;
         SplitPath(target.c_str(), &folder, nullptr);
         if (folder.IsNotEmpty()) CreateFolderPath(folder.GetText());
     }
     if ((flags & kFileClearReadOnly) && IsReadOnly(target.c_str())) SetReadOnly(target.c_str(), false);
-    const std::string_view contents(static_cast<const char*>(data), size > 0 ? static_cast<std::size_t>(size) : 0);
     return platform::ReplaceFileWhole(target, contents);
 }

@@ -15,7 +15,9 @@ bool SetFileTime64(const char* path, std::uint32_t low, std::uint32_t high, int 
 // The mounted archives hold a member of that path.
 bool ArchiveFileExists(const char* path);
 
-// Writes a whole disk file through "<file>.tmp", a sync and a rename, so that a crash mid-write keeps the old
-// file. With kFileMakeFolders missing folders are made; a read-only file is refused unless kFileClearReadOnly
-// clears its attribute first. A symbolic link's target gets the text, and the file keeps its mode.
+// Writes a whole disk file through a temporary, a sync and a rename, so that a crash mid-write keeps the old file.
+// With kFileMakeFolders missing folders are made; a read-only file is refused unless kFileClearReadOnly clears its
+// attribute. The file keeps its mode. A disk path that is relative lies inside the working folder (the library's own
+// during its calls) and no link there is followed: a folder on the way that is a symbolic link refuses the write, a
+// link in the file's place is replaced by the file. Of an absolute path a symbolic link's target gets the text.
 bool WriteDiskFileAtomically(const char* path, int flags, const void* data, int size);

@@ -31,6 +31,13 @@ public:
 
     int Get() const { return fd_; }
     bool IsOpen() const { return fd_ >= 0; }
+    // Hands the descriptor over: this holds none any more.
+    int Release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     void Reset(int fd = -1)
     {
         if (fd_ >= 0) ::close(fd_);

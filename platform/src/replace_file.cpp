@@ -31,11 +31,12 @@ bool WriteAll(int fd, std::string_view text)
     return true;
 }
 
-// Removes a file left by a failed step without losing the reason of the failure.
-void RemoveKeepingErrno(const std::string& path)
+// Removes a file of folder (AT_FDCWD: the working folder) left by a failed step without losing the reason of the
+// failure.
+void RemoveKeepingErrno(int folder, const std::string& name)
 {
     const int reason = errno;
-    ::unlink(path.c_str());
+    ::unlinkat(folder, name.c_str(), 0);
     errno = reason;
 }
 
@@ -60,14 +61,14 @@ bool FollowLinks(const std::string& path, std::string* target)
 // What opening an existing file for writing refuses: a folder or other non-file, and a read-only file (the
 // platform's read-only attribute is the owner's missing write permission, which stops even the superuser,
 // as the attribute stops every Windows user), or a file this process may not write.
-bool MayReplace(const std::string& target, const struct stat& existing)
+bool MayReplace(int folder, const std::string& target, const struct stat& existing)
 {
     if (S_ISDIR(existing.st_mode)) {
         errno = EISDIR;
         return false;
     }
     if (!S_ISREG(existing.st_mode) || !(existing.st_mode & S_IWUSR) ||
-        ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        ::faccessat(folder, target.c_str(), W_OK, AT_EACCESS) != 0) {
         errno = EACCES;
         return false;
     }
@@ -86,12 +87,13 @@ void KeepOwnerAndMode(int fd, const struct stat& existing)
 // Names tried before giving up, should earlier processes of the same number have left some behind.
 constexpr int kTemporaryNameTries = 100;
 
-// Creates this writer's own temporary beside target; -1, with errno, when none can be made.
-int CreateTemporary(const std::string& target, unsigned permissions, std::string* temporary)
+// Creates this writer's own temporary beside target, a name in folder; -1, with errno, when none can be made.
+int CreateTemporary(int folder, const std::string& target, unsigned permissions, std::string* temporary)
 {
     for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
         *temporary = platform::TemporaryNameBeside(target);
-        const int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+        const int fd =
+            ::openat(folder, temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -109,22 +111,70 @@ bool LinkTemporary(const std::string& path, const std::string& target, std::stri
     return false;
 }
 
-// Writes the text into a new temporary file of this writer's own and syncs it; the temporary is gone again on
-// failure.
-bool WriteTemporary(const std::string& target, std::string_view contents, unsigned permissions,
+// Writes the text into a new temporary file of this writer's own beside target, a name in folder, and syncs it; the
+// temporary is gone again on failure.
+bool WriteTemporary(int folder, const std::string& target, std::string_view contents, unsigned permissions,
                     const struct stat* existing, std::string* temporary)
 {
-    const int fd = CreateTemporary(target, permissions, temporary);
+    const int fd = CreateTemporary(folder, target, permissions, temporary);
     if (fd < 0) return false;
     if (existing) KeepOwnerAndMode(fd, *existing);
     const bool written = WriteAll(fd, contents) && ::fsync(fd) == 0;
     const int reason = errno;
     if (::close(fd) != 0 || !written) {
         if (!written) errno = reason;
-        RemoveKeepingErrno(*temporary);
+        RemoveKeepingErrno(folder, *temporary);
         return false;
     }
     return true;
+}
+
+// A folder below folder, opened without following a symbolic link in its place; made first when it is missing and
+// make is set. -1, with errno, when there is none or a link or other thing stands there.
+int OpenFolderBelow(int folder, const std::string& name, bool make)
+{
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    const int fd = ::openat(folder, name.c_str(), kFlags);
+    if (fd >= 0 || errno != ENOENT || !make) return fd;
+    if (::mkdirat(folder, name.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+    return ::openat(folder, name.c_str(), kFlags);
+}
+
+// The folder that holds the file relative names inside root, reached by walking down from root one folder at a time,
+// none of them a symbolic link; the file's own name goes to name. -1 with errno: ELOOP (or ENOTDIR) where a link or
+// a file stands on the way, EACCES for a ".." (a way out of root), EISDIR when relative names no file.
+int OpenFolderInside(const std::string& root, std::string_view relative, bool makeFolders, std::string* name)
+{
+    platform::UniqueFd folder(::open(root.empty() ? "." : root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::size_t start = 0;
+    while (folder.IsOpen()) {
+        const std::size_t end = relative.find('/', start);
+        const std::string part(relative.substr(start, end == std::string_view::npos ? end : end - start));
+        if (part == "..") {
+            errno = EACCES;
+            return -1;
+        }
+        if (end == std::string_view::npos) {
+            if (part.empty() || part == ".") {
+                errno = EISDIR;
+                return -1;
+            }
+            *name = part;
+            return folder.Release();
+        }
+        start = end + 1;
+        if (!part.empty() && part != ".") folder.Reset(OpenFolderBelow(folder.Get(), part, makeFolders));
+    }
+    return -1;
+}
+
+// What a write inside a folder may replace: a plain file (with clearReadOnly even one the read-only attribute
+// marks), as ReplaceFileWhole would, or a symbolic link, which goes as a link and leaves its target alone.
+bool MayReplaceInside(int folder, const std::string& name, const struct stat& existing, bool clearReadOnly)
+{
+    if (S_ISLNK(existing.st_mode)) return true;
+    if (clearReadOnly && S_ISREG(existing.st_mode)) return true;
+    return MayReplace(folder, name, existing);
 }
 
 // Where a second name for a file cannot be made, a copy of its bytes has to be written.
@@ -145,16 +195,41 @@ bool ReplaceFileWhole(const std::string& path, std::string_view contents, unsign
     if (InjectedFileFault(target, FileAccess::Write)) return false;
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && !MayReplace(target, existing)) return false;
+    if (exists && !MayReplace(AT_FDCWD, target, existing)) return false;
 
     std::string temporary;
-    if (!WriteTemporary(target, contents, permissions, exists ? &existing : nullptr, &temporary)) return false;
+    if (!WriteTemporary(AT_FDCWD, target, contents, permissions, exists ? &existing : nullptr, &temporary))
+        return false;
     if (beforeReplace) beforeReplace(temporary.c_str());
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        RemoveKeepingErrno(temporary);
+        RemoveKeepingErrno(AT_FDCWD, temporary);
         return false;
     }
     SyncFolderOf(target);
+    return true;
+}
+
+bool ReplaceFileInside(const std::string& root, std::string_view relative, std::string_view contents,
+                       InsideWrite options)
+{
+    if (InjectedFileFault(root + "/" + std::string(relative), FileAccess::Write)) return false;
+    std::string name;
+    const UniqueFd folder(OpenFolderInside(root, relative, options.makeFolders, &name));
+    if (!folder.IsOpen()) return false;
+    struct stat existing {};
+    const bool exists = ::fstatat(folder.Get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && !MayReplaceInside(folder.Get(), name, existing, options.clearReadOnly)) return false;
+    // A file keeps its mode (made writable where the read-only attribute is cleared); a link's place gets a new one.
+    const bool keepsMode = exists && S_ISREG(existing.st_mode);
+    if (keepsMode && options.clearReadOnly) existing.st_mode |= S_IWUSR;
+
+    std::string temporary;
+    if (!WriteTemporary(folder.Get(), name, contents, 0644, keepsMode ? &existing : nullptr, &temporary)) return false;
+    if (::renameat(folder.Get(), temporary.c_str(), folder.Get(), name.c_str()) != 0) {
+        RemoveKeepingErrno(folder.Get(), temporary);
+        return false;
+    }
+    ::fsync(folder.Get());
     return true;
 }
 
@@ -165,7 +240,7 @@ bool KeepCopyOfFile(const std::string& path, const std::string& copyPath)
     std::string temporary;
     if (LinkTemporary(path, copyPath, &temporary)) {
         if (::rename(temporary.c_str(), copyPath.c_str()) != 0) {
-            RemoveKeepingErrno(temporary);
+            RemoveKeepingErrno(AT_FDCWD, temporary);
             return false;
         }
         // Where the copy already was a name of the same file, the rename did nothing and left the second name.

@@ -387,6 +387,34 @@ TEST_F(FrameLoadTest, AConvertedFileThatDoesNotReadIsRebuiltThoughItsStampMatche
     }
 }
 
+// The library keeps its cache inside its folder, where no link leads a write out: a converted file that is a link
+// is replaced by the rebuilt file and the file it pointed at keeps its text; a cache folder that is a link is read
+// through but not written into.
+TEST_F(FrameLoadTest, ACacheFileOrFolderThatIsALinkIsNotWrittenThrough)
+{
+    namespace fs = std::filesystem;
+    testsupport::TempDir elsewhere;
+    const Bytes cache = CacheFileOf(*NumberedFrame(4, 3, 32, 200), 65, true);
+    testsupport::WriteFile(elsewhere / "knob.frm", "someone else's");
+    testsupport::WriteFile(elsewhere / "knob.Frame", std::string(cache.begin(), cache.end()));
+    Write("Arcade/Cache/ui/knob.Frame", std::string(cache.begin(), cache.end()));
+    fs::create_symlink(elsewhere / "knob.frm", Path("Arcade/Cache/ui/knob.frm"));
+    fs::create_symlink(elsewhere.path(), Path("Arcade/Cache/linked"));
+    // As in the library: its folder is the working folder and its files lie below "Arcade".
+    fs::current_path(dir.path());
+    FileState().baseFolder = "Arcade";
+    eightBits.SetTargetBitDepth(8);
+
+    for (const char* folder : {"/ui/", "/linked/"}) {
+        CFrame frame;
+        ASSERT_TRUE(frame.Load(folder, "knob", &eightBits, 1, 0)) << folder;
+        EXPECT_EQ(frame.GetWidth(), 4) << folder;
+    }
+    EXPECT_FALSE(fs::is_symlink(Path("Arcade/Cache/ui/knob.frm")));
+    EXPECT_EQ(testsupport::ReadFile(elsewhere / "knob.frm"), "someone else's");
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), {}), 2);
+}
+
 TEST_F(FrameLoadTest, AMissingCacheWritesNothing)
 {
     CFrame frame;

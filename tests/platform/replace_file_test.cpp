@@ -184,3 +184,47 @@ TEST(KeepCopyOfFile, KeepingAnUnchangedFileAgainLeavesNothingBehind)
         EXPECT_TRUE(TemporariesOf(dir / "registry.reg.damaged").empty()) << round;
     }
 }
+
+// A file inside a folder of the program's own is written without a link leading out of the folder: a link in the
+// file's place is replaced by the file and its target keeps its text; a folder on the way that is a link, or a ".."
+// out of the folder, refuses the write and nothing is written where they lead.
+TEST(ReplaceFileInside, NoLinkLeadsTheWriteOutOfTheFolder)
+{
+    TempDir library, elsewhere;
+    WriteFile(elsewhere / "cached.frm", "someone else's");
+    std::filesystem::create_directories(library / "Arcade/Cache");
+    std::filesystem::create_symlink(elsewhere / "cached.frm", library / "Arcade/Cache/cached.frm");
+    std::filesystem::create_symlink(elsewhere.path(), library / "Arcade/Cache/linked");
+
+    ASSERT_TRUE(platform::ReplaceFileInside(library.path(), "Arcade/Cache/cached.frm", "new cache"));
+    EXPECT_FALSE(std::filesystem::is_symlink(library / "Arcade/Cache/cached.frm"));
+    EXPECT_EQ(ReadFile(library / "Arcade/Cache/cached.frm"), "new cache");
+
+    for (const char* refused :
+         {"Arcade/Cache/linked/cached.frm", "Arcade/Cache/linked/new/x.frm", "Arcade/../escaped.frm"}) {
+        EXPECT_FALSE(platform::ReplaceFileInside(library.path(), refused, "written", {.makeFolders = true})) << refused;
+    }
+    EXPECT_EQ(ReadFile(elsewhere / "cached.frm"), "someone else's");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere.path()), {}), 1);
+    EXPECT_FALSE(std::filesystem::exists(library.path().parent_path() / "escaped.frm"));
+    EXPECT_TRUE(std::filesystem::is_symlink(library / "Arcade/Cache/linked"));
+    EXPECT_TRUE(TemporariesOf(library / "Arcade/Cache/cached.frm").empty());
+}
+
+TEST(ReplaceFileInside, FoldersAreMadeOnlyWhenAskedAndAReadOnlyFileOnlyWithItsAttributeCleared)
+{
+    using std::filesystem::perms;
+    TempDir library;
+    EXPECT_FALSE(platform::ReplaceFileInside(library.path(), "Cache/ui/knob.frm", "pixels"));
+    ASSERT_TRUE(platform::ReplaceFileInside(library.path(), "Cache/ui/knob.frm", "pixels", {.makeFolders = true}));
+    EXPECT_EQ(ReadFile(library / "Cache/ui/knob.frm"), "pixels");
+
+    const std::string locked = library / "Cache/ui/locked.txt";
+    WriteFile(locked, "old");
+    std::filesystem::permissions(locked, perms::owner_read | perms::group_read);
+    EXPECT_FALSE(platform::ReplaceFileInside(library.path(), "Cache/ui/locked.txt", "new"));
+    EXPECT_EQ(ReadFile(locked), "old");
+    ASSERT_TRUE(platform::ReplaceFileInside(library.path(), "Cache/ui/locked.txt", "new", {.clearReadOnly = true}));
+    EXPECT_EQ(ReadFile(locked), "new");
+    EXPECT_EQ(ModeOf(locked), perms::owner_read | perms::owner_write | perms::group_read);
+}

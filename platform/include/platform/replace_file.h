@@ -21,6 +21,20 @@ using BeforeReplaceHook = void (*)(const char* temporaryPath);
 PLATFORM_API bool ReplaceFileWhole(const std::string& path, std::string_view contents, unsigned permissions = 0644,
                                    BeforeReplaceHook beforeReplace = nullptr);
 
+// How ReplaceFileInside treats what it finds on the way.
+struct InsideWrite {
+    bool makeFolders = false;    // missing folders on the way are made
+    bool clearReadOnly = false;  // a file the read-only attribute marks is replaced too, and the new one is writable
+};
+
+// ReplaceFileWhole for a file inside a folder the program keeps as its own (the menu library's folder, root), named
+// by its path relative to root ("Arcade/Cache/x.Frame"). Nothing below root is followed out of it: the folders on
+// the way are walked without following a symbolic link, and one that is a link (or a ".." on the way) refuses the
+// write; a link in the file's own place is replaced by the new file, its target left as it was. Refused otherwise as
+// ReplaceFileWhole refuses; false, with errno, and no temporary left, when any step fails.
+PLATFORM_API bool ReplaceFileInside(const std::string& root, std::string_view relative, std::string_view contents,
+                                    InsideWrite options = {});
+
 // Keeps the file at path as copyPath too (replacing an older copy), before something writes over the file: a second
 // name for the same bytes where the file system has them (which needs no room), else a copy written through
 // ReplaceFileWhole. A failure leaves the older copy or none, never a part of one; false, with errno, then.
