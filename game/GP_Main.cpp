@@ -14,6 +14,7 @@
 #include "GP_Globals.h"
 #include "GP_Log.h"
 #include "GP_MenuLibrary.h"
+#include "platform/process.h"
 #include "platform/shell.h"
 #include "platform/single_instance.h"
 #include "platform/win32_dialog.h"
@@ -108,6 +109,16 @@ void StartCrashReport()
 }
 
 void CloseSessionLog() { delete GP_SessionLog; }
+
+// The menu library ends the process itself on broken data, after its fatal message: the reason goes to the session
+// log, which is closed then, as nothing else runs after it.
+void LogEndReason(const char* reason)
+{
+    GP_LogWrite("The arcade ended the game: ");
+    GP_LogWrite(reason);
+    GP_LogWrite("\n");
+    CloseSessionLog();
+}
 
 std::string CurrentFolder()
 {
@@ -212,6 +223,7 @@ bool GP_Run(HINSTANCE instance)
     GP_WorkingFolder = CurrentFolder();
     auto* log = new CGP_Log((GP_WorkingFolder + "/Exception.log").c_str());
     log->Open();
+    platform::SetEndReasonWriter(LogEndReason);
     if (!StartMenuLibrary()) return false;
     try {
         GP_App = new CGP_Application(instance);

@@ -9,7 +9,10 @@
 # sound device renders a 1 s frame's music on the main thread, under the mixer's lock, for most of the frame's
 # time): the fault is recorded, the crash dialog offered, and the game ends with -1 rather than waiting for ever
 # for the lock it held.
-# cmake -DDIST=<runnable tree> -DWORK=<folder> -DWAY=<message|report|fault> -P game_exit_check.cmake
+# WAY "library": nothing of the game is damaged; the menu library's application list names a class that does not
+# exist, so the library ends the game with its fatal message when the arcade is entered, in the middle of its call,
+# with the campaign pictures and the display in use: the message is shown, its reason logged.
+# cmake -DDIST=<runnable tree> -DWORK=<folder> -DWAY=<message|report|fault|library> -P game_exit_check.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/program ${WORK}/RESOURCE)
 file(COPY ${DIST}/Velmorine ${DIST}/libplatform.so ${DIST}/TollarineArcade DESTINATION ${WORK}/program)
@@ -35,8 +38,12 @@ elseif(WAY STREQUAL "report")
 elseif(WAY STREQUAL "fault")
   set(expect_log "Exception: Access violation\nAddress = ")
   set(expect_shown "Dialog   1000 edit box \"Access violation\"")
+elseif(WAY STREQUAL "library")
+  file(WRITE ${WORK}/program/TollarineArcade/Arcade/Resources/Main.applicationlist.txt "CNoSuchClass\r\n{\r\n}\r\n")
+  set(expect_log "The arcade ended the game: FATAL ERROR!: The executable or data file appears to have become")
+  set(expect_shown "MessageBox \"FATAL ERROR!\"")
 else()
-  message(FATAL_ERROR "WAY is message, report or fault, not \"${WAY}\"")
+  message(FATAL_ERROR "WAY is message, report, fault or library, not \"${WAY}\"")
 endif()
 
 if(WAY STREQUAL "fault")
@@ -46,6 +53,15 @@ if(WAY STREQUAL "fault")
             VEL_SHOT_AT=30 VEL_INSTANCE_DIR=${WORK} VEL_REGISTRY_FILE=${WORK}/registry.reg
             python3 ${CMAKE_CURRENT_LIST_DIR}/signal_during_run.py ${WORK}/shots/shot-30.png SIGSEGV
             ${WORK}/program/Velmorine
+    WORKING_DIRECTORY ${WORK}
+    OUTPUT_QUIET
+    ERROR_VARIABLE shown
+    RESULT_VARIABLE result)
+elseif(WAY STREQUAL "library")
+  # Into the arcade from the main menu, its button clicked at frame 270.
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env VEL_HEADLESS=1 VEL_FRAMES=400 VEL_SCRIPT=${CMAKE_CURRENT_LIST_DIR}/game_arcade.script
+            VEL_SOUNDFONT= VEL_INSTANCE_DIR=${WORK} VEL_REGISTRY_FILE=${WORK}/registry.reg ${WORK}/program/Velmorine
     WORKING_DIRECTORY ${WORK}
     OUTPUT_QUIET
     ERROR_VARIABLE shown

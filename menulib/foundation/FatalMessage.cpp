@@ -18,10 +18,13 @@ void FatalMessage(const char* title, const char* text)
     SetCursor(nullptr);
 }
 
-void FatalMessageAndExit(const char* title, const char* text)
+void FatalMessageAndExit(const char* title, const char* text, int exitCode)
 {
     FatalMessage(title, text);
-    platform::EndProcess(kFatalExitCode);
+    // The host keeps the reason too (the game in its session log): the box is gone once answered.
+    std::string reason = std::string(title) + ": " + text;
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+    platform::EndProcess(exitCode, reason.c_str());
 }
 
 void FatalSelfReference(const char* name)

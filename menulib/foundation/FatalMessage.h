@@ -5,8 +5,9 @@
 constexpr int kFatalExitCode = -1;
 
 void FatalMessage(const char* title, const char* text);
-// FatalMessage, then the end of the process with kFatalExitCode.
-[[noreturn]] void FatalMessageAndExit(const char* title, const char* text);
+// FatalMessage, then the end of the process with exitCode, its reason ("<title>: <text>") given to the host's
+// writer of such reasons (platform::EndProcess).
+[[noreturn]] void FatalMessageAndExit(const char* title, const char* text, int exitCode = kFatalExitCode);
 // The same with a printf-style text.
 [[noreturn]] void FatalMessageAndExitF(const char* title, const char* format, ...)
     __attribute__((format(printf, 2, 3)));

@@ -4,7 +4,6 @@
 
 #include "foundation/FatalMessage.h"
 #include "foundation/FontStream.h"
-#include "platform/process.h"
 
 namespace {
 
@@ -38,8 +37,7 @@ void FontFatal(const char* what, int error)
 {
     char text[600];
     std::snprintf(text, sizeof text, "%s\n  error = 0x%04x\n", what, error);
-    FatalMessage("FATAL ERROR", text);
-    platform::EndProcess(kFontFatalExitCode);
+    FatalMessageAndExit("FATAL ERROR", text, kFontFatalExitCode);
 }
 
 TrueTypeFace::TrueTypeFace(const char* path, float pointSize) : m_pointSize(pointSize)

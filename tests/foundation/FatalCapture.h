@@ -1,5 +1,6 @@
 // Turns the library's deliberate process end into an exception for one test, and keeps what the fatal
-// message box showed ("title: text\n" per box; headless boxes print themselves on stderr).
+// message box showed ("title: text\n" per box; headless boxes print themselves on stderr) and the reasons the end
+// gave its host's writer (one line each).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -17,9 +18,12 @@ public:
     {
         testing::internal::CaptureStderr();
         platform::SetEndProcessHook([](int code) { throw ProcessEnded{code}; });
+        reasons.clear();
+        platform::SetEndReasonWriter([](const char* reason) { reasons += std::string(reason) + "\n"; });
     }
     ~FatalCapture()
     {
+        platform::SetEndReasonWriter(nullptr);
         platform::SetEndProcessHook(nullptr);
         testing::internal::GetCapturedStderr();
     }
@@ -43,6 +47,7 @@ public:
     }
 
     std::string shown;
+    static inline std::string reasons;
 };
 
 // Runs statement, which must end the process with -1; the message shown is added to capture.shown.
