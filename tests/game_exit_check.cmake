@@ -12,7 +12,10 @@
 # WAY "library": nothing of the game is damaged; the menu library's application list names a class that does not
 # exist, so the library ends the game with its fatal message when the arcade is entered, in the middle of its call,
 # with the campaign pictures and the display in use: the message is shown, its reason logged.
-# cmake -DDIST=<runnable tree> -DWORK=<folder> -DWAY=<message|report|fault|library> -P game_exit_check.cmake
+# WAY "archive": the first signature of "Arcade.dat"'s central directory is changed, so the archive cannot be read:
+# the library names it with its message for a damaged archive (not as the first resource missing from it), and the
+# reason is logged.
+# cmake -DDIST=<runnable tree> -DWORK=<folder> -DWAY=<message|report|fault|library|archive> -P game_exit_check.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/program ${WORK}/RESOURCE)
 file(COPY ${DIST}/Velmorine ${DIST}/libplatform.so ${DIST}/TollarineArcade DESTINATION ${WORK}/program)
@@ -42,8 +45,20 @@ elseif(WAY STREQUAL "library")
   file(WRITE ${WORK}/program/TollarineArcade/Arcade/Resources/Main.applicationlist.txt "CNoSuchClass\r\n{\r\n}\r\n")
   set(expect_log "The arcade ended the game: FATAL ERROR!: The executable or data file appears to have become")
   set(expect_shown "MessageBox \"FATAL ERROR!\"")
+elseif(WAY STREQUAL "archive")
+  # The end record (22 bytes, no comment) ends the file; the directory's offset is its word at 16.
+  set(arcadeArchive ${WORK}/program/TollarineArcade/Arcade.dat)
+  file(SIZE ${arcadeArchive} archiveSize)
+  math(EXPR endAt "${archiveSize} - 22")
+  file(READ ${arcadeArchive} offsetHex OFFSET ${endAt} LIMIT 22 HEX)
+  string(REGEX REPLACE "^................................(..)(..)(..)(..)....$" "\\4\\3\\2\\1" directoryAt "${offsetHex}")
+  math(EXPR directoryAt "0x${directoryAt}")
+  file(WRITE ${WORK}/damage.bin "X")
+  execute_process(COMMAND dd if=${WORK}/damage.bin of=${arcadeArchive} bs=1 seek=${directoryAt} conv=notrunc status=none)
+  set(expect_log "The arcade ended the game: FATAL ERROR IN ZIP: There is something wrong with Arcade.dat.")
+  set(expect_shown "MessageBox \"FATAL ERROR IN ZIP\"")
 else()
-  message(FATAL_ERROR "WAY is message, report, fault or library, not \"${WAY}\"")
+  message(FATAL_ERROR "WAY is message, report, fault, library or archive, not \"${WAY}\"")
 endif()
 
 if(WAY STREQUAL "fault")
@@ -57,7 +72,7 @@ if(WAY STREQUAL "fault")
     OUTPUT_QUIET
     ERROR_VARIABLE shown
     RESULT_VARIABLE result)
-elseif(WAY STREQUAL "library")
+elseif(WAY STREQUAL "library" OR WAY STREQUAL "archive")
   # Into the arcade from the main menu, its button clicked at frame 270.
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env VEL_HEADLESS=1 VEL_FRAMES=400 VEL_SCRIPT=${CMAKE_CURRENT_LIST_DIR}/game_arcade.script

@@ -27,6 +27,12 @@ void FatalMessageAndExit(const char* title, const char* text, int exitCode)
     platform::EndProcess(exitCode, reason.c_str());
 }
 
+void FatalArchiveDamage(const char* path)
+{
+    FatalMessageAndExitF("FATAL ERROR IN ZIP",
+                         "There is something wrong with %s.  It may be an empty or damaged archive.", path);
+}
+
 void FatalSelfReference(const char* name)
 {
     FatalMessageAndExitF("Fatal Error",

@@ -11,5 +11,7 @@ void FatalMessage(const char* title, const char* text);
 // The same with a printf-style text.
 [[noreturn]] void FatalMessageAndExitF(const char* title, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+// "FATAL ERROR IN ZIP" for an archive whose directory cannot be read (empty, damaged, no file at all), by path.
+[[noreturn]] void FatalArchiveDamage(const char* path);
 // "Fatal Error" for a file (a collection item, a form) whose loading or running comes back to itself, by name.
 [[noreturn]] void FatalSelfReference(const char* name);

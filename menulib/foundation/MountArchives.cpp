@@ -1,5 +1,8 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "foundation/FatalMessage.h"
@@ -8,6 +11,7 @@
 #include "foundation/FileState.h"
 #include "foundation/ModulePath.h"
 #include "foundation/VirtualFileTree.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "platform/win32_base.h"
 
@@ -21,15 +25,30 @@ bool MountWhole(const char* path)
     return VirtualFileTree::Instance().Add(path, true, false, "/", false, kFileAbsolute);
 }
 
+// Something at the path on the disk, whatever it is (a folder, a device, a link to nothing): the path as the disk
+// names it, or empty.
+std::string PresentOnDisk(const char* path)
+{
+    const std::string onDisk = platform::ResolvePath(path);
+    struct stat found {};
+    return ::lstat(onDisk.c_str(), &found) == 0 ? onDisk : std::string();
+}
+
+// Without a module archive the library runs on loose files alone; but one that is there and cannot be read (a folder,
+// a device, a damaged directory) is a damaged archive, named as such, not an absence that later shows as the first
+// resource missing.
 bool MountModuleArchive(const char* name)
 {
     char module[kModulePathRoom];
     if (GetModulePath(module, sizeof module) && MountWhole(module)) return true;
+    std::string unreadable;
     for (const char* extension : {".ZIP", ".DAT"}) {
         CString path(name);
         path.Append(extension);
         if (MountWhole(path.GetText())) return true;
+        if (unreadable.empty()) unreadable = PresentOnDisk(path.GetText());
     }
+    if (!unreadable.empty()) FatalArchiveDamage(unreadable.c_str());
     return false;
 }
 
@@ -46,6 +65,13 @@ std::vector<CString> SortedQxdFiles()
 }
 
 }  // namespace
+
+void MountArchiveIfThere(const char* path)
+{
+    if (MountWhole(path)) return;
+    const std::string unreadable = PresentOnDisk(path);
+    if (!unreadable.empty()) FatalArchiveDamage(unreadable.c_str());
+}
 
 void MountArchives(const char* name, int mode, bool skipZips)
 {

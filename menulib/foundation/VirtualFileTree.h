@@ -82,6 +82,9 @@ private:
 // Start-up mounting: the module's own archive and the "QXD" archives beside it (mode 0 or 2), then every "zip"
 // file under the base folder name (unless skipZips).
 void MountArchives(const char* name, int mode, bool skipZips);
+// One more archive file at the root in a new layer, read-only, its directory read now (the library's "Application.dat"
+// and "Channel.dat"). None there is fine; one there that cannot be read ends the process, named as damaged.
+void MountArchiveIfThere(const char* path);
 
 // Told the steps of mounting; it shows nothing in this library.
 class MountProgressReporter {

@@ -272,8 +272,7 @@ void ZipArchive::SortMembers()
 void ZipArchive::EnsureLoaded()
 {
     if (m_loaded || ReadDirectory()) return;
-    FatalMessageAndExitF("FATAL ERROR IN ZIP",
-                         "There is something wrong with %s.  It may be an empty or damaged archive.", m_path.GetText());
+    FatalArchiveDamage(m_path.GetText());
 }
 
 bool ZipArchive::Covers(const CString& path) const

@@ -5,7 +5,6 @@
 
 #include "forms/HttpService.h"
 #include "foundation/FatalMessage.h"
-#include "foundation/FileFlags.h"
 #include "foundation/FileState.h"
 #include "foundation/HostWindow.h"
 #include "foundation/MathTables.h"
@@ -96,8 +95,7 @@ void MountAndLoad()
     PersistentObjectList::Instance().LoadAll();
     NameValueLookup::Invalidate();
     AssetVersions::Invalidate();
-    for (const char* archive : {"Application.dat", "Channel.dat"})
-        VirtualFileTree::Instance().Add(archive, true, false, "/", false, kFileAbsolute);
+    for (const char* archive : {"Application.dat", "Channel.dat"}) MountArchiveIfThere(archive);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "FatalCapture.h"
 #include "FoundationFixture.h"
 #include "ZipFixture.h"
 #include "foundation/CFile.h"
@@ -153,6 +155,40 @@ TEST_F(TreeTest, NoArchivesAtAllIsFine)
     MountArchives("Arcade", 0, false);
     EXPECT_FALSE(FileState().archivesMounted);
     EXPECT_EQ(VirtualFileTree::Instance().GetLayerCount(), 0);
+}
+
+// An archive of the library's that is there but cannot be read is a damaged archive, named as such when it starts,
+// not an absence that shows later as the first resource missing; the reason reaches the host's log too.
+TEST_F(TreeTest, AnArchiveThatIsThereButUnreadableEndsTheStartNamingIt)
+{
+    EnterLibraryFolder();
+    std::string archive = Archive("Resources/Fonts.txt", "fonts");
+    archive[archive.rfind("PK\x01\x02", std::string::npos)] = 'X';  // the central directory's first signature
+    const std::pair<const char*, std::function<void()>> unreadables[] = {
+        {"a folder", [&] { std::filesystem::create_directory(Path("Arcade.dat")); }},
+        {"a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", Path("Arcade.dat")); }},
+        {"a link to nothing", [&] { std::filesystem::create_symlink("gone.dat", Path("Arcade.dat")); }},
+        {"a damaged central directory", [&] { Write("Arcade.dat", archive); }},
+    };
+    for (const auto& [what, make] : unreadables) {
+        SCOPED_TRACE(what);
+        Reset();
+        std::filesystem::remove_all(Path("Arcade.dat"));
+        make();
+        FatalCapture capture;
+        EXPECT_FATAL(capture, MountArchives("Arcade", 0, false));
+        const std::string named = "FATAL ERROR IN ZIP: There is something wrong with Arcade.dat.";
+        EXPECT_NE(capture.shown.find(named), std::string::npos) << capture.shown;
+        EXPECT_NE(FatalCapture::reasons.find(named), std::string::npos) << FatalCapture::reasons;
+    }
+
+    // The library's other archives the same, where there is one at all.
+    Reset();
+    std::filesystem::create_directory(Path("Application.dat"));
+    MountArchiveIfThere("Channel.dat");
+    FatalCapture capture;
+    EXPECT_FATAL(capture, MountArchiveIfThere("Application.dat"));
+    EXPECT_NE(capture.shown.find("There is something wrong with Application.dat."), std::string::npos) << capture.shown;
 }
 
 using TreeDeathTest = TreeTest;
