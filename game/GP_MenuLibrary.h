@@ -48,6 +48,7 @@ struct TA_Identity {
 
 struct TA_Binding {
     std::string libraryFolder;  // ends in "/"
+    std::string trialProgram;   // the program that loads a library file on trial, beside the game's
     HMODULE module = nullptr;
     TA_EntryPoints entry;
     const char* ownErrorText = nullptr;
@@ -99,10 +100,23 @@ std::string TA_WhyUpdateCannotBeApplied();
 // file, and every one is deleted before the swap, so that none reaches the library folder, where the library would
 // read it as one of its archives.
 bool TA_IsDownloadedArchive(const std::string& name);
-// True when the library file loads, with every export the game binds, in a child process.
-bool TA_LibraryFileLoads(const std::string& path);
-// True when the loaded module has every export the game binds.
-bool TA_HasEveryExport(HMODULE module);
+// Why a staged file cannot take its place in the library folder, or empty when every one can: each is a readable
+// non-empty file whose place is no folder, an archive ends in its end record, and the library file loads on trial.
+std::string TA_WhyStagedFilesAreNotWhole();
+// How the trial load of a library file ended.
+enum class TA_Trial {
+    Loaded,     // it loads with every export the game binds
+    NotLoaded,  // it does not load, or lacks an export
+    NoAnswer,   // no answer within the time a load may take: the trial was ended
+    NoProgram,  // the trial program could not be started (errno says why)
+};
+// Loads the library file on trial through the trial program (TA_Binding::trialProgram), in a fresh process, so that
+// a file that does not load, or crashes or hangs while it loads, never touches the game.
+TA_Trial TA_TryLibraryFile(const std::string& path);
+// Copies the whole file at source into a new file at destination (where none may be) and waits until the disk holds
+// it; null on success, else the step that failed ("open", "create", "read", "write", "sync", "close") with errno.
+// A destination written in part is left for the caller to delete.
+const char* TA_CopyWholeFile(const std::string& source, const std::string& destination);
 bool TA_MoveFolderFiles(const std::string& destination, const std::string& source);
 bool TA_DeleteFolderTree(const std::string& path);
 bool TA_DeleteFile(const std::string& path);
