@@ -163,8 +163,7 @@ bool ReplaceFileWhole(const std::string& path, std::string_view contents, unsign
         RemoveKeepingErrno(temporary);
         return false;
     }
-    SyncFolderOf(target);
-    return true;
+    return SyncFolderOf(target);
 }
 
 bool KeepCopyOfFile(const std::string& path, const std::string& copyPath)
@@ -179,8 +178,7 @@ bool KeepCopyOfFile(const std::string& path, const std::string& copyPath)
         }
         // Where the copy already was a name of the same file, the rename did nothing and left the second name.
         ::unlink(temporary.c_str());
-        SyncFolderOf(copyPath);
-        return true;
+        return SyncFolderOf(copyPath);
     }
     if (!NeedsByteCopy(errno)) return false;
     std::string contents;
@@ -194,10 +192,10 @@ bool SyncToDisk(const std::string& path)
     return fd.IsOpen() && ::fsync(fd.Get()) == 0;
 }
 
-void SyncFolderOf(const std::string& path)
+bool SyncFolderOf(const std::string& path)
 {
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    SyncToDisk(folder.empty() ? "." : folder);
+    return SyncToDisk(folder.empty() ? "." : folder);
 }
 
 }  // namespace platform
