@@ -88,11 +88,13 @@ void TA_SendPalette(const std::uint8_t* palette);
 void TA_Unload();
 void TA_CheckInitialized();
 
-// The update of the library's files (paths end in "/").
+// The update of the library's files (paths end in "/"). False when no library is loaded after it: neither the new
+// nor the old one starts, or the backup could not be put back whole (its journal then stays for the next start).
 bool TA_ApplySystemUpdate();
 // The start's load of the library: a swap that a game ended in the middle is finished (or rolled back) first, the
 // update's leftovers are removed, and a library that does not load is put back from "Backup/" before the start
-// gives up. The code of TA_LoadLibrary.
+// gives up. The code of TA_LoadLibrary, or TA_ErrLibraryNotLoaded, with nothing loaded, when the backup could not
+// be put back whole.
 int TA_LoadAtStartup();
 // Why the staged update cannot be applied, or empty when it can: checked while the library still runs.
 std::string TA_WhyUpdateCannotBeApplied();

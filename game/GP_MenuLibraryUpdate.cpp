@@ -87,12 +87,13 @@ void ReportFailedStep(const char* step, const std::string& path)
                  std::strerror(errno) + ").");
 }
 
-// True when nothing is left at the path: deleted now, or not there.
+// True when no file is left at the path: deleted now, or not there (a folder of that name is no archive).
 bool Gone(const std::string& path)
 {
     if (TA_DeleteFile(path)) return true;
     std::error_code failed;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, failed))) return true;
+    const std::filesystem::file_status left = std::filesystem::symlink_status(path, failed);
+    if (!std::filesystem::exists(left) || std::filesystem::is_directory(left)) return true;
     ReportFailedStep("delete", path);
     return false;
 }
