@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "GP_Log.h"
+#include "GP_MenuLibraryTrialProgram.h"
 #include "platform/win32_desktop.h"
 #include "platform/win32_message_box.h"
 
@@ -14,38 +15,7 @@ TA_Binding TA_State;
 
 namespace {
 
-#define TA_EXPORT(name)                                                 \
-    {                                                                   \
-#name, "Could not link to '" #name "' function within the dll." \
-    }
-
-struct ExportName {
-    const char* name;
-    const char* missingText;
-};
-
-// In the order they are bound.
-constexpr ExportName kExports[] = {
-    TA_EXPORT(tadll_GetDLLVersionAsString),
-    TA_EXPORT(tadll_GetDLLVersionAsInt),
-    TA_EXPORT(tadll_Initialize),
-    TA_EXPORT(tadll_ShutDown),
-    TA_EXPORT(tadll_EnterMenuSession),
-    TA_EXPORT(tadll_IsTheMenuSessionComplete),
-    TA_EXPORT(tadll_DrawNextFrameIntoBuffer),
-    TA_EXPORT(tadll_GetNumberOfRectsToUpdate),
-    TA_EXPORT(tadll_GetUpdateRect),
-    TA_EXPORT(tadll_HandleWindowsMessage),
-    TA_EXPORT(tadll_SetPalette),
-    TA_EXPORT(tadll_GetValueAsString),
-    TA_EXPORT(tadll_GetValueAsInt),
-    TA_EXPORT(tadll_GetValueAsFloat),
-    TA_EXPORT(tadll_IsASystemUpdateRequired),
-    TA_EXPORT(tadll_GetLastErrorInformation),
-};
-constexpr std::size_t kExportCount = std::size(kExports);
-
-#undef TA_EXPORT
+constexpr std::size_t kExportCount = std::size(TA_Exports);
 
 constexpr const char* kNotLoadedText =
     "The TollarineArcade.so file could not be loaded. If could be corrupted or in the wrong location. The correct "
@@ -96,10 +66,10 @@ int BindExports()
 {
     FARPROC found[kExportCount] = {};
     for (std::size_t i = 0; i < kExportCount; ++i) {
-        found[i] = GetProcAddress(TA_State.module, kExports[i].name);
+        found[i] = GetProcAddress(TA_State.module, TA_Exports[i].name);
         if (found[i]) continue;
         FreeTheLibrary();
-        TA_State.ownErrorText = kExports[i].missingText;
+        TA_State.ownErrorText = TA_Exports[i].missingText;
         return TA_ErrExportMissing;
     }
     AssignEntryPoints(found);
@@ -123,13 +93,6 @@ std::string FolderOf(const std::string& path)
 
 }  // namespace
 
-bool TA_HasEveryExport(HMODULE module)
-{
-    for (const ExportName& wanted : kExports)
-        if (!GetProcAddress(module, wanted.name)) return false;
-    return true;
-}
-
 int TA_Startup(int applicationID, const char* applicationName, int applicationNumber, float value,
                std::int16_t debugBuild)
 {
@@ -138,6 +101,7 @@ int TA_Startup(int applicationID, const char* applicationName, int applicationNu
     char programPath[4096] = {};
     GetModuleFileNameA(nullptr, programPath, sizeof programPath);
     TA_State.libraryFolder = FolderOf(programPath) + TA_LibraryFolderName;
+    TA_State.trialProgram = FolderOf(programPath) + TA_TrialProgramName;
     TA_State.identity.applicationID = applicationID;
     if (applicationName) TA_State.identity.applicationName = applicationName;
     TA_State.identity.value = value;

@@ -48,6 +48,7 @@ struct TA_Identity {
 
 struct TA_Binding {
     std::string libraryFolder;  // ends in "/"
+    std::string trialProgram;   // the program that loads a library file on trial, beside the game's
     HMODULE module = nullptr;
     TA_EntryPoints entry;
     const char* ownErrorText = nullptr;
@@ -87,11 +88,13 @@ void TA_SendPalette(const std::uint8_t* palette);
 void TA_Unload();
 void TA_CheckInitialized();
 
-// The update of the library's files (paths end in "/").
+// The update of the library's files (paths end in "/"). False when no library is loaded after it: neither the new
+// nor the old one starts, or the backup could not be put back whole (its journal then stays for the next start).
 bool TA_ApplySystemUpdate();
 // The start's load of the library: a swap that a game ended in the middle is finished (or rolled back) first, the
 // update's leftovers are removed, and a library that does not load is put back from "Backup/" before the start
-// gives up. The code of TA_LoadLibrary.
+// gives up. The code of TA_LoadLibrary, or TA_ErrLibraryNotLoaded, with nothing loaded, when the backup could not
+// be put back whole.
 int TA_LoadAtStartup();
 // Why the staged update cannot be applied, or empty when it can: checked while the library still runs.
 std::string TA_WhyUpdateCannotBeApplied();
@@ -99,10 +102,23 @@ std::string TA_WhyUpdateCannotBeApplied();
 // file, and every one is deleted before the swap, so that none reaches the library folder, where the library would
 // read it as one of its archives.
 bool TA_IsDownloadedArchive(const std::string& name);
-// True when the library file loads, with every export the game binds, in a child process.
-bool TA_LibraryFileLoads(const std::string& path);
-// True when the loaded module has every export the game binds.
-bool TA_HasEveryExport(HMODULE module);
+// Why a staged file cannot take its place in the library folder, or empty when every one can: each is a readable
+// non-empty file whose place is no folder, an archive ends in its end record, and the library file loads on trial.
+std::string TA_WhyStagedFilesAreNotWhole();
+// How the trial load of a library file ended.
+enum class TA_Trial {
+    Loaded,     // it loads with every export the game binds
+    NotLoaded,  // it does not load, or lacks an export
+    NoAnswer,   // no answer within the time a load may take: the trial was ended
+    NoProgram,  // the trial program could not be started (errno says why)
+};
+// Loads the library file on trial through the trial program (TA_Binding::trialProgram), in a fresh process, so that
+// a file that does not load, or crashes or hangs while it loads, never touches the game.
+TA_Trial TA_TryLibraryFile(const std::string& path);
+// Copies the whole file at source into a new file at destination (where none may be) and waits until the disk holds
+// it; null on success, else the step that failed ("open", "create", "read", "write", "sync", "close") with errno.
+// A destination written in part is left for the caller to delete.
+const char* TA_CopyWholeFile(const std::string& source, const std::string& destination);
 bool TA_MoveFolderFiles(const std::string& destination, const std::string& source);
 // Deletes the folder and everything below it; a symbolic link, at path or below, goes as a link and its target stays.
 bool TA_DeleteFolderTree(const std::string& path);

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <vector>
 
+#include "../menulib/foundation/ZipFormat.h"
 #include "GP_MenuLibrary.h"
-#include "GP_RecordBytes.h"
 
 namespace {
 
@@ -21,49 +21,19 @@ namespace fs = std::filesystem;
 // The journal and the folders' entries, beside the backup's copies.
 constexpr std::uintmax_t kRoomToSpare = 1 << 20;
 
-// The end record of a zip archive: its signature ("PK" or "QX" then 5, 6), 22 bytes with the directory's size at
-// 12, its offset at 16 and the comment's length at 20, then a comment of at most 65535 bytes.
-constexpr std::size_t kEndRecordSize = 22;
-constexpr std::size_t kLongestComment = 0xFFFF;
-
-struct EndRecord {
-    std::uint32_t directorySize = 0;
-    std::uint32_t directoryOffset = 0;
-    std::uint16_t commentLength = 0;
-
-    void Parse(const std::uint8_t* at)
-    {
-        directorySize = GP_LoadLe32(at + 12);
-        directoryOffset = GP_LoadLe32(at + 16);
-        commentLength = GP_LoadLe16(at + 20);
-    }
-};
-
-bool IsEndRecordAt(const std::uint8_t* at)
-{
-    return ((at[0] == 'P' && at[1] == 'K') || (at[0] == 'Q' && at[1] == 'X')) && at[2] == 5 && at[3] == 6;
-}
-
-// True when the archive ends in an end record: the comment it counts reaches the end of the file exactly, and its
-// directory lies inside the file. A copy cut short has none; the end record of an archive stored in a member is
-// followed by more than its comment.
+// True when the archive ends in an end record (as FindZipEndRecord finds it) whose directory lies before it.
 bool EndsInEndRecord(const fs::path& path, std::uintmax_t size)
 {
-    if (size < kEndRecordSize) return false;
-    const std::uintmax_t tail = std::min<std::uintmax_t>(size, kEndRecordSize + kLongestComment);
-    std::vector<std::uint8_t> bytes(tail);
+    const auto tailSize = static_cast<long long>(std::min<std::uintmax_t>(size, kZipLongestEndTail));
+    std::vector<std::uint8_t> tail(static_cast<std::size_t>(tailSize));
     std::ifstream in(path, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(size - tail));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(tail))) return false;
-    for (std::size_t at = tail - kEndRecordSize + 1; at-- > 0;) {
-        if (!IsEndRecordAt(&bytes[at])) continue;
-        EndRecord record;
-        record.Parse(&bytes[at]);
-        if (at + kEndRecordSize + record.commentLength != tail) continue;
-        const std::uintmax_t recordOffset = size - tail + at;
-        return std::uintmax_t{record.directoryOffset} + record.directorySize <= recordOffset;
-    }
-    return false;
+    in.seekg(static_cast<std::streamoff>(size - static_cast<std::uintmax_t>(tailSize)));
+    if (!in.read(reinterpret_cast<char*>(tail.data()), static_cast<std::streamsize>(tailSize))) return false;
+    ZipEndRecord end;
+    long long at = 0;
+    if (!FindZipEndRecord(tail.data(), tailSize, &end, &at)) return false;
+    const std::uintmax_t recordStart = size - static_cast<std::uintmax_t>(tailSize - at);
+    return std::uintmax_t{end.directoryOffset} + end.directorySize <= recordStart;
 }
 
 bool EndsWithNoCase(const std::string& name, const char* ending)
@@ -80,6 +50,20 @@ std::string WhyNotWritable(const fs::path& folder)
     return Why(std::string("the folder cannot be written: ") + std::strerror(errno), folder);
 }
 
+std::string WhyNotLoadable(const fs::path& library)
+{
+    switch (TA_TryLibraryFile(library.string())) {
+    case TA_Trial::Loaded: return {};
+    case TA_Trial::NotLoaded: return Why("the staged library file does not load", library);
+    case TA_Trial::NoAnswer: return Why("the staged library file did not answer its trial load", library);
+    case TA_Trial::NoProgram:
+        return Why(
+            std::string("the program that loads a library file on trial cannot be started: ") + std::strerror(errno),
+            TA_State.trialProgram);
+    }
+    return Why("the staged library file's trial load ended in no known way", library);
+}
+
 // Why a staged file cannot take its place in the library folder, or empty.
 std::string WhyNotWhole(const fs::directory_entry& staged, const std::string& libraryFolder)
 {
@@ -91,8 +75,7 @@ std::string WhyNotWhole(const fs::directory_entry& staged, const std::string& li
     if (::access(path.c_str(), R_OK) != 0) return Why("a staged file cannot be read", path);
     if (fs::is_directory(libraryFolder + name, failed)) return Why("a folder stands where a file goes", path);
     if (EndsWithNoCase(name, ".dat") && !EndsInEndRecord(path, size)) return Why("a staged archive is not whole", path);
-    if (name == TA_LibraryFileName && !TA_LibraryFileLoads(path.string()))
-        return Why("the staged library file does not load", path);
+    if (name == TA_LibraryFileName) return WhyNotLoadable(path);
     return {};
 }
 
@@ -104,6 +87,16 @@ std::vector<fs::directory_entry> FilesIn(const std::string& folder)
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, failed))
         if (entry.is_regular_file(failed)) files.push_back(entry);
     return files;
+}
+
+// The files staged in "Update/"; the downloaded part archives there go before the swap and do not count.
+std::vector<fs::directory_entry> StagedFiles()
+{
+    std::vector<fs::directory_entry> staged = FilesIn(TA_State.libraryFolder + "Update/");
+    std::erase_if(staged, [](const fs::directory_entry& file) {
+        return TA_IsDownloadedArchive(file.path().filename().string());
+    });
+    return staged;
 }
 
 // The room that putting the whole backup back takes, beside the journal; false, with the file, when the size of
@@ -142,22 +135,23 @@ std::string WhyNoWayBack(const std::string& libraryFolder)
 
 bool TA_IsDownloadedArchive(const std::string& name) { return EndsWithNoCase(name, ".qxd"); }
 
-std::string TA_WhyUpdateCannotBeApplied()
+std::string TA_WhyStagedFilesAreNotWhole()
 {
-    const std::string& folder = TA_State.libraryFolder;
-    const std::string updateFolder = folder + "Update/";
-    std::vector<fs::directory_entry> staged = FilesIn(updateFolder);
-    // The downloaded part archives go before the swap.
-    std::erase_if(staged, [](const fs::directory_entry& file) {
-        return TA_IsDownloadedArchive(file.path().filename().string());
-    });
-    if (staged.empty()) return Why("nothing is staged", updateFolder);
-    for (const std::string& why : {WhyNotWritable(folder), WhyNotWritable(updateFolder), WhyNoWayBack(folder)})
-        if (!why.empty()) return why;
+    std::vector<fs::directory_entry> staged = StagedFiles();
     // The trial load last: it is the dearest.
     std::stable_partition(staged.begin(), staged.end(),
                           [](const fs::directory_entry& file) { return file.path().filename() != TA_LibraryFileName; });
     for (const fs::directory_entry& file : staged)
-        if (std::string why = WhyNotWhole(file, folder); !why.empty()) return why;
+        if (std::string why = WhyNotWhole(file, TA_State.libraryFolder); !why.empty()) return why;
     return {};
+}
+
+std::string TA_WhyUpdateCannotBeApplied()
+{
+    const std::string& folder = TA_State.libraryFolder;
+    const std::string updateFolder = folder + "Update/";
+    if (StagedFiles().empty()) return Why("nothing is staged", updateFolder);
+    for (const std::string& why : {WhyNotWritable(folder), WhyNotWritable(updateFolder), WhyNoWayBack(folder)})
+        if (!why.empty()) return why;
+    return TA_WhyStagedFilesAreNotWhole();
 }

@@ -92,9 +92,10 @@ making = os.path.join(WORK, "making")
 for folder in (program, os.path.join(served, "Update"), making):
     os.makedirs(folder)
 os.symlink(os.path.join(DIST, "RESOURCE"), os.path.join(WORK, "RESOURCE"))
-# The programs without their debugging sections: the library file is copied several times over by the update.
+# The programs without their debugging sections: the library file is copied several times over by the update. The
+# game loads a library file that an update brings on trial in the program beside it.
 shutil.copytree(os.path.join(DIST, "TollarineArcade"), library, ignore=shutil.ignore_patterns(LIBRARY_FILE))
-for name in ("Velmorine", "libplatform.so", os.path.join("TollarineArcade", LIBRARY_FILE)):
+for name in ("Velmorine", "VelmorineLibraryTrial", "libplatform.so", os.path.join("TollarineArcade", LIBRARY_FILE)):
     subprocess.run(["strip", "--strip-debug", "-o", os.path.join(program, name), os.path.join(DIST, name)], check=True)
 
 server = Server(("127.0.0.1", 0), functools.partial(Handler, directory=served))

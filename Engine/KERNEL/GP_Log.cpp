@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/debug_output.h"
 #include "platform/files.h"
 #include "platform/win32_time.h"
 
@@ -42,6 +43,10 @@ void CGP_Log::Open()
                      std::strerror(errno));
     opened = true;
     GP_SessionLog = this;
+    // The menu library's notices are the run's too.
+    platform::SetNoticeLog([](const char* text) {
+        if (GP_SessionLog) GP_SessionLog->WriteToFile(text);
+    });
     WriteBlock("BEGIN SESSION");
 }
 

@@ -14,8 +14,8 @@ public:
     // Writes the closing block and closes the file.
     virtual ~CGP_Log();
 
-    // Appends to the file while it is under 512001 bytes, else starts it anew; makes this the run's log and
-    // writes the opening block. A file that cannot be opened is named on standard error, which takes its lines.
+    // Appends to the file while it is under 512001 bytes, else starts it anew; makes this the run's log (the
+    // platform's notices included) and writes the opening block. A file that cannot be opened is named on standard error, which takes its lines.
     void Open();
     // Writes the text as it stands and flushes at once; does nothing before Open. A text the file does not take
     // goes to standard error.

@@ -20,16 +20,21 @@ struct Entry {
     long long dataStart = 0;
 };
 
-ZipCheck ReadEndRecord(ZipBytes& bytes, long long size, ZipEndRecord* end)
+// The end record (found as FindZipEndRecord finds it) and where in the file it begins.
+ZipCheck ReadEndRecord(ZipBytes& bytes, long long size, ZipEndRecord* end, long long* recordStart)
 {
-    std::uint8_t record[kZipEndRecordSize];
-    if (size < kZipEndRecordSize) return ZipCheck::kNoEndRecord;
-    if (!bytes.ReadAt(size - kZipEndRecordSize, record, kZipEndRecordSize)) return ZipCheck::kUnreadable;
-    end->Parse(record);
-    return IsZipEndSignature(end->signature) ? ZipCheck::kWhole : ZipCheck::kNoEndRecord;
+    const long long tailSize = std::min<long long>(size, kZipLongestEndTail);
+    if (tailSize < kZipEndRecordSize) return ZipCheck::kNoEndRecord;
+    std::vector<std::uint8_t> tail(static_cast<std::size_t>(tailSize));
+    if (!bytes.ReadAt(size - tailSize, tail.data(), static_cast<int>(tailSize))) return ZipCheck::kUnreadable;
+    long long at = 0;
+    if (!FindZipEndRecord(tail.data(), tailSize, end, &at)) return ZipCheck::kNoEndRecord;
+    *recordStart = size - tailSize + at;
+    return ZipCheck::kWhole;
 }
 
-// One disk, one count, no comment, and the directory filling the bytes between its offset and the end record.
+// One disk, one count, no comment (the archive reader looks for the end record in the last 22 bytes alone), and the
+// directory filling the bytes between its offset and the end record.
 bool EndRecordFits(const ZipEndRecord& end, long long directoryEnd)
 {
     return end.disk == 0 && end.directoryDisk == 0 && end.entriesHere == end.entries && end.commentLength == 0 &&
@@ -175,8 +180,9 @@ ZipCheck CheckZipArchive(ZipBytes& bytes, std::vector<ZipCheckedMember>* members
 {
     const long long size = bytes.Size();
     ZipEndRecord end;
-    if (const ZipCheck result = ReadEndRecord(bytes, size, &end); result != ZipCheck::kWhole) return result;
-    const long long directoryEnd = size - kZipEndRecordSize;
+    long long directoryEnd = 0;  // where the end record begins
+    if (const ZipCheck result = ReadEndRecord(bytes, size, &end, &directoryEnd); result != ZipCheck::kWhole)
+        return result;
     if (!EndRecordFits(end, directoryEnd)) return ZipCheck::kDamagedDirectory;
     std::vector<Entry> entries;
     if (const ZipCheck result = ReadDirectory(bytes, end, directoryEnd, &entries); result != ZipCheck::kWhole)

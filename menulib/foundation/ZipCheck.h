@@ -14,7 +14,7 @@ class CFile;
 enum class ZipCheck : int {
     kWhole = 0,
     kUnreadable,          // the file cannot be opened or a read falls short
-    kNoEndRecord,         // the last 22 bytes are not an end record
+    kNoEndRecord,         // no end record whose comment reaches the end of the file
     kDamagedDirectory,    // the end record, a central header or a local header contradicts the file or another
     kCompressedMember,    // a member is compressed or encrypted: the library reads stored members only
     kMemberOutsideFile,   // a member's header or data reaches past the members' part of the file

@@ -1,4 +1,5 @@
-// The records of a zip file: little-endian numbers, local and central headers, the end record.
+// The records of a zip file: little-endian numbers, local and central headers, the end record and where it lies.
+// Header-only, so that the game reads the end records of the library's archives by the same rule as the library.
 #pragma once
 #include <cstdint>
 
@@ -11,6 +12,9 @@ constexpr int kZipLocalHeaderSize = 30;
 constexpr int kZipCentralBodySize = 42;
 constexpr int kZipCentralHeaderSize = kZipSignatureSize + kZipCentralBodySize;
 constexpr int kZipEndRecordSize = 22;
+// The longest comment an end record counts, and so the most bytes at the end of a file that the record takes.
+constexpr int kZipLongestComment = 0xFFFF;
+constexpr int kZipLongestEndTail = kZipEndRecordSize + kZipLongestComment;
 
 inline std::uint16_t ZipGet16(const std::uint8_t* in) { return static_cast<std::uint16_t>(in[0] | (in[1] << 8)); }
 inline std::uint32_t ZipGet32(const std::uint8_t* in)
@@ -169,7 +173,7 @@ struct ZipLocalHeader {
 
 inline void ZipCentralBody::StoreLocalHeader(std::uint8_t* out) const { ZipLocalHeader::From(*this).Store(out); }
 
-// The end record, the last 22 bytes of the file (no archive comment is supported).
+// The end record: 22 bytes at the end of the file, followed only by the comment it counts (the library writes none).
 struct ZipEndRecord {
     std::uint32_t signature = kZipEndSignature;
     std::uint16_t disk = 0;
@@ -203,3 +207,21 @@ struct ZipEndRecord {
         ZipPut16(out + 20, commentLength);
     }
 };
+
+// Finds the end record in the last bytes of a file (tail, which ends where the file ends): the signature nearest
+// the end whose record and the comment it counts reach the end of the file exactly. So a file cut short has none,
+// and the end record of an archive stored in a member, which more than its comment follows, is not taken for the
+// file's own. False when there is none; else the record and where it begins in the tail.
+inline bool FindZipEndRecord(const std::uint8_t* tail, long long tailSize, ZipEndRecord* end, long long* at)
+{
+    for (long long start = tailSize - kZipEndRecordSize; start >= 0; --start) {
+        if (!IsZipEndSignature(ZipGet32(tail + start))) continue;
+        ZipEndRecord found;
+        found.Parse(tail + start);
+        if (start + kZipEndRecordSize + found.commentLength != tailSize) continue;
+        *end = found;
+        *at = start;
+        return true;
+    }
+    return false;
+}

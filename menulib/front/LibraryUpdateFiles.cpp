@@ -48,9 +48,7 @@ std::string LibraryFolderPath(const std::string& name)
 
 bool CopyLibraryFile(const std::string& source, const std::string& destination)
 {
-    if (!CopyInto(source, destination, false)) return false;
-    platform::SyncFolderOf(destination);
-    return true;
+    return CopyInto(source, destination, false) && platform::SyncFolderOf(destination);
 }
 
 bool CopyBesideTarget(const std::string& source, const std::string& target, std::string* copy)
@@ -69,8 +67,7 @@ bool CopyLibraryFileWhole(const std::string& source, const std::string& destinat
         DeleteLibraryFile(copy);
         return false;
     }
-    platform::SyncFolderOf(destination);
-    return true;
+    return platform::SyncFolderOf(destination);
 }
 
 bool DeleteLibraryFile(const std::string& path) { return DeleteDiskFile(path.c_str(), kFileAbsolute); }

@@ -38,10 +38,7 @@ bool StageLibraryFile(const char* mountedPath)
         file.Open(staged.c_str(), kFileAbsolute | kFileCreate | kFileWrite | kFileMakeFolders) &&
         file.Write(library.data(), static_cast<int>(library.size())) == static_cast<int>(library.size()) &&
         file.SyncToDisk();
-    if (file.Close() && written) {
-        platform::SyncFolderOf(staged);
-        return true;
-    }
+    if (file.Close() && written && platform::SyncFolderOf(staged)) return true;
     DeleteLibraryFile(staged);
     return false;
 }
@@ -69,10 +66,7 @@ bool WriteMergedArchive(const char* part, const std::string& prefix)
                   writer.AddMember(name, data.data(), static_cast<std::uint32_t>(data.size()), time, date);
     }
     const bool finished = writer.Finish();
-    if (written && finished && IsWholeUpdateFile(target, false)) {
-        platform::SyncFolderOf(target);
-        return true;
-    }
+    if (written && finished && IsWholeUpdateFile(target, false) && platform::SyncFolderOf(target)) return true;
     DeleteLibraryFile(target);
     return false;
 }

@@ -40,14 +40,17 @@ ZipCheck CheckUpdateArchive(ZipBytes& bytes)
     return ZipCheck::kWhole;
 }
 
-bool IsWholeUpdateFile(const std::string& path, bool withParts)
+ZipCheck CheckArchiveFile(const std::string& path, bool withParts)
 {
     CFile file;
-    ZipCheck result = ZipCheck::kUnreadable;
-    if (file.Open(path.c_str(), kFileAbsolute | kFileRead)) {
-        ZipFileBytes bytes(file);
-        result = withParts ? CheckUpdateArchive(bytes) : CheckZipArchive(bytes);
-    }
+    if (!file.Open(path.c_str(), kFileAbsolute | kFileRead)) return ZipCheck::kUnreadable;
+    ZipFileBytes bytes(file);
+    return withParts ? CheckUpdateArchive(bytes) : CheckZipArchive(bytes);
+}
+
+bool IsWholeUpdateFile(const std::string& path, bool withParts)
+{
+    const ZipCheck result = CheckArchiveFile(path, withParts);
     if (result == ZipCheck::kWhole) return true;
     ReportRefused(path, result);
     return false;

@@ -13,6 +13,8 @@ inline constexpr const char* kUpdateParts[] = {"Arcade", "Application", "Channel
 // case as the archive reader finds them).
 ZipCheck CheckUpdateArchive(ZipBytes& bytes);
 
-// Whether the file on disk is whole: the downloaded update archive (withParts) or one plain archive. A file that is
-// not is named on the debugger output.
+// The check of the file on disk: the downloaded update archive (withParts) or one plain archive.
+ZipCheck CheckArchiveFile(const std::string& path, bool withParts);
+
+// Whether the file on disk is whole (CheckArchiveFile). A file that is not is named on the debugger output.
 bool IsWholeUpdateFile(const std::string& path, bool withParts);

@@ -205,8 +205,7 @@ bool ReplaceFileWhole(const std::string& path, std::string_view contents, unsign
         RemoveKeepingErrno(AT_FDCWD, temporary);
         return false;
     }
-    SyncFolderOf(target);
-    return true;
+    return SyncFolderOf(target);
 }
 
 bool ReplaceFileInside(const std::string& root, std::string_view relative, std::string_view contents,
@@ -245,8 +244,7 @@ bool KeepCopyOfFile(const std::string& path, const std::string& copyPath)
         }
         // Where the copy already was a name of the same file, the rename did nothing and left the second name.
         ::unlink(temporary.c_str());
-        SyncFolderOf(copyPath);
-        return true;
+        return SyncFolderOf(copyPath);
     }
     if (!NeedsByteCopy(errno)) return false;
     std::string contents;
@@ -260,10 +258,10 @@ bool SyncToDisk(const std::string& path)
     return fd.IsOpen() && ::fsync(fd.Get()) == 0;
 }
 
-void SyncFolderOf(const std::string& path)
+bool SyncFolderOf(const std::string& path)
 {
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    SyncToDisk(folder.empty() ? "." : folder);
+    return SyncToDisk(folder.empty() ? "." : folder);
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "GP_Exception.h"
 #include "GP_Log.h"
 #include "TempDir.h"
+#include "platform/debug_output.h"
 
 using testsupport::ReadFile;
 using testsupport::TempDir;
@@ -151,7 +152,8 @@ TEST(SessionLog, AnUnopenableLogGoesToStandardError)
     }
 }
 
-// What the player must hear of goes to the log and to the terminal, once each.
+// What the player must hear of goes to the log and to the terminal, once each: the game's notices and the menu
+// library's (through the platform), the latter to the terminal alone once the log is closed.
 TEST(SessionLog, ANoticeGoesToTheLogAndTheTerminal)
 {
     TempDir dir;
@@ -160,7 +162,13 @@ TEST(SessionLog, ANoticeGoesToTheLogAndTheTerminal)
         CGP_Log log((dir / "Exception.log").c_str());
         log.Open();
         GP_LogNotice("Players.cdf could not be saved");
+        platform::OutputNotice("TollarineArcade: Arcade.dat is damaged\n");
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Players.cdf could not be saved\n");
-    EXPECT_EQ(CountOf(ReadFile(dir / "Exception.log"), "Players.cdf could not be saved\n"), 1);
+    platform::OutputNotice("after the run\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Players.cdf could not be saved\nTollarineArcade: Arcade.dat is damaged\nafter the run\n");
+    const std::string log = ReadFile(dir / "Exception.log");
+    EXPECT_EQ(CountOf(log, "Players.cdf could not be saved\n"), 1);
+    EXPECT_EQ(CountOf(log, "TollarineArcade: Arcade.dat is damaged\n"), 1);
+    EXPECT_EQ(CountOf(log, "after the run"), 0);
 }

@@ -15,6 +15,7 @@
 #include "foundation/VirtualFileTree.h"
 #include "foundation/ZipArchive.h"
 #include "foundation/ZipCheck.h"
+#include "foundation/ZipFormat.h"
 
 namespace {
 
@@ -471,6 +472,46 @@ TEST_F(ZipTest, TheWholeArchiveCheckFindsEveryKindOfDamage)
     ASSERT_EQ(members.size(), 3u);
     EXPECT_EQ(members[1].name, "Data/b.txt");
     EXPECT_EQ(good.substr(members[1].dataStart, members[1].size), "bravo!");
+}
+
+// The one rule by which the library's check and the game's find an archive's end record: the signature nearest the
+// end whose record and comment reach the end of the file exactly. The check then refuses a comment, which the
+// archive reader would not find.
+TEST_F(ZipTest, AnEndRecordCountsOnlyWhenItsCommentReachesTheEndOfTheFile)
+{
+    using namespace zipfixture;
+    const std::string good = Build(ThreeMembers());
+    std::string commented = good;
+    commented[commented.size() - 2] = 5;
+    commented += "notes";
+    const std::string holdingAnArchive = Build({{"inner.zip", good, "", "", 0}});
+    constexpr long long kNone = -1;
+    const struct {
+        const char* what;
+        std::string bytes;
+        long long recordAt;
+        ZipCheck checked;
+    } cases[] = {
+        {"no comment", good, static_cast<long long>(good.size()) - 22, ZipCheck::kWhole},
+        {"a comment", commented, static_cast<long long>(good.size()) - 22, ZipCheck::kDamagedDirectory},
+        {"cut in its comment", commented.substr(0, commented.size() - 1), kNone, ZipCheck::kNoEndRecord},
+        {"cut in its record", good.substr(0, good.size() - 1), kNone, ZipCheck::kNoEndRecord},
+        {"a byte after it", good + "x", kNone, ZipCheck::kNoEndRecord},
+        {"an archive in a member", holdingAnArchive, static_cast<long long>(holdingAnArchive.size()) - 22,
+         ZipCheck::kWhole},
+        {"cut after an archive it holds", good + "the rest of the member", kNone, ZipCheck::kNoEndRecord},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto* tail = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+        ZipEndRecord end;
+        long long at = kNone;
+        EXPECT_EQ(FindZipEndRecord(tail, static_cast<long long>(c.bytes.size()), &end, &at), c.recordAt != kNone);
+        if (c.recordAt != kNone) {
+            EXPECT_EQ(at, c.recordAt);
+        }
+        EXPECT_EQ(Check(c.bytes), c.checked);
+    }
 }
 
 using ZipDeathTest = ZipTest;

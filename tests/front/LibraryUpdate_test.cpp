@@ -17,6 +17,7 @@
 #include "foundation/FileSearch.h"
 #include "foundation/FileState.h"
 #include "foundation/ZipArchive.h"
+#include "foundation/ZipFormat.h"
 #include "front/ArchiveVersion.h"
 #include "front/LibraryUpdate.h"
 #include "front/LibraryUpdateFiles.h"
@@ -321,6 +322,51 @@ TEST_F(LibraryUpdate, AChannelCopyCutShortIsDeletedAndNotCounted)
     EXPECT_EXIT(CheckWithFilesCutShortAt(limit), testing::ExitedWithCode(0), "");
     EXPECT_EQ(FilesIn("Update"), (Names{"Arcade.dat", "TollarineArcade.so"}));
     EXPECT_EQ(FilesIn("Backup"), (Names{"Arcade.dat", "TollarineArcade.so"}));
+}
+
+// The library's own archive damaged where it lies (a member's CRC wrong, in both its headers) while its local version
+// is newer than the shared one: it is checked once, said once (on the debugger output and in the host's session log),
+// and never passed on, however many frames run the check.
+TEST_F(LibraryUpdate, ADamagedOwnArchiveIsCheckedAndToldOnceAndNeverPassedOn)
+{
+    static std::string logged;
+    logged.clear();
+    platform::SetNoticeLog([](const char* text) { logged += text; });
+    UseSmallLibraryFile();
+    ShareArcade(0, "older shared library");
+    std::string damaged = testsupport::ReadFile("Arcade.dat");
+    const std::size_t central = zipfixture::CentralHeaderAt(damaged, 0);
+    const std::size_t local =
+        ZipGet32(reinterpret_cast<const std::uint8_t*>(&damaged[central + zipfixture::kCentralLocalOffset]));
+    damaged[central + zipfixture::kCentralCrc] ^= 0x01;
+    damaged[local + zipfixture::kLocalCrc] ^= 0x01;
+    testsupport::WriteFile(folder + "Arcade.dat", damaged);
+    const std::string sharedArchive = testsupport::ReadFile(shared + "Arcade.dat");
+
+    for (int frame = 0; frame < 300; ++frame) EXPECT_FALSE(CheckLibraryFileUpdate());
+    platform::SetNoticeLog(nullptr);
+    const std::string told = "the library's own archive has a damaged member (its CRC does not match)";
+    EXPECT_NE(debugOutput.find(told), std::string::npos) << debugOutput;
+    EXPECT_EQ(debugOutput.find("TollarineArcade:"), debugOutput.rfind("TollarineArcade:")) << debugOutput;
+    EXPECT_EQ(logged, debugOutput);
+    EXPECT_EQ(testsupport::ReadFile(shared + "TollarineArcade.so"), "older shared library");
+    EXPECT_EQ(testsupport::ReadFile(shared + "Arcade.dat"), sharedArchive);
+    EXPECT_EQ(FilesIn(shared), (Names{"Arcade.dat", "TollarineArcade.so"}));
+}
+
+// The shared pair's archive cannot be replaced (a folder has its name) after its library has been: the library is
+// put back, so the shared folder keeps its old pair, never a new library beside an old archive.
+TEST_F(LibraryUpdate, ASharedPairWhoseArchiveCannotBeReplacedKeepsItsOldLibrary)
+{
+    UseSmallLibraryFile();
+    ShareArcade(0, "older shared library");
+    fs::remove(shared + "Arcade.dat");
+    testsupport::WriteFile(shared + "Arcade.dat/inside", "a folder in the archive's place");
+    EXPECT_FALSE(CheckLibraryFileUpdate());
+    EXPECT_EQ(testsupport::ReadFile(shared + "TollarineArcade.so"), "older shared library");
+    EXPECT_EQ(testsupport::ReadFile(shared + "Arcade.dat/inside"), "a folder in the archive's place");
+    EXPECT_EQ(FilesIn(shared), Names{"TollarineArcade.so"});
+    EXPECT_NE(debugOutput.find("could not be passed on to the shared folder"), std::string::npos) << debugOutput;
 }
 
 TEST_F(LibraryUpdate, AnArchiveVersionIsReadAgainOnlyWhenTheFileChanges)

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "DistDir.h"
+#include "EmptyArchive.h"
 #include "GP_MenuLibrary.h"
 #include "TempDir.h"
 
@@ -110,6 +112,7 @@ protected:
     {
         TA_State = TA_Binding{};
         TA_State.libraryFolder = folder;
+        TA_State.trialProgram = testsupport::DistDir() + "/VelmorineLibraryTrial";
         TA_State.identity = TA_Identity{60, "Velmorine", 4089, 1.0f, 0};
     }
 
@@ -163,7 +166,8 @@ protected:
     testsupport::TempDir root;
     std::string folder;
     std::string oldLibrary, newLibrary;
-    const std::string oldArcade = "arcade, first edition", newArcade = "arcade, second edition";
+    const std::string oldArcade = EmptyArchive("arcade, first edition");
+    const std::string newArcade = EmptyArchive("arcade, second edition");
 };
 
 // Ends the swap at every step in turn until it runs to its end; each time the next start must leave one whole

@@ -1,17 +1,22 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DistDir.h"
+#include "EmptyArchive.h"
 #include "FileFaults.h"
 #include "GP_Log.h"
 #include "GP_MenuLibrary.h"
@@ -26,15 +31,22 @@ namespace {
 
 const std::string kFakes = VEL_FAKE_MENU_LIBRARY_DIR;
 
+// The binding as a start makes it, in the test's library folder, with the trial program of the runnable tree.
+void ResetBinding(const std::string& folder)
+{
+    TA_State = TA_Binding{};
+    TA_State.libraryFolder = folder;
+    TA_State.trialProgram = testsupport::DistDir() + "/VelmorineLibraryTrial";
+    TA_State.identity = TA_Identity{60, "Velmorine", 4089, 1.0f, 0};
+}
+
 class MenuLibrary : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TA_State = TA_Binding{};
         folder = root / "TollarineArcade/";
         fs::create_directories(folder);
-        TA_State.libraryFolder = folder;
-        TA_State.identity = TA_Identity{60, "Velmorine", 4089, 1.0f, 0};
+        ResetBinding(folder);
         ::setenv("FAKE_TA_LOG", (root / "calls.txt").c_str(), 1);
         ::unsetenv("FAKE_TA_INIT_CODE");
         ::unsetenv("FAKE_TA_UPDATE_AFTER");
@@ -181,16 +193,6 @@ TEST_F(MenuLibrary, TheLibraryOfThisTreeRefusesAFolderItCannotWriteInto)
         << TA_GetLastErrorText();
 }
 
-// An archive of no members that ends in its end record, with the comment as its mark.
-std::string EmptyArchive(const std::string& comment)
-{
-    std::string record("PK\x05\x06", 4);
-    record.append(16, '\0');
-    record += static_cast<char>(comment.size());
-    record += '\0';
-    return record + comment;
-}
-
 class MenuLibraryUpdate : public MenuLibrary {
 protected:
     // A loaded library in a session that asks for an update after its first frame, with its backup made.
@@ -214,9 +216,7 @@ protected:
     {
         TA_Unload();
         fs::remove_all(folder);
-        TA_State = TA_Binding{};
-        TA_State.libraryFolder = folder;
-        TA_State.identity = TA_Identity{60, "Velmorine", 4089, 1.0f, 0};
+        ResetBinding(folder);
     }
 
 public:
@@ -272,6 +272,7 @@ TEST_F(MenuLibraryUpdate, AnUpdateThatCannotBeAppliedLeavesTheLibraryRunning)
     struct Case {
         const char* name;
         void (*stage)(const std::string& folder);
+        const char* reason;  // what the refusal says
     };
     const Case cases[] = {
         {"a library file that does not load",
@@ -279,44 +280,61 @@ TEST_F(MenuLibraryUpdate, AnUpdateThatCannotBeAppliedLeavesTheLibraryRunning)
              testsupport::WriteFile(f + "Update/TollarineArcade.so",
                                     "\x7f"
                                     "ELF cut");
-         }},
+         },
+         "the staged library file does not load"},
         {"a library file without every export",
          [](const std::string& f) {
              fs::create_directories(f + "Update");
              fs::copy_file(kFakes + "/no_shutdown/TollarineArcade.so", f + "Update/TollarineArcade.so");
-         }},
+         },
+         "the staged library file does not load"},
         {"an archive cut short",
          [](const std::string& f) {
              testsupport::WriteFile(f + "Update/Arcade.dat", EmptyArchive("new").substr(0, 15));
-         }},
+         },
+         "a staged archive is not whole"},
         {"an archive cut short in its comment",
          [](const std::string& f) {
              testsupport::WriteFile(f + "Update/Arcade.dat", EmptyArchive("the new archive").substr(0, 30));
-         }},
+         },
+         "a staged archive is not whole"},
         // The end record found is that of an archive stored in it, with the rest of that member after it.
         {"an archive cut short after an archive it holds",
          [](const std::string& f) {
              testsupport::WriteFile(f + "Update/Arcade.dat", EmptyArchive("") + "the rest of the member");
-         }},
+         },
+         "a staged archive is not whole"},
         {"a folder where a staged file goes",
          [](const std::string& f) {
              testsupport::WriteFile(f + "Update/Pages.dat", EmptyArchive("new"));
              fs::remove(f + "Pages.dat");
              fs::create_directories(f + "Pages.dat/inside");
-         }},
+         },
+         "a folder stands where a file goes"},
         {"no backup to go back to",
          [](const std::string& f) {
              testsupport::WriteFile(f + "Update/Pages.dat", EmptyArchive("new"));
              fs::remove_all(f + "Backup");
-         }},
+         },
+         "there is no backup of the library to go back to"},
         {"no room to put the backup back",
          [](const std::string& f) {
              testsupport::WriteFile(f + "Update/Pages.dat", EmptyArchive("new"));
              // A sparse backup file larger than the free space.
              testsupport::WriteFile(f + "Backup/Arcade.dat", "");
              fs::resize_file(f + "Backup/Arcade.dat", fs::space(f).available + (std::uintmax_t{1} << 30));
-         }},
-        {"nothing staged", [](const std::string& f) { testsupport::WriteFile(f + "Update/Arcade.qxd", "part"); }},
+         },
+         "there is no room to put the backup back"},
+        {"nothing staged", [](const std::string& f) { testsupport::WriteFile(f + "Update/Arcade.qxd", "part"); },
+         "nothing is staged"},
+        // The update is refused at once, rather than waiting for an answer that cannot come.
+        {"no program to load the library file on trial",
+         [](const std::string& f) {
+             fs::create_directories(f + "Update");
+             fs::copy_file(kFakes + "/whole/TollarineArcade.so", f + "Update/TollarineArcade.so");
+             TA_State.trialProgram = f + "Missing/VelmorineLibraryTrial";
+         },
+         "the program that loads a library file on trial cannot be started: No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,7 +342,8 @@ TEST_F(MenuLibraryUpdate, AnUpdateThatCannotBeAppliedLeavesTheLibraryRunning)
         testsupport::WriteFile(folder + "Pages.dat", EmptyArchive("old"));
         c.stage(folder);
         const std::string terminal = DrawAndTellTheTerminal();
-        EXPECT_NE(terminal.find("The arcade's update is not applied: "), std::string::npos) << terminal;
+        EXPECT_NE(terminal.find(std::string("The arcade's update is not applied: ") + c.reason), std::string::npos)
+            << terminal;
         ExpectTheLibraryKeptRunning();
         EXPECT_FALSE(fs::exists(folder + "Update"));
         if (fs::is_regular_file(folder + "Pages.dat")) {
@@ -342,7 +361,7 @@ TEST_F(MenuLibraryUpdate, ABackupFileWhoseSizeCannotBeReadRefusesTheUpdate)
     while (deep.size() < PATH_MAX - 200) deep += "/" + std::string(100, 'd');
     folder = deep + "/TollarineArcade/";
     fs::create_directories(folder);
-    TA_State.libraryFolder = folder;
+    ResetBinding(folder);
     StartSessionThatAsksForAnUpdate();
     testsupport::WriteFile(folder + "Pages.dat", EmptyArchive("old"));
     testsupport::WriteFile(folder + "Update/Pages.dat", EmptyArchive("new"));
@@ -458,6 +477,75 @@ TEST_F(MenuLibraryUpdate, AReloadThatFailsTwiceLeavesTheLibraryUnusable)
     EXPECT_NE(std::string(TA_GetLastErrorText()).find("unrecoverable"), std::string::npos);
 }
 
+// The restore after an updated library that does not start cannot put the backup's archive back (no room for its
+// copy): no library is loaded beside the new edition's archive, the journal stays, a start that cannot put it back
+// either loads none, and the next start that can puts it back before it loads the library.
+TEST_F(MenuLibraryUpdate, ARestoreThatFailsKeepsItsJournalAndTheNextStartFinishesIt)
+{
+    StartSessionThatAsksForAnUpdate();
+    for (const std::string where : {"", "Backup/"})
+        testsupport::WriteFile(folder + where + "Arcade.dat", EmptyArchive("old"));
+    Install("whole", "Update/");
+    testsupport::WriteFile(folder + "Update/Arcade.dat", EmptyArchive("new"));
+    ::setenv("FAKE_TA_INIT_CODE", "5", 1);
+    GiveAnswers(3);
+    const platform::FileFaultHook noRoomForTheArchive = [](const char* path, platform::FileAccess access) {
+        return access == platform::FileAccess::Write && testsupport::EndsWith(path, "/Arcade.dat.restoring") ? ENOSPC
+                                                                                                             : 0;
+    };
+    {
+        const testsupport::FileFaults faults(noRoomForTheArchive);
+        const std::string terminal = DrawAndTellTheTerminal();
+        EXPECT_NE(terminal.find("Arcade.dat could not be put in place (create: No space left on device)"),
+                  std::string::npos)
+            << terminal;
+        EXPECT_TRUE(TA_State.unusable);
+        EXPECT_FALSE(StillMapped());
+        EXPECT_EQ(testsupport::ReadFile(folder + "Arcade.dat"), EmptyArchive("new"));
+        EXPECT_EQ(testsupport::ReadFile(folder + "Update.swap"), "restoring");
+
+        ::unsetenv("FAKE_TA_INIT_CODE");
+        ResetBinding(folder);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(TA_LoadAtStartup(), TA_ErrLibraryNotLoaded);
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(StillMapped());
+        EXPECT_NE(std::string(TA_GetLastErrorText()).find("backup could not be put back whole"), std::string::npos);
+        EXPECT_EQ(testsupport::ReadFile(folder + "Update.swap"), "restoring");
+    }
+    ResetBinding(folder);
+    EXPECT_EQ(TA_LoadAtStartup(), TA_Ok) << TA_GetLastErrorText();
+    EXPECT_EQ(testsupport::ReadFile(folder + "Arcade.dat"), EmptyArchive("old"));
+    EXPECT_FALSE(fs::exists(folder + "Update.swap"));
+    EXPECT_TRUE(TA_State.lastUpdateFailed);
+}
+
+// The trial load runs in a fresh program: a lock that another thread of the game holds at that moment (here the
+// loader's own, which a thread walking the loaded modules holds) is free there, where in a forked copy of the game it
+// would stay held for ever.
+TEST_F(MenuLibraryUpdate, ALibraryLoadsOnTrialWhileAnotherThreadHoldsTheLoadersLock)
+{
+    Install("whole", "Update/");
+    struct Walk {
+        std::atomic<bool> inside{false}, done{false};
+    } walk;
+    std::thread walker([&walk] {
+        dl_iterate_phdr(
+            [](dl_phdr_info*, std::size_t, void* data) {
+                auto* w = static_cast<Walk*>(data);
+                w->inside = true;
+                while (!w->done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return 1;
+            },
+            &walk);
+    });
+    while (!walk.inside) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const TA_Trial trial = TA_TryLibraryFile(folder + "Update/TollarineArcade.so");
+    walk.done = true;
+    walker.join();
+    EXPECT_EQ(trial, TA_Trial::Loaded);
+}
+
 // ---- The start
 
 class MenuLibraryStart : public MenuLibrary {
@@ -494,6 +582,39 @@ TEST_F(MenuLibraryStart, ALibraryThatRefusesItsStartKeepsItsFiles)
     EXPECT_EQ(StartWithLog(), 6);
     EXPECT_EQ(testsupport::ReadFile(folder + "Backup/TollarineArcade.so"), "backup");
     EXPECT_EQ(Log().find("did not start"), std::string::npos) << Log();
+}
+
+// A swap ended before the disk held the staged library file whole: the cut file never goes into place. The backup
+// goes back where there is one; without one, the files in place stay.
+TEST_F(MenuLibraryStart, AnUnfinishedSwapNeverMovesACutLibraryIntoPlace)
+{
+    for (const bool withBackup : {false, true}) {
+        SCOPED_TRACE(withBackup ? "with a backup" : "without a backup");
+        fs::remove_all(folder);
+        fs::remove(root / "Exception.log");
+        Install("whole");
+        testsupport::WriteFile(folder + "Arcade.dat", EmptyArchive("in place"));
+        if (withBackup) {
+            Install("whole", "Backup/");
+            testsupport::WriteFile(folder + "Backup/Arcade.dat", EmptyArchive("backup"));
+        }
+        testsupport::WriteFile(folder + "Update.swap", "moving in");
+        testsupport::WriteFile(folder + "Update/TollarineArcade.so",
+                               "\x7f"
+                               "ELF cut");
+        testsupport::WriteFile(folder + "Update/Arcade.dat", EmptyArchive("new"));
+        ASSERT_EQ(StartWithLog(), TA_Ok) << TA_GetLastErrorText();
+        EXPECT_EQ(testsupport::ReadFile(folder + "TollarineArcade.so"),
+                  testsupport::ReadFile(kFakes + "/whole/TollarineArcade.so"));
+        EXPECT_EQ(testsupport::ReadFile(folder + "Arcade.dat"), EmptyArchive(withBackup ? "backup" : "in place"));
+        EXPECT_NE(Log().find("The arcade's update cannot be finished: the staged library file does not load"),
+                  std::string::npos)
+            << Log();
+        EXPECT_FALSE(fs::exists(folder + "Update"));
+        EXPECT_FALSE(fs::exists(folder + "Update.swap"));
+        TA_Unload();
+        ResetBinding(folder);
+    }
 }
 
 // What a game killed in the middle of an update leaves is gone at the next start.

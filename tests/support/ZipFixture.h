@@ -110,9 +110,11 @@ inline std::string Build(const std::vector<Member>& members, const char* signatu
 }
 
 // Where fields lie in a central header, counted from its signature, for damaging archives on purpose.
+constexpr std::size_t kCentralCrc = 16;
 constexpr std::size_t kCentralCompressedSize = 20;
 constexpr std::size_t kCentralSize = 24;
 constexpr std::size_t kCentralLocalOffset = 42;
+constexpr std::size_t kLocalCrc = 14;  // in a local header
 
 // The offset of the n-th central header (from 0) in an archive's bytes.
 inline std::size_t CentralHeaderAt(const std::string& bytes, int n)

@@ -17,7 +17,8 @@ using BeforeReplaceHook = void (*)(const char* temporaryPath);
 // Writes contents over the file at path (used as given, not resolved), with the given permissions when it is
 // new; an existing file keeps its mode and owner, and a symbolic link keeps pointing at its target, which gets
 // the text. A file that opening for writing would refuse (read-only, a folder, not this process's to write) is
-// refused too. False, with the old file untouched and no temporary file left, when any step fails.
+// refused too. False, with the old file untouched and no temporary file left, when any step fails; false too when
+// the folder could not be synced after the rename, when the new file is in place but may not outlast a crash.
 PLATFORM_API bool ReplaceFileWhole(const std::string& path, std::string_view contents, unsigned permissions = 0644,
                                    BeforeReplaceHook beforeReplace = nullptr);
 
@@ -45,6 +46,7 @@ PLATFORM_API bool KeepCopyOfFile(const std::string& path, const std::string& cop
 PLATFORM_API bool SyncToDisk(const std::string& path);
 
 // Waits until the disk holds the entries of the folder that holds path as they are now, a rename into it included.
-PLATFORM_API void SyncFolderOf(const std::string& path);
+// False when the folder cannot be opened or synced.
+PLATFORM_API bool SyncFolderOf(const std::string& path);
 
 }  // namespace platform
