@@ -15,7 +15,7 @@ void TellRefusedUpdateSource(const char* url)
             "TollarineArcade: the update from \"%s\" is refused: it comes only over https, or from this computer.\n",
             url);
     else
-        line = "TollarineArcade: the update is refused: no download brought it, so where it came from is not known.\n";
+        line = "TollarineArcade: the update is refused: where it came from is not known.\n";
     OutputDebugStringA(line.GetText());
 }
 
