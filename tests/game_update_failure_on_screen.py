@@ -2,9 +2,12 @@
 # The arcade's update page failing on a real screen, for a person to look at: under Xvfb with a window manager, the
 # game full screen, the mouse driven through XTest as in game_arcade_screen_check.py. From the main menu to the
 # arcade, then "Update arcade..." against the portal address the build wrote into "Arcade.dat"
-# (http://127.0.0.1:8089/ by default): with no server there ("noserver"), or a server that closes each connection
-# as soon as it is made ("closed"). The failure page is kept as update-failed-<how>.png in the work folder.
+# (http://127.0.0.1:8089/ by default): with no server there ("noserver"), a server that closes each connection as
+# soon as it is made ("closed"), one that answers with an error status ("403", "503"), or one that redirects to plain
+# http on another computer while the environment names a proxy that would fetch it ("elsewhere": the proxy must
+# never be asked). The failure page is kept as update-failed-<how>.png in the work folder.
 #   xvfb-run -a -s "-screen 0 1920x1080x24" python3 game_update_failure_on_screen.py <dist> <work> <how> [port]
+import http.server
 import os
 import socket
 import sys
@@ -30,13 +33,41 @@ def close_every_connection(port):
     threading.Thread(target=serve, daemon=True).start()
 
 
+# Answers every GET with the status and Location given, and records the paths it was asked for.
+def answer_every_request(port, status, location=None):
+    asked = []
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            asked.append(self.path)
+            self.send_response(status)
+            if location:
+                self.send_header("Location", location)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+
+        def log_message(self, *arguments):
+            pass
+
+    server = http.server.HTTPServer(("127.0.0.1", port), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return asked
+
+
 def main():
     dist, work, how = sys.argv[1:4]
     port = int(sys.argv[4]) if len(sys.argv) > 4 else 8089
+    proxy_asked = None
     if how == "closed":
         close_every_connection(port)
+    elif how in ("403", "503"):
+        answer_every_request(port, int(how))
+    elif how == "elsewhere":
+        answer_every_request(port, 302, "http://update.portal.invalid/Update/Update.qxd")
+        proxy_asked = answer_every_request(port + 1, 200)
+        os.environ["http_proxy"] = "http://127.0.0.1:%d" % (port + 1)
     elif how != "noserver":
-        fail("how: noserver or closed")
+        fail("how: noserver, closed, 403, 503 or elsewhere")
     screen = Screen()
     game = Game(dist, work, screen)
     try:
@@ -50,6 +81,8 @@ def main():
     with open(os.path.join(work, "game.log"), errors="replace") as file:
         print(file.read(), end="")
     print("kept", os.path.join(work, "update-failed-%s.png" % how), "(%d rows)" % len(page))
+    if proxy_asked:
+        fail("the proxy was asked for %s" % proxy_asked)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,6 @@
 // The step-by-step request of the HTTP service: the status callback on the table's thread, and on the menu's
 // thread the starts, the polls and the state machine that issues one WinINet call after another until one
 // pends.
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -10,6 +8,7 @@
 #include "forms/HttpStatusChannel.h"
 #include "foundation/LocalizedString.h"
 #include "front/LibraryFolders.h"
+#include "platform/trusted_address.h"
 
 namespace {
 
@@ -77,8 +76,6 @@ void SetStatusText(const HttpStatusRecord& record, CString& text)
 
 // A content length of 0 is treated as unknown.
 std::int64_t UsableContentLength(long long length) { return length > 0 ? length : -1; }
-
-bool IsHttpsUrl(const CString& url) { return strncasecmp(url.GetText(), "https://", 8) == 0; }
 
 }  // namespace
 
@@ -326,7 +323,9 @@ HttpService::Outcome HttpService::ReadState(bool completed)
         return Outcome::Failed;
     if (count == 0) {
         m_state = StateOpenUrl;
-        return m_contentLength < 0 || m_bytesReceived == m_contentLength ? Outcome::Done : Outcome::Failed;
+        if (m_contentLength >= 0 && m_bytesReceived != m_contentLength) return Outcome::Failed;
+        QueryFinalURL(m_request);
+        return Outcome::Done;
     }
     if (m_bytesReceived + count > BodyLimit(m_contentLength)) return Outcome::Failed;
     if (m_file->Write(m_readRecord->buffer, static_cast<int>(count)) != static_cast<int>(count)) return Outcome::Failed;
@@ -355,10 +354,11 @@ void HttpService::EndRequest(bool cancelled)
         redirects = channel.redirectCount;
         target = channel.redirect;
     }
-    // A request begun over https is not retried at a target of another scheme: the table refused to follow it
-    // there, so that what the request fetches comes from a server whose certificate was checked.
-    const bool leavesHttps = IsHttpsUrl(m_url) && !IsHttpsUrl(target);
-    if (m_lastResult || cancelled || m_isRetry || redirects == 0 || !m_file || leavesHttps) {
+    // A request is not retried at a target the table would not have followed it to (a request begun over https at
+    // plain http, one begun at a trusted address anywhere else), so that the retry fetches nothing the redirect
+    // policy keeps out.
+    const bool refusedTarget = !platform::inet::MayRedirect(m_url.GetText(), target.GetText());
+    if (m_lastResult || cancelled || m_isRetry || redirects == 0 || !m_file || refusedTarget) {
         RememberEnd(m_requestId, m_lastResult);
         return;
     }
@@ -377,6 +377,7 @@ void HttpService::BeginRequest()
     m_callPending = false;
     m_bytesReceived = 0;
     m_contentLength = -1;
+    m_finalUrl.Empty();
     HttpStatusChannel& channel = GetHttpStatusChannel();
     {
         MutexHold hold(channel.lock);
@@ -468,9 +469,19 @@ bool HttpService::HasEnded(HttpRequestId request, bool* succeeded)
 {
     *succeeded = false;
     if (request == m_requestId && m_readRecord) return false;
-    for (const auto& [ended, result] : m_endedRequests)
-        if (ended == request) *succeeded = result;
+    for (const EndedRequest& ended : m_endedRequests)
+        if (ended.request == request) *succeeded = ended.succeeded;
     return true;
+}
+
+bool HttpService::GetFinalURL(HttpRequestId request, CString* url)
+{
+    for (const EndedRequest& ended : m_endedRequests) {
+        if (ended.request != request || ended.finalUrl.IsEmpty()) continue;
+        *url = ended.finalUrl;
+        return true;
+    }
+    return false;
 }
 
 void HttpService::CancelRequest(HttpRequestId request)
@@ -481,5 +492,5 @@ void HttpService::CancelRequest(HttpRequestId request)
 void HttpService::RememberEnd(HttpRequestId request, bool succeeded)
 {
     if (m_endedRequests.size() == kRememberedEnds) m_endedRequests.pop_front();
-    m_endedRequests.emplace_back(request, succeeded);
+    m_endedRequests.push_back({request, succeeded, succeeded ? m_finalUrl : CString()});
 }

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "forms/HttpStatusChannel.h"
 #include "forms/WebFileRemoval.h"
@@ -110,21 +112,52 @@ void HttpService::CloseHandle(HINTERNET& handle)
     handle = nullptr;
 }
 
+namespace {
+
+// A text the table answers in two calls, ask(buffer, length): the first, without room, fails with
+// ERROR_INSUFFICIENT_BUFFER and tells the length; false for a text of more than mostBytes.
+template <typename Ask>
+bool AskText(const platform::inet::Api& api, Ask ask, DWORD mostBytes, std::string* text)
+{
+    DWORD length = 0;
+    if (ask(nullptr, &length) || api.GetLastError() != ERROR_INSUFFICIENT_BUFFER || length > mostBytes) return false;
+    std::string answer(length + 1, '\0');
+    DWORD room = length + 1;
+    if (!ask(answer.data(), &room)) return false;
+    answer.resize(std::strlen(answer.c_str()));
+    *text = std::move(answer);
+    return true;
+}
+
+// The longest number text and the longest final address taken from the table.
+constexpr DWORD kMostNumberBytes = 64;
+constexpr DWORD kMostUrlBytes = 64 * 1024;
+
+}  // namespace
+
 bool HttpService::QueryNumber(HINTERNET request, DWORD level, long long* value)
 {
     if (!m_api->HttpQueryInfoA || !request) return false;
-    DWORD length = 0;
-    if (m_api->HttpQueryInfoA(request, level, nullptr, &length, nullptr) ||
-        m_api->GetLastError() != ERROR_INSUFFICIENT_BUFFER || length > 64)
-        return false;
-    char text[66] = {};
-    DWORD room = length + 1;
-    if (!m_api->HttpQueryInfoA(request, level, text, &room, nullptr)) return false;
-    text[length] = 0;
+    std::string text;
+    const auto ask = [&](LPVOID buffer, LPDWORD length) {
+        return m_api->HttpQueryInfoA(request, level, buffer, length, nullptr);
+    };
+    if (!AskText(*m_api, ask, kMostNumberBytes, &text)) return false;
     char* end = nullptr;
     errno = 0;
-    *value = std::strtoll(text, &end, 10);
-    return end != text && *end == 0 && errno == 0;
+    *value = std::strtoll(text.c_str(), &end, 10);
+    return end != text.c_str() && *end == 0 && errno == 0;
+}
+
+void HttpService::QueryFinalURL(HINTERNET request)
+{
+    m_finalUrl.Empty();
+    if (!m_api->InternetQueryOptionA || !request) return;
+    std::string url;
+    const auto ask = [&](LPVOID buffer, LPDWORD length) {
+        return m_api->InternetQueryOptionA(request, INTERNET_OPTION_URL, buffer, length);
+    };
+    if (AskText(*m_api, ask, kMostUrlBytes, &url)) m_finalUrl = url.c_str();
 }
 
 bool HttpService::AcceptsReply(HINTERNET request, std::int64_t* length)
@@ -150,7 +183,11 @@ bool HttpService::ReadResponse(HINTERNET request, CFile* file)
         DWORD read = 0;
         if (!m_api->InternetReadFile(request, buffer, kReadChunk, &read)) return false;
         if (received == 0 && !AcceptsReply(request, &length)) return false;
-        if (read == 0) return length < 0 || received == length;
+        if (read == 0) {
+            if (length >= 0 && received != length) return false;
+            QueryFinalURL(request);
+            return true;
+        }
         if (read > kReadChunk || received + read > BodyLimit(length)) return false;
         if (file->Write(buffer, static_cast<int>(read)) != static_cast<int>(read)) return false;
         received += read;
@@ -180,6 +217,7 @@ bool HttpService::FetchURL(const char* url, CFile* file, bool direct, HttpSecuri
 {
     CString target(url);
     if (!direct) BuildRedirectURL(target, url);
+    m_finalUrl.Empty();
     if (!m_available || !file) return false;
     HINTERNET session =
         m_api->InternetOpenA(GetDLLVersionText().GetText(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
@@ -199,6 +237,7 @@ bool HttpService::PostForm(const char* server, int port, bool secure, const char
                            CFile* file, HttpSecurityInfo* security)
 {
     port = HttpPortOrDefault(port, secure);
+    m_finalUrl.Empty();
     if (!m_available || !file) return false;
     HINTERNET session =
         m_api->InternetOpenA(GetDLLVersionText().GetText(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);

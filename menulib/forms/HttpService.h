@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <utility>
 
 #include "foundation/CFile.h"
 #include "foundation/CString.h"
@@ -81,6 +80,9 @@ public:
     virtual bool HasEnded(HttpRequestId request, bool* succeeded);
     // Cancels that request while it runs; any other request runs on.
     virtual void CancelRequest(HttpRequestId request);
+    // The address that request's reply finally came from, after every redirect (and the retry of a redirected
+    // request), once it has ended with success; false when it has not, or the table cannot tell.
+    virtual bool GetFinalURL(HttpRequestId request, CString* url);
 
     // The most bytes a body may have; a reply that announces more, or brings more, fails. Tests change it.
     static constexpr std::int64_t kDefaultSizeLimit = std::int64_t{1} << 30;
@@ -121,6 +123,11 @@ private:
         char buffer[kReadChunk + 1];
         DWORD bufferLength = 0;
     };
+    struct EndedRequest {
+        HttpRequestId request = 0;
+        bool succeeded = false;
+        CString finalUrl;  // empty: not known
+    };
 
     void StepHttpRequest(bool cancel);
     bool OpenSession();
@@ -145,6 +152,8 @@ private:
     void BeginRequest();
     void QueryContentLength();
     bool QueryNumber(HINTERNET request, DWORD level, long long* value);
+    // The address the reply of the request finally came from, as the table tells it, into the final address.
+    void QueryFinalURL(HINTERNET request);
     // Whether the reply's head lets its body be taken: a status that is a success (2xx) where the table tells it,
     // and no announced length above the limit; *length gets the announced length (-1 unknown).
     bool AcceptsReply(HINTERNET request, std::int64_t* length);
@@ -189,11 +198,13 @@ private:
     std::int64_t m_contentLength = -1;
     std::int64_t m_bytesReceived = 0;
     std::int64_t m_sizeLimit = kDefaultSizeLimit;
+    // Where the reply of the running (or last) request came from, once it has been read whole.
+    CString m_finalUrl;
     // The tag of the running request's status records.
     DWORD_PTR m_tag = 0;
     // The request that runs (or ran last), and how the last few ended, oldest first.
     HttpRequestId m_requestId = 0;
-    std::deque<std::pair<HttpRequestId, bool>> m_endedRequests;
+    std::deque<EndedRequest> m_endedRequests;
 };
 
 // A port of -1 is the default one: 443 when secure, else 80.

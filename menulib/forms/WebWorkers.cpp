@@ -1,13 +1,12 @@
 #include "forms/WebWorkers.h"
 
 #include <algorithm>
-#include <filesystem>
 
+#include "forms/DownloadOrigins.h"
 #include "forms/HttpService.h"
 #include "forms/WebFileRemoval.h"
 #include "forms/WebPostReply.h"
 #include "foundation/FileState.h"
-#include "platform/files.h"
 
 // ---- Every worker
 
@@ -70,19 +69,6 @@ void WebWorker::Abandon()
 
 // ---- Downloads
 
-namespace {
-
-// The disk file of a library path, named from the root.
-std::string AbsoluteDiskPath(const CString& path)
-{
-    std::error_code failed;
-    const std::filesystem::path resolved = platform::ResolvePath(DiskPath(path.GetText(), 0).GetText());
-    const std::filesystem::path absolute = std::filesystem::absolute(resolved, failed);
-    return failed ? std::string() : absolute.lexically_normal().string();
-}
-
-}  // namespace
-
 WebDownloadWorker::WebDownloadWorker(CJWindow* themeSource) : WebWorker(themeSource) {}
 
 WebDownloadWorker::~WebDownloadWorker() { Abandon(); }
@@ -135,7 +121,13 @@ void WebDownloadWorker::End(bool succeeded)
     succeeded = succeeded && m_file.SyncToDisk();
     const bool closed = m_file.Close();
     succeeded = succeeded && closed && ReplaceFileInBackground(m_partPath, m_destinationPath);
-    if (!succeeded) RemoveFileInBackground(m_partPath);
+    if (succeeded) {
+        CString source;
+        GetHttpService()->GetFinalURL(OwnRequest(), &source);
+        RecordDownloadOrigin(m_destinationPath, source);
+    } else {
+        RemoveFileInBackground(m_partPath);
+    }
     FireWhileOpen(succeeded ? m_succeeded : m_failed);
 }
 

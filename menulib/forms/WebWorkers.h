@@ -28,6 +28,8 @@ public:
 protected:
     // The transfer has begun when the service took it (true); a refused one fails at the next update (false).
     bool Begin(HttpService& service, bool accepted);
+    // The request of this worker's last transfer (0 when the service refused it).
+    HttpRequestId OwnRequest() const { return m_request; }
     // Cancels this worker's request while it runs.
     void CancelOwnRequest(HttpService& service) { service.CancelRequest(m_request); }
     // Fires the binder, when there is one, unless the page has closed; false once it has (nothing more fires).
@@ -54,10 +56,11 @@ private:
     HttpRequestId m_request = 0;
 };
 
-// Downloads a URL into "<destination>.part" and gives it the destination's name once it has all arrived. The
-// destination is a path under the library's folder: an absolute one, or one with a ".." step, is refused. Both
-// files are named by their absolute paths from the start on, so a working folder that changes meanwhile changes
-// nothing; a part that is given up is moved aside and deleted off the frame (WebFileRemoval.h).
+// Downloads a URL into "<destination>.part" and gives it the destination's name once it has all arrived, noting
+// the address it finally came from (DownloadOrigins.h). The destination is a path under the library's folder: an
+// absolute one, or one with a ".." step, is refused. Both files are named by their absolute paths from the start
+// on, so a working folder that changes meanwhile changes nothing; a part that is given up is moved aside and
+// deleted off the frame (WebFileRemoval.h).
 class WebDownloadWorker : public WebWorker {
 public:
     explicit WebDownloadWorker(CJWindow* themeSource);

@@ -1,12 +1,14 @@
 // The form action that unpacks a downloaded update archive into the staged archives of the library's parts.
 #include <string>
 
+#include "forms/DownloadOrigins.h"
 #include "foundation/CFile.h"
 #include "foundation/FileState.h"
 #include "foundation/ZipArchive.h"
 #include "front/ArcadeState.h"
 #include "front/LibraryUpdate.h"
 #include "front/LibraryUpdateFiles.h"
+#include "front/LibraryUpdateSource.h"
 #include "front/UpdateArchiveCheck.h"
 
 namespace {
@@ -17,6 +19,16 @@ constexpr int kFewestMembersOfAnUpdate = 2;
 // Where the web download control writes the archive: its relative destination lies below the library's base
 // folder, as every relative path of the library does.
 std::string DownloadedArchivePath() { return DiskPath(kDownloadedArchive, 0).GetText(); }
+
+// Whether the downloaded archive came, after every redirect, from where code may come from; the address is told
+// when it did not (an archive that no download of this run brought has none).
+bool CameFromTrustedAddress()
+{
+    CString source;
+    if (TakeDownloadOrigin(kDownloadedArchive, &source) && IsTrustedUpdateAddress(source.GetText())) return true;
+    TellRefusedUpdateSource(source.GetText());
+    return false;
+}
 
 // Copies the member, when the archive holds it, to "Update/" + part + ".qxd". Counts a copy made; false on a
 // present member that could not be copied.
@@ -64,10 +76,10 @@ bool CFormActionProcessUpdateFile::Execute()
     const std::string downloaded = DownloadedArchivePath();
     ZipArchive archive;
     int members = 0;
-    // Checked whole, the parts inside it too, before anything of it is read: a file from the network that is not
-    // is a failed update, never a fatal message.
-    if (!IsWholeUpdateFile(downloaded, true) || !archive.Open(downloaded.c_str(), false, "", false, kFileAbsolute) ||
-        !archive.GetMemberCount(&members)) {
+    // Its origin first, then checked whole, the parts inside it too, before anything of it is read: a file from
+    // the network that is not is a failed update, never a fatal message.
+    if (!CameFromTrustedAddress() || !IsWholeUpdateFile(downloaded, true) ||
+        !archive.Open(downloaded.c_str(), false, "", false, kFileAbsolute) || !archive.GetMemberCount(&members)) {
         archive.Close();
         DeleteLibraryFile(downloaded);
         return false;

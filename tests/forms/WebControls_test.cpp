@@ -16,6 +16,7 @@
 #include "FormsFixture.h"
 #include "LoopbackHttpServer.h"
 #include "TempDir.h"
+#include "forms/DownloadOrigins.h"
 #include "forms/FormManager.h"
 #include "forms/HttpService.h"
 #include "forms/InputControls.h"
@@ -244,9 +245,13 @@ TEST_F(WebControlsTest, ADownloadShowsItsStatusEachFrameTicksPerPercentAndEndsOn
     EXPECT_TRUE(fs::exists("Arcade/Downloads/file.bin.part"));
     EXPECT_FALSE(fs::exists("Arcade/Downloads/file.bin")) << "the file has its name only once it is whole";
     ActionLog().clear();
+    RecordDownloadOrigin(AbsoluteDiskPath("Downloads/file.bin"), "https://example.org/earlier/file.bin");
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(JoinedLog(), "ok");
     EXPECT_EQ(ReadWhole("Arcade/Downloads/file.bin"), "the file");
+    CString origin;
+    EXPECT_FALSE(TakeDownloadOrigin("Downloads/file.bin", &origin))
+        << "the file the address was kept for is gone, and the service did not tell where the new one came from";
     EXPECT_FALSE(fs::exists("Arcade/Downloads/file.bin.part"));
     EXPECT_EQ(Label("Status"), "Receiving 50.000000") << "the status of the last frame stays";
 }
@@ -255,6 +260,7 @@ TEST_F(WebControlsTest, AFailedDownloadFiresItsFailureOnceAndKeepsTheFileItWould
 {
     ShowPage();
     testsupport::WriteFile("Arcade/Downloads/file.bin", "the old file");
+    RecordDownloadOrigin(AbsoluteDiskPath("Downloads/file.bin"), "https://example.org/old/file.bin");
     service->frames = {{"Receiving", 100, 50, "half"}};
     service->body = "the rest";
     service->result = false;
@@ -262,6 +268,9 @@ TEST_F(WebControlsTest, AFailedDownloadFiresItsFailureOnceAndKeepsTheFileItWould
     for (int i = 0; i < 4; ++i) Frame();
     EXPECT_EQ(JoinedLog(), "failed");
     EXPECT_EQ(ReadWhole("Arcade/Downloads/file.bin"), "the old file");
+    CString origin;
+    EXPECT_TRUE(TakeDownloadOrigin("Downloads/file.bin", &origin));
+    EXPECT_STREQ(origin.GetText(), "https://example.org/old/file.bin") << "the old file keeps where it came from";
     FinishFileRemovals();
     EXPECT_EQ(FilesIn("Arcade/Downloads"), std::vector<std::string>{"file.bin"});
 }
@@ -577,18 +586,23 @@ protected:
     testsupport::LoopbackHttpServer server;
 };
 
-// A page downloads a file from a loopback server through the real service, ticking a progress bar as it goes.
+// A page downloads a file from a loopback server through the real service, ticking a progress bar as it goes, and
+// notes the address the file finally came from, after the server's redirect.
 TEST_F(WebControlsOverLoopback, APageDownloadsAFile)
 {
     const std::string body = Pattern(200 * 1000);
+    server.Push({.status = "302 Found", .headers = {"Location: /mirror/level.pak"}});
     server.Push({.body = body, .pieceBytes = 20 * 1000, .pieceMs = 10});
     ShowLoopbackPage();
     ASSERT_TRUE(StartDownload());
     const std::vector<std::string> shown = RunToOutcome();
     EXPECT_EQ(JoinedLog(), "ok");
     EXPECT_TRUE(ReadWhole("Arcade/Downloads/level.pak") == body);
-    ASSERT_EQ(server.Requests().size(), 1u);
+    ASSERT_EQ(server.Requests().size(), 2u);
     EXPECT_EQ(server.Requests()[0].head.rfind("GET /files/level.pak ", 0), 0u);
+    CString origin;
+    EXPECT_TRUE(TakeDownloadOrigin("Downloads/level.pak", &origin));
+    EXPECT_EQ(std::string(origin.GetText()), server.Base() + "/mirror/level.pak");
     const int ticks = manager->FindControlOfClass<CFormProgressBarControl>(CString("Bar"))->GetTickCount();
     EXPECT_GT(ticks, 0);
     EXPECT_LE(ticks, 100);

@@ -1,21 +1,28 @@
 // Where the library's update may come from, and how its page ends: the "Arcade Update" page of the library's own
-// form fetches only from an https address or from this computer, and every transfer that does not bring an update
-// ends on the failure page, which the player can leave for the arcade.
+// form fetches only from an https address or from this computer, reached directly and never redirected elsewhere,
+// and every transfer that does not bring an update ends on the failure page, which the player can leave for the
+// arcade.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "LoopbackHttpServer.h"
+#include "LoopbackTlsServer.h"
+#include "ScopedEnvironment.h"
 #include "SessionFixture.h"
 #include "forms/FormManager.h"
 #include "forms/WebControls.h"
 #include "front/LibraryUpdateSource.h"
 
 using namespace fronttest;
+using Reply = testsupport::LoopbackHttpServer::Reply;
 
+// Every address of 127.0.0.0/8 counts as this computer because every transfer reaches it directly, whatever proxy
+// the environment names (UpdatePage.AnUpdateNeverComesThroughAProxy..., WinInet.ThisComputerIsReachedDirectly...).
 TEST(UpdateSource, OnlyHttpsOrThisComputerIsTrusted)
 {
     struct Case {
@@ -36,6 +43,7 @@ TEST(UpdateSource, OnlyHttpsOrThisComputerIsTrusted)
         {"http://portal.example.org\\@127.0.0.1/Update/Update.qxd", false},
         {"http://127.0.0.1:80x/Update/Update.qxd", false},
         {"http://[::2]/Update/Update.qxd", false},
+        {"http://127.1/Update/Update.qxd", false},  // only the plain form of an address is read
         {"http:///Update/Update.qxd", false},
         {"https:///Update/Update.qxd", false},
         {"ftp://127.0.0.1/Update/Update.qxd", false},
@@ -95,18 +103,24 @@ protected:
 TEST_F(UpdatePage, AnUpdateThatCannotBeFetchedEndsOnTheFailurePageWhichLeadsBackToTheArcade)
 {
     testsupport::LoopbackHttpServer server;
-    server.Push({.body = std::string(4096, 'u'), .dropAfter = 100});
+    testsupport::LoopbackTlsServer selfSigned;
+    const std::string served = server.Base() + "/Update/Update.qxd";
     struct Case {
         const char* name;
         std::string url;
+        std::optional<Reply> reply;
     };
     const Case cases[] = {
-        {"a plain-http address of another computer", "http://192.0.2.1/Update/Update.qxd"},
-        {"no server", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/Update/Update.qxd"},
-        {"a connection closed in the reply", server.Base() + "/Update/Update.qxd"},
+        {"a plain-http address of another computer", "http://192.0.2.1/Update/Update.qxd", {}},
+        {"no server", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/Update/Update.qxd", {}},
+        {"a connection closed in the reply", served, Reply{.body = std::string(4096, 'u'), .dropAfter = 100}},
+        {"forbidden", served, Reply{.body = "no", .status = "403 Forbidden"}},
+        {"unavailable", served, Reply{.body = "later", .status = "503 Service Unavailable"}},
+        {"a certificate nobody vouches for", selfSigned.Base() + "/Update/Update.qxd", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.reply) server.Push(*c.reply);
         FetchFrom(c.url);
         Manager().SwitchPage("Arcade Update");
         DrawWhile([] { return CurrentPage() == "Arcade Update"; });
@@ -115,8 +129,41 @@ TEST_F(UpdatePage, AnUpdateThatCannotBeFetchedEndsOnTheFailurePageWhichLeadsBack
         Click(160 + 10, 137 + 5);  // "Back to the arcade" at design (260, 220), 0.625 of it in the host
         EXPECT_EQ(CurrentPage(), "Front Page");
     }
-    EXPECT_EQ(server.Targets(), std::vector<std::string>{"/Update/Update.qxd"});
+    EXPECT_EQ(server.Targets(), std::vector<std::string>(3, "/Update/Update.qxd"));
+    EXPECT_GT(selfSigned.HandshakesBegun(), 0);
+    EXPECT_EQ(selfSigned.RequestsAnswered(), 0);
     EXPECT_NE(debugOutput.find("\"http://192.0.2.1/Update/Update.qxd\" is refused"), std::string::npos) << debugOutput;
+}
+
+// With a proxy in the environment (a stand-in that records whatever it is asked), an update from an address of this
+// computer other than 127.0.0.1 is fetched directly, and a portal here that redirects to plain http on another
+// computer is refused there: the proxy, which would have fetched that address for it, is never asked.
+TEST_F(UpdatePage, AnUpdateNeverComesThroughAProxyNorFromElsewhereThroughARedirect)
+{
+    testsupport::LoopbackHttpServer proxy;
+    proxy.SetStandingReply({.body = "a library from someone else"});
+    testsupport::LoopbackHttpServer portal(32, "127.0.0.2");
+    const testsupport::ScopedEnvironment throughTheProxy("http_proxy", proxy.Base());
+    struct Case {
+        const char* name;
+        Reply reply;
+    };
+    const Case cases[] = {
+        {"from 127.0.0.2", {.body = "not an update"}},
+        {"redirected elsewhere",
+         {.status = "302 Found", .headers = {"Location: http://update.portal.invalid/Update/Update.qxd"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        portal.Push(c.reply);
+        FetchFrom(portal.Base() + "/Update/Update.qxd");
+        Manager().SwitchPage("Arcade Update");
+        DrawWhile([] { return CurrentPage() == "Arcade Update"; });
+        EXPECT_EQ(CurrentPage(), "LastUpdateFailed");
+        ExpectNothingChanged();
+    }
+    EXPECT_EQ(portal.Targets(), std::vector<std::string>(2, "/Update/Update.qxd"));
+    EXPECT_EQ(proxy.Targets(), std::vector<std::string>{});
 }
 
 // A download left by the player before it ends is cancelled, and leaves nothing behind.

@@ -13,6 +13,7 @@
 #include "FileFaults.h"
 #include "InProcessLibrary.h"
 #include "UpdateArchives.h"
+#include "forms/DownloadOrigins.h"
 #include "foundation/CFile.h"
 #include "foundation/FileSearch.h"
 #include "foundation/FileState.h"
@@ -397,7 +398,13 @@ protected:
     }
     // Where the web download control writes "Update/Update.qxd": below the library's base folder.
     static std::string DownloadPath() { return DiskPath("Update/Update.qxd", 0).GetText(); }
-    static void Download(const Members& members) { WriteArchive(DownloadPath(), members); }
+    // The bytes as a download from the address would leave them, or from the portal's https address.
+    static void Downloaded(const std::string& bytes, const char* from = "https://portal.example.org/Update/Update.qxd")
+    {
+        testsupport::WriteFile(DownloadPath(), bytes);
+        RecordDownloadOrigin(AbsoluteDiskPath("Update/Update.qxd"), from);
+    }
+    static void Download(const Members& members) { Downloaded(Packed(members)); }
     static std::string Packed(const Members& members)
     {
         WriteArchive("packing.zip", members);
@@ -472,7 +479,7 @@ TEST_F(ProcessUpdateFile, AFailedDownloadStagesNothingAndLetsTheArchiveGo)
         SCOPED_TRACE(c.name);
         for (const char* made : {"Update", "Backup"}) fs::remove_all(made);
         if (c.download.empty())
-            testsupport::WriteFile(DownloadPath(), "not an archive at all, but long enough to be looked at");
+            Downloaded("not an archive at all, but long enough to be looked at");
         else
             Download(c.download);
         if (c.blocker) fs::create_directories(c.blocker);
@@ -533,12 +540,43 @@ TEST_F(FailedUpdate, ADownloadOrAPartThatIsNotWholeInstallsNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        testsupport::WriteFile(DownloadPath(), c.bytes);
+        Downloaded(c.bytes);
         GetArcadeState().SystemUpdateRequired = true;
         EXPECT_FALSE(action.Execute());
         ExpectOldFilesAndARunningSession();
         EXPECT_FALSE(DownloadStillOpen());
     }
+}
+
+// An update archive is taken only from where code may come from, judged by the address its download finally
+// fetched, after every redirect: one from plain http on another computer, or one that no download brought (a file
+// put there by other means, or whose download's address the table could not tell), installs nothing.
+TEST_F(FailedUpdate, AnArchiveThatDidNotComeFromATrustedAddressInstallsNothing)
+{
+    const std::string update = Packed({{"Arcade.upd", Packed({{"Resources/Arcade.version.txt", VersionRecord(2)}})},
+                                       {"ReadMe.txt", "release notes"}});
+    const struct {
+        const char* what;
+        const char* from;  // none: no download brought it
+        const char* told;
+    } cases[] = {
+        {"plain http elsewhere", "http://portal.example.org/Update/Update.qxd",
+         "\"http://portal.example.org/Update/Update.qxd\" is refused"},
+        {"no download", nullptr, "where it came from is not known"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        debugOutput.clear();
+        if (c.from)
+            Downloaded(update, c.from);
+        else
+            testsupport::WriteFile(DownloadPath(), update);
+        EXPECT_FALSE(action.Execute());
+        ExpectOldFilesAndARunningSession();
+        EXPECT_NE(debugOutput.find(c.told), std::string::npos) << debugOutput;
+    }
+    Downloaded(update, "http://127.0.0.2:8089/Update/Update.qxd");
+    EXPECT_TRUE(action.Execute()) << "the same archive from this computer";
 }
 
 // The first merge of the session fails at the backup; the second must not carry a member of the first download.

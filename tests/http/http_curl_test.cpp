@@ -80,6 +80,7 @@ TEST_F(HttpOverCurl, ABodyLargerThanTheBufferArrivesWholeWithOrWithoutALength)
     }
 }
 
+// A redirect is followed, and the request knows the address its reply finally came from.
 TEST_F(HttpOverCurl, ARedirectIsFollowedAndTold)
 {
     server.Push({.status = "302 Found", .headers = {"Location: /final"}});
@@ -87,6 +88,47 @@ TEST_F(HttpOverCurl, ARedirectIsFollowedAndTold)
     EXPECT_TRUE(Get(server.Base() + "/start"));
     EXPECT_EQ(Written(), "arrived");
     EXPECT_EQ(server.Targets(), (std::vector<std::string>{"/start", "/final"}));
+    CString finalUrl;
+    EXPECT_TRUE(service.GetFinalURL(service.LastRequest(), &finalUrl));
+    EXPECT_EQ(std::string(finalUrl.GetText()), server.Base() + "/final");
+}
+
+// A request begun at this computer is redirected only where code may come from. A redirect to plain http on
+// another computer fails the transfer before anything of its target is looked up (the name below would fail with
+// ERROR_INTERNET_NAME_NOT_RESOLVED if it were), even where the first Location hides behind a second one; a
+// redirect to another address of this computer is followed, and the table tells where the reply came from.
+TEST_F(HttpOverCurl, ARedirectFromThisComputerGoesOnlyWhereCodeMayComeFrom)
+{
+    const platform::inet::Api& api = *platform::inet::Load();
+    ASSERT_NE(api.InternetQueryOptionA, nullptr);
+    LoopbackHttpServer second(32, "127.0.0.2");
+    const std::string elsewhere = "Location: http://update.portal.invalid/Update.qxd";
+    server.Push({.status = "302 Found", .headers = {elsewhere}});
+    server.Push({.status = "302 Found", .headers = {elsewhere, "Location: " + second.Base() + "/decoy"}});
+    server.Push({.status = "302 Found", .headers = {"Location: " + second.Base() + "/moved"}});
+    second.Push({.body = "moved here"});
+    HINTERNET session = api.InternetOpenA("agent", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    const auto open = [&] {
+        return api.InternetOpenUrlA(session, (server.Base() + "/start").c_str(), nullptr, 0, 0, 0);
+    };
+    char chunk[64];
+    DWORD read = 0;
+    for (int refused = 0; refused < 2; ++refused) {
+        HINTERNET request = open();
+        EXPECT_FALSE(api.InternetReadFile(request, chunk, sizeof chunk, &read));
+        EXPECT_EQ(api.GetLastError(), ERROR_HTTP_REDIRECT_FAILED);
+        EXPECT_TRUE(api.InternetCloseHandle(request));
+    }
+    HINTERNET request = open();
+    ASSERT_TRUE(api.InternetReadFile(request, chunk, sizeof chunk, &read));
+    EXPECT_EQ(std::string(chunk, read), "moved here");
+    char finalUrl[128] = {};
+    DWORD length = sizeof finalUrl;
+    ASSERT_TRUE(api.InternetQueryOptionA(request, INTERNET_OPTION_URL, finalUrl, &length));
+    EXPECT_EQ(std::string(finalUrl), second.Base() + "/moved");
+    EXPECT_TRUE(api.InternetCloseHandle(request));
+    EXPECT_TRUE(api.InternetCloseHandle(session));
+    EXPECT_EQ(second.Targets(), std::vector<std::string>{"/moved"});
 }
 
 // Only a success status with a body as long as its head says is taken, within the size limit.
@@ -319,6 +361,14 @@ TEST_F(HttpOverCurl, TheTableAnswersQueriesInTwoCallsAndRefusesWhatItCannotDo)
     length = sizeof text;
     ASSERT_TRUE(api.HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE, text, &length, nullptr));
     EXPECT_STREQ(text, "200");
+    length = 0;
+    EXPECT_FALSE(api.InternetQueryOptionA(request, INTERNET_OPTION_URL, nullptr, &length));
+    EXPECT_EQ(api.GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(length, (server.Base() + "/q").size());
+    DWORD bits = 0;
+    length = sizeof bits;
+    EXPECT_FALSE(api.InternetQueryOptionA(request, INTERNET_OPTION_SECURITY_KEY_BITNESS, &bits, &length));
+    EXPECT_EQ(api.GetLastError(), ERROR_INTERNET_INVALID_OPTION) << "no security details are given";
     EXPECT_TRUE(api.InternetCloseHandle(request));
     EXPECT_FALSE(api.InternetReadFile(request, chunk, 2, &read)) << "a closed handle is refused";
     EXPECT_EQ(api.InternetSetStatusCallback(request, nullptr), INTERNET_INVALID_STATUS_CALLBACK);
@@ -327,7 +377,6 @@ TEST_F(HttpOverCurl, TheTableAnswersQueriesInTwoCallsAndRefusesWhatItCannotDo)
     DWORD room = sizeof text;
     EXPECT_FALSE(api.InternetCanonicalizeUrlA("a b", text, &room, ICU_NO_META));
     EXPECT_EQ(api.InternetAutodial, nullptr);
-    EXPECT_EQ(api.InternetQueryOptionA, nullptr);
     EXPECT_TRUE(api.InternetCloseHandle(session));
 }
 

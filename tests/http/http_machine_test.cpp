@@ -237,23 +237,31 @@ TEST_F(HttpMachine, ARedirectedRequestThatFailsIsRetriedOnceAsAGetOfTheTarget)
     EXPECT_EQ(fake.Count("InternetOpenUrlA"), 1);
 }
 
-// A request begun over https stays on https: a redirect to plain http, which the table does not follow, is not
-// fetched by the retry either (the menu library's update takes code this way).
-TEST_F(HttpMachine, ARequestBegunOverHttpsIsNotRetriedAtAPlainHttpTarget)
+// The retry fetches nothing the table would not have followed the redirect to: a request begun over https stays on
+// https, one begun at this computer goes only where code may come from (the menu library's update takes code this
+// way), and one begun elsewhere is retried wherever it was sent.
+TEST_F(HttpMachine, AFailedRedirectIsRetriedOnlyWhereTheTableWouldHaveFollowedIt)
 {
-    struct Case {
+    const struct {
+        const char* start;
         const char* target;
         int retries;
+    } cases[] = {
+        {"https://host/old", "http://host/new", 0},
+        {"https://host/old", "HTTPS://host/new", 1},
+        {"http://127.0.0.1:8089/old", "http://host/new", 0},
+        {"http://127.0.0.1:8089/old", "http://127.0.0.2:8089/new", 1},
+        {"http://host/old", "http://elsewhere/new", 1},
     };
-    for (const Case& c : {Case{"http://host/new", 0}, Case{"HTTPS://host/new", 1}}) {
+    for (const auto& c : cases) {
         fake.calls.clear();
         fake.Script("InternetReadFile", {Answer::Pending, Answer::Fail, Answer::Fail});
-        ASSERT_TRUE(service.StartGet("https://host/old", &file, true, nullptr));
+        ASSERT_TRUE(service.StartGet(c.start, &file, true, nullptr));
         fake.PostText(INTERNET_STATUS_REDIRECT, c.target);
         fake.CompleteRead("");
         EXPECT_TRUE(PollToEnd());
         EXPECT_FALSE(service.LastResult());
-        EXPECT_EQ(fake.Count(std::string("InternetOpenUrlA ") + c.target), c.retries) << c.target;
+        EXPECT_EQ(fake.Count(std::string("InternetOpenUrlA ") + c.target), c.retries) << c.start << " -> " << c.target;
     }
 }
 

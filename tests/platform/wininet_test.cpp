@@ -4,26 +4,38 @@
 #include <string>
 
 #include "LoopbackHttpServer.h"
-#include "internet/curl_options.h"
-#include "platform/wininet.h"
+#include "ScopedEnvironment.h"
+#include "platform/trusted_address.h"
+#include "platform/wininet_async.h"
 
 using testsupport::LoopbackHttpServer;
 
 namespace {
 
-// The reply as a reader that asks for `piece` bytes at a time sees it, or "(none)" when the URL does not open.
-std::string Get(const std::string& url, DWORD piece)
+// The game's synchronous calls in the shape of the menu library's table, so that one reader serves both.
+platform::inet::Api SynchronousCalls()
 {
-    HINTERNET session = InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-    HINTERNET file = InternetOpenUrlA(session, url.c_str(), nullptr, 0, INTERNET_FLAG_NO_CACHE_WRITE, 0);
+    platform::inet::Api calls{};
+    calls.InternetOpenA = InternetOpenA;
+    calls.InternetOpenUrlA = InternetOpenUrlA;
+    calls.InternetReadFile = InternetReadFile;
+    calls.InternetCloseHandle = InternetCloseHandle;
+    return calls;
+}
+
+// The reply as a reader that asks for `piece` bytes at a time sees it, or "(none)" when the URL does not open.
+std::string Get(const std::string& url, DWORD piece, const platform::inet::Api& calls = SynchronousCalls())
+{
+    HINTERNET session = calls.InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    HINTERNET file = calls.InternetOpenUrlA(session, url.c_str(), nullptr, 0, INTERNET_FLAG_NO_CACHE_WRITE, 0);
     std::string reply = file ? "" : "(none)";
     char buffer[4096];
     DWORD read = 0;
-    while (file && InternetReadFile(file, buffer, piece, &read) && read > 0) reply.append(buffer, read);
+    while (file && calls.InternetReadFile(file, buffer, piece, &read) && read > 0) reply.append(buffer, read);
     if (file) {
-        EXPECT_TRUE(InternetCloseHandle(file));
+        EXPECT_TRUE(calls.InternetCloseHandle(file));
     }
-    EXPECT_TRUE(InternetCloseHandle(session));
+    EXPECT_TRUE(calls.InternetCloseHandle(session));
     return reply;
 }
 
@@ -84,13 +96,48 @@ TEST_F(WinInet, AClosedPortFailsToOpen)
     EXPECT_EQ(Get(base + "/", 1024), "(none)");
 }
 
-TEST(RequestOptions, ARequestBegunOverHttpsIsNeverRedirectedToPlainHttp)
+// Every address of this computer is reached directly, whatever proxy the environment names, by the game's calls
+// and the menu library's table alike: an address that counts as this computer is trusted only because nothing
+// stands between.
+TEST_F(WinInet, ThisComputerIsReachedDirectlyWhateverTheProxy)
 {
-    struct Case {
-        const char* url;
-        const char* redirects;
+    LoopbackHttpServer proxy;  // a proxy stand-in: it records whatever it is asked
+    LoopbackHttpServer second(32, "127.0.0.2");
+    const testsupport::ScopedEnvironment throughTheProxy("http_proxy", proxy.Base());
+    const struct {
+        std::string url;
+        LoopbackHttpServer& server;
+    } cases[] = {
+        {second.Base() + "/second", second},
+        {"http://localhost:" + std::to_string(server.Port()) + "/named", server},
     };
-    for (const Case& c : {Case{"https://portal.example/Update/Update.qxd", "https"}, Case{"HTTPS://portal/", "https"},
-                          Case{"http://127.0.0.1:8089/", "http,https"}, Case{"http://example.org/", "http,https"}})
-        EXPECT_STREQ(platform::inet::RedirectProtocolsFor(c.url), c.redirects) << c.url;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(platform::inet::IsThisComputerAddress(c.url.c_str())) << c.url;
+        for (const platform::inet::Api& calls : {SynchronousCalls(), *platform::inet::Load()}) {
+            c.server.Push({"directly"});
+            EXPECT_EQ(Get(c.url, 1024, calls), "directly") << c.url;
+        }
+    }
+    EXPECT_EQ(proxy.Targets(), std::vector<std::string>{});
+}
+
+// A redirect keeps to the rule of the address it leaves (real redirects: HttpOverCurl.ARedirectFromThisComputer...).
+TEST(RedirectPolicy, ARequestKeepsToTheRuleOfTheAddressItLeaves)
+{
+    const struct {
+        const char* from;
+        const char* to;
+        bool followed;
+    } cases[] = {
+        {"https://portal.example/Update.qxd", "https://mirror.example/Update.qxd", true},
+        {"HTTPS://portal.example/", "http://portal.example/", false},
+        {"https://portal.example/", "http://127.0.0.1/", false},
+        {"http://127.0.0.1:8089/", "https://portal.example/", true},
+        {"http://127.0.0.1:8089/", "http://[::1]:8089/", true},
+        {"http://localhost/", "http://portal.example/", false},
+        {"http://127.0.0.1/", "http://127.0.0.1\\@portal.example/", false},
+        {"http://portal.example/", "http://elsewhere.example/", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::inet::MayRedirect(c.from, c.to), c.followed) << c.from << " -> " << c.to;
 }

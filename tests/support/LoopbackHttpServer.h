@@ -1,5 +1,6 @@
-// A small HTTP server on 127.0.0.1 for tests: it listens on a free port, answers each request with the next
-// scripted reply and records the requests. A reply can carry any status and headers, leave out its length or
+// A small HTTP server on 127.0.0.1 (or another IPv4 address of this computer) for tests: it listens on a free port,
+// answers each request with the next scripted reply and records the requests. Its request records make it a proxy
+// stand-in too: a request sent through a proxy names the whole address ("GET http://host:port/path"). A reply can carry any status and headers, leave out its length or
 // announce a wrong one, come in slow pieces, break off in its head or mid-body, stall mid-body or never come.
 // Every wait is bounded, it serves at most a fixed number of connections, and it stops when the test ends.
 #pragma once
@@ -19,7 +20,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "LoopbackListener.h"
 
 namespace testsupport {
 
@@ -48,18 +52,9 @@ public:
     static constexpr int PollMs = 50;
     static constexpr int SilentMs = 3000;
 
-    explicit LoopbackHttpServer(int maxConnections = 32) : maxConnections_(maxConnections)
+    explicit LoopbackHttpServer(int maxConnections = 32, std::string host = "127.0.0.1")
+        : maxConnections_(maxConnections), host_(std::move(host)), listener_(host_)
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 8) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            std::abort();
-        port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] { Serve(); });
     }
 
@@ -67,14 +62,13 @@ public:
     {
         stop_ = true;
         thread_.join();
-        ::close(listener_);
     }
 
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
-    int Port() const { return port_; }
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int Port() const { return listener_.Port(); }
+    std::string Base() const { return "http://" + host_ + ":" + std::to_string(Port()); }
 
     // Replies in order; when none is left a connection gets the standing reply (an empty body unless set).
     void Push(Reply reply)
@@ -105,9 +99,7 @@ private:
     void Serve()
     {
         for (int served = 0; served < maxConnections_ && !stop_;) {
-            pollfd waiting{listener_, POLLIN, 0};
-            if (::poll(&waiting, 1, PollMs) <= 0) continue;
-            const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            const int connection = listener_.Accept();
             if (connection < 0) continue;
             ++served;
             Answer(connection);
@@ -219,8 +211,8 @@ private:
     }
 
     int maxConnections_;
-    int listener_ = -1;
-    int port_ = 0;
+    std::string host_;
+    LoopbackListener listener_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
     mutable std::mutex lock_;

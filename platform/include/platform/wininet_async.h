@@ -24,6 +24,7 @@ constexpr DWORD ICU_NO_ENCODE = 0x20000000;
 constexpr DWORD ICU_NO_META = 0x08000000;
 constexpr DWORD INTERNET_OPTION_SECURITY_CERTIFICATE_STRUCT = 32;
 constexpr DWORD INTERNET_OPTION_SECURITY_KEY_BITNESS = 36;
+constexpr DWORD INTERNET_OPTION_URL = 34;
 constexpr DWORD INTERNET_CONNECTION_MODEM = 1;
 constexpr DWORD INTERNET_CONNECTION_LAN = 2;
 constexpr DWORD INTERNET_CONNECTION_PROXY = 4;
@@ -37,10 +38,13 @@ constexpr DWORD ERROR_IO_PENDING = 997;
 constexpr DWORD ERROR_INTERNET_TIMEOUT = 12002;
 constexpr DWORD ERROR_INTERNET_UNRECOGNIZED_SCHEME = 12006;
 constexpr DWORD ERROR_INTERNET_NAME_NOT_RESOLVED = 12007;
+constexpr DWORD ERROR_INTERNET_INVALID_OPTION = 12009;
+constexpr DWORD ERROR_INTERNET_INCORRECT_HANDLE_STATE = 12019;
 constexpr DWORD ERROR_INTERNET_CANNOT_CONNECT = 12029;
 constexpr DWORD ERROR_INTERNET_CONNECTION_RESET = 12031;
 constexpr DWORD ERROR_INTERNET_SECURITY_CHANNEL_ERROR = 12157;
 constexpr DWORD ERROR_HTTP_HEADER_NOT_FOUND = 12150;
+constexpr DWORD ERROR_HTTP_REDIRECT_FAILED = 12156;
 
 // The status codes a callback is told.
 enum InternetStatus : DWORD {
@@ -101,10 +105,13 @@ struct Api {
     void (*JoinStoppedWorker)();
 };
 
-// The table over libcurl. Present: every required entry, HttpQueryInfoA (content length and status code) and
-// InternetGetConnectedState (a network interface other than loopback that is up counts as a LAN connection).
-// Absent: InternetAutodial (there is no dial-up) and InternetQueryOptionA (no security details are given).
-// InternetCanonicalizeUrlA decodes (ICU_DECODE) and refuses any other flags.
+// The table over libcurl. Present: every required entry, HttpQueryInfoA (content length and status code),
+// InternetGetConnectedState (a network interface other than loopback that is up counts as a LAN connection) and
+// InternetQueryOptionA, which answers only INTERNET_OPTION_URL: the address the final reply came from, after every
+// redirect, once its head has arrived (no security details are given: ERROR_INTERNET_INVALID_OPTION). Absent:
+// InternetAutodial (there is no dial-up). InternetCanonicalizeUrlA decodes (ICU_DECODE) and refuses any other flags.
+// A transfer follows a redirect only where MayRedirect (platform/trusted_address.h) lets it; another one fails the
+// transfer with ERROR_HTTP_REDIRECT_FAILED before anything of its target is looked up, and is not told.
 PLATFORM_API const Api* Load();
 
 // Limits of every later transfer (tests shorten them). A transfer that receives nothing for idleSeconds while it

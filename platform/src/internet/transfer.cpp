@@ -88,8 +88,8 @@ Transfer::Transfer(const TransferRequest& request, const StatusSink& sink, bool 
     // Paused time does not count: a transfer waits as long as its reader does.
     curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, limits.idleSeconds);
-    // The machine's own addresses never go through a proxy; a direct session uses none at all.
-    curl_easy_setopt(easy_, CURLOPT_NOPROXY, request.direct ? "*" : "localhost,127.0.0.1,::1");
+    // A direct session uses no proxy at all (this computer never goes through one: SetRequestBasics).
+    if (request.direct) curl_easy_setopt(easy_, CURLOPT_NOPROXY, "*");
     if (!request.agent.empty()) curl_easy_setopt(easy_, CURLOPT_USERAGENT, request.agent.c_str());
     // Every reply is read to the end of its connection, which the server closes after it, so that a body longer
     // than its announced length shows as well as a shorter one: the reader compares the two (ContentLength).
@@ -146,14 +146,15 @@ int Transfer::OnPrerequest(void* self, char* remoteIp, char*, int, int)
     return CURL_PREREQFUNC_OK;
 }
 
+// A line the transfer refuses (a redirect it will not follow) ends it: libcurl takes a count other than the line's
+// as an error.
 std::size_t Transfer::OnHeader(char* data, std::size_t size, std::size_t count, void* self)
 {
     auto* transfer = static_cast<Transfer*>(self);
-    transfer->TakeHeaderLine(std::string(data, size * count));
-    return size * count;
+    return transfer->TakeHeaderLine(std::string(data, size * count)) ? size * count : 0;
 }
 
-void Transfer::TakeHeaderLine(const std::string& line)
+bool Transfer::TakeHeaderLine(const std::string& line)
 {
     headBytes_ += static_cast<DWORD>(line.size());
     if (StartsWithNoCase(line, "HTTP/")) {
@@ -169,37 +170,54 @@ void Transfer::TakeHeaderLine(const std::string& line)
     } else if (StartsWithNoCase(line, "Transfer-Encoding:")) {
         chunked_ = true;  // the coding (chunks) gives the length, not a Content-Length beside it
     } else if (StartsWithNoCase(line, "Location:")) {
-        location_ = ValueAfterColon(line);
+        // libcurl follows the first Location that is not empty; the target judged is the one it goes to.
+        if (location_.empty()) location_ = ValueAfterColon(line);
     } else if (line == "\r\n" || line == "\n") {
-        EndOfHead();
+        return EndOfHead();
     }
+    return true;
 }
 
 // A head ends: an interim reply (1xx) is skipped, a redirect that will be followed (libcurl follows every 3xx with
-// a Location) is told with its target, and the final reply's head becomes what the queries answer; a 3xx without
-// a Location is such a final reply, for the reader to refuse.
-void Transfer::EndOfHead()
+// a Location) is told with its target, or refused (false) when it would leave the rule of where code may come from
+// (MayRedirect), before anything of its target is looked up; the final reply's head becomes what the queries
+// answer, with the address it came from. A 3xx without a Location is such a final reply, for the reader to refuse.
+bool Transfer::EndOfHead()
 {
-    if (status_ >= 100 && status_ < 200) return;
+    if (status_ >= 100 && status_ < 200) return true;
+    const std::string current = EffectiveUrl();
     if (status_ >= 300 && status_ < 400 && !location_.empty()) {
-        const std::string target = RedirectTarget();
+        const std::string target = RedirectTarget(current);
+        if (!MayRedirect(current.c_str(), target.c_str())) {
+            redirectRefused_ = true;
+            return false;
+        }
         Tell(INTERNET_STATUS_REDIRECT, target.c_str(), static_cast<DWORD>(target.size() + 1));
-        return;
+        return true;
     }
+    if (!headDone_.load(std::memory_order_relaxed)) finalUrl_ = current;
     finalStatus_.store(status_, std::memory_order_relaxed);
     finalLength_.store(chunked_ ? -1 : contentLength_, std::memory_order_relaxed);
     headDone_.store(true, std::memory_order_release);
     Tell(INTERNET_STATUS_RESPONSE_RECEIVED, &headBytes_, sizeof headBytes_);
+    return true;
 }
 
-std::string Transfer::RedirectTarget()
+std::string Transfer::EffectiveUrl()
 {
     char* effective = nullptr;
     curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &effective);
+    return effective ? effective : "";
+}
+
+// The Location resolved against the current address as libcurl resolves it when it follows (spaces and other bytes
+// a URL may not hold are encoded); the Location as it came when it cannot be resolved.
+std::string Transfer::RedirectTarget(const std::string& current)
+{
     CURLU* url = curl_url();
     char* resolved = nullptr;
-    if (url && effective && curl_url_set(url, CURLUPART_URL, effective, 0) == CURLUE_OK &&
-        curl_url_set(url, CURLUPART_URL, location_.c_str(), 0) == CURLUE_OK)
+    if (url && curl_url_set(url, CURLUPART_URL, current.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(url, CURLUPART_URL, location_.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE) == CURLUE_OK)
         curl_url_get(url, CURLUPART_URL, &resolved, 0);
     std::string target = resolved ? resolved : location_;
     curl_free(resolved);
@@ -247,7 +265,7 @@ void Transfer::OnDone(CURLcode code)
     {
         std::lock_guard<std::mutex> hold(lock_);
         finished_ = true;
-        error_ = ErrorOf(code);
+        error_ = redirectRefused_ ? ERROR_HTTP_REDIRECT_FAILED : ErrorOf(code);
     }
     if (!asynchronous_) changed_.notify_all();
     CompleteWaitingRead();
@@ -336,6 +354,13 @@ bool Transfer::StatusCode(long* code)
 {
     if (!headDone_.load(std::memory_order_acquire)) return false;
     *code = finalStatus_.load(std::memory_order_relaxed);
+    return true;
+}
+
+bool Transfer::FinalUrl(std::string* url)
+{
+    if (!headDone_.load(std::memory_order_acquire)) return false;
+    *url = finalUrl_;
     return true;
 }
 

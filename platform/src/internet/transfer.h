@@ -71,6 +71,8 @@ public:
     // when it gave none or the body comes in chunks).
     bool StatusCode(long* code);
     bool ContentLength(long long* length);
+    // The address the final reply came from, after every redirect; false until its head has arrived.
+    bool FinalUrl(std::string* url);
 
 private:
     struct PendingRead {
@@ -89,9 +91,11 @@ private:
     void CompleteWaitingRead();
     // Posts a status unless the handle has been closed.
     void Tell(DWORD status, const void* information, DWORD length) const;
-    void TakeHeaderLine(const std::string& line);
-    void EndOfHead();
-    std::string RedirectTarget();
+    // False when the line ends the transfer.
+    bool TakeHeaderLine(const std::string& line);
+    bool EndOfHead();
+    std::string EffectiveUrl();
+    std::string RedirectTarget(const std::string& current);
     std::size_t Unread() const { return buffered_.Size(); }
     // By whichever side reads: moves up to size bytes out (true in resumeNeeded when that ends a pause).
     DWORD MoveOut(void* buffer, DWORD size, bool* resumeNeeded = nullptr);
@@ -115,9 +119,11 @@ private:
     PendingRead pending_;
     std::atomic<bool> hasPending_ = false;  // written under the lock
 
-    // The final reply's head, once it has arrived: the numbers are written before the flag, and the queries
-    // read them without the lock, so a reader that asks once per chunk never waits on the worker.
+    // The final reply's head, once it has arrived: the numbers and the address are written before the flag and
+    // never after, and the queries read them without the lock, so a reader that asks once per chunk never waits on
+    // the worker.
     std::atomic<bool> headDone_ = false;
+    std::string finalUrl_;
     std::atomic<long> finalStatus_ = 0;
     std::atomic<long long> finalLength_ = -1;
 
@@ -127,6 +133,7 @@ private:
     bool chunked_ = false;
     std::string location_;
     DWORD headBytes_ = 0;
+    bool redirectRefused_ = false;
 };
 
 }  // namespace platform::inet

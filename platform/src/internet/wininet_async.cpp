@@ -270,11 +270,10 @@ BOOL ReadFile(HINTERNET handle, LPVOID buffer, DWORD toRead, LPDWORD read)
     return done ? TRUE : Fail(error);
 }
 
-// The text of a number into the caller's buffer, with WinINet's two-call protocol: a buffer that is too small
-// is told the length the text needs.
-BOOL AnswerNumber(long long value, LPVOID buffer, LPDWORD length)
+// A text into the caller's buffer, with WinINet's two-call protocol: a buffer that is too small is told the length
+// the text needs.
+BOOL AnswerText(const std::string& text, LPVOID buffer, LPDWORD length)
 {
-    const std::string text = std::to_string(value);
     if (!buffer || *length < text.size() + 1) {
         *length = static_cast<DWORD>(text.size());
         return Fail(ERROR_INSUFFICIENT_BUFFER);
@@ -292,10 +291,21 @@ BOOL QueryInfo(HINTERNET handle, DWORD level, LPVOID buffer, LPDWORD length, LPD
     long status = 0;
     long long contentLength = 0;
     if (level == HTTP_QUERY_STATUS_CODE && request->transfer && request->transfer->StatusCode(&status))
-        return AnswerNumber(status, buffer, length);
+        return AnswerText(std::to_string(status), buffer, length);
     if (level == HTTP_QUERY_CONTENT_LENGTH && request->transfer && request->transfer->ContentLength(&contentLength))
-        return AnswerNumber(contentLength, buffer, length);
+        return AnswerText(std::to_string(contentLength), buffer, length);
     return Fail(ERROR_HTTP_HEADER_NOT_FOUND);
+}
+
+BOOL QueryOption(HINTERNET handle, DWORD option, LPVOID buffer, LPDWORD length)
+{
+    auto* request = Find<Request>(handle, HandleKind::Request);
+    if (!request) return Fail(ERROR_INVALID_HANDLE);
+    if (!length) return Fail(ERROR_INVALID_PARAMETER);
+    if (option != INTERNET_OPTION_URL) return Fail(ERROR_INTERNET_INVALID_OPTION);
+    std::string url;
+    if (!request->transfer || !request->transfer->FinalUrl(&url)) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    return AnswerText(url, buffer, length);
 }
 
 int HexValue(char c)
@@ -361,7 +371,7 @@ const Api kCurlApi = {
     .HttpSendRequestA = SendRequest,
     .HttpQueryInfoA = QueryInfo,
     .InternetCanonicalizeUrlA = Canonicalize,
-    .InternetQueryOptionA = nullptr,
+    .InternetQueryOptionA = QueryOption,
     .InternetSetStatusCallback = SetStatusCallback,
     .hasReadFileEx = false,
     .GetLastError = LastError,

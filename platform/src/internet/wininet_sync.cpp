@@ -83,8 +83,6 @@ bool Fetch(const char* url, std::string* reply, long* status)
     CURL* e = easy.get();
     platform::inet::SetRequestBasics(e, url, limits.connectMs);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.totalMs);
-    // The machine's own addresses are never sent through a proxy.
-    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, reply);
     const CURLcode result = curl_easy_perform(e);
