@@ -3,6 +3,7 @@
 #include "ascii_case.h"
 #include "file_faults.h"
 #include "folder_listing.h"
+#include "open_without_waiting.h"
 #include "owned_handles.h"
 
 #include <fcntl.h>
@@ -20,6 +21,28 @@ namespace {
 std::atomic<platform::FileFaultHook> faultHook{nullptr};
 
 bool OpensForWriting(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
+
+// The open(2) flags of an fopen mode ("rb", "r+b", "wbx", "a"...); -1 for a mode fopen does not take.
+int OpenFlagsOf(const char* mode)
+{
+    const bool update = std::strchr(mode, '+') != nullptr;
+    const int exclusive = std::strchr(mode, 'x') ? O_EXCL : 0;
+    switch (mode[0]) {
+    case 'r': return update ? O_RDWR : O_RDONLY;
+    case 'w': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC | exclusive;
+    case 'a': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND | exclusive;
+    default: return -1;
+    }
+}
+
+// Why a file opened so must be refused, as an errno value; 0 when it may be used.
+int RefusalOf(const struct stat& info, int flags)
+{
+    if (S_ISREG(info.st_mode)) return 0;
+    if (S_ISDIR(info.st_mode)) return EISDIR;  // a folder never opens as a file, as on Windows
+    const bool readOnly = (flags & O_ACCMODE) == O_RDONLY;
+    return readOnly || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ? ENOTSUP : 0;
+}
 
 bool Exists(const std::string& path)
 {
@@ -90,18 +113,33 @@ int InjectedFileFault(const std::string& path, FileAccess access)
     return fault;
 }
 
+UniqueFd OpenWithoutWaiting(const std::string& path, int flags, struct stat* info)
+{
+    UniqueFd fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666));
+    struct stat found {};
+    if (!fd.IsOpen() || ::fstat(fd.Get(), &found) != 0) return UniqueFd();
+    if (const int refusal = RefusalOf(found, flags)) {
+        errno = refusal;
+        return UniqueFd();
+    }
+    const int status = ::fcntl(fd.Get(), F_GETFL);
+    if (status == -1 || ::fcntl(fd.Get(), F_SETFL, status & ~O_NONBLOCK) == -1) return UniqueFd();
+    if (info) *info = found;
+    return fd;
+}
+
 std::FILE* OpenFile(std::string_view path, const char* mode)
 {
     const std::string resolved = ResolvePath(path);
     if (InjectedFileFault(resolved, OpensForWriting(mode) ? FileAccess::Write : FileAccess::Read)) return nullptr;
-    std::FILE* file = std::fopen(resolved.c_str(), mode);
-    // fopen opens a folder for reading here; on Windows a folder never opens as a file.
-    struct stat info {};
-    if (file && ::fstat(::fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(file);
-        errno = EISDIR;
+    const int flags = OpenFlagsOf(mode);
+    if (flags == -1) {
+        errno = EINVAL;
         return nullptr;
     }
+    UniqueFd fd = OpenWithoutWaiting(resolved, flags);
+    std::FILE* file = fd.IsOpen() ? ::fdopen(fd.Get(), mode) : nullptr;
+    if (file) fd.Release();  // the stream closes it now
     return file;
 }
 
@@ -110,15 +148,9 @@ WholeFile ReadWholeFile(std::string_view path, std::size_t maxBytes, std::string
     const std::string resolved = ResolvePath(path);
     if (InjectedFileFault(resolved, FileAccess::Read))
         return errno == ENOENT ? WholeFile::Missing : WholeFile::Unreadable;
-    // Opened without waiting: a pipe at the path, which no program may ever write, would hold the open for ever.
-    const UniqueFd fd(::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.IsOpen()) return errno == ENOENT ? WholeFile::Missing : WholeFile::Unreadable;
     struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) return WholeFile::Unreadable;
-    if (!S_ISREG(info.st_mode)) {  // a folder, as on Windows, or a pipe or device, which has no whole to read
-        errno = S_ISDIR(info.st_mode) ? EISDIR : ENOTSUP;
-        return WholeFile::Unreadable;
-    }
+    const UniqueFd fd = OpenWithoutWaiting(resolved, O_RDONLY, &info);
+    if (!fd.IsOpen()) return errno == ENOENT ? WholeFile::Missing : WholeFile::Unreadable;
     if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
         errno = EFBIG;
         return WholeFile::TooLarge;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "ChildProcess.h"
 #include "GP_AppBase.h"
 #include "GP_Campaigns.h"
 #include "GP_Exception.h"
@@ -147,6 +149,29 @@ TEST_F(CampaignList, ABrokenCampaignEndsTheStartBeforeTheInterfacePackIsLookedAt
     } catch (const CGP_FatalExeption& error) {
         EXPECT_EQ(error.line, GP_CampaignCorruptedLine);  // not 585: there is no interface pack here either
         delete[] error.text;
+    }
+}
+
+// A pipe where a pack names its description or its picture, or among the packs, is never waited on: the start goes
+// on, the campaign is listed without what the pipe stands for, and a pipe named as a pack is passed by as a file
+// that does not open.
+TEST_F(CampaignList, APipeNamedByAPackOrAmongThePacksIsNeverWaitedOn)
+{
+    packfiles::PackFacts piped = packfiles::CampaignFacts("Piped", "Piped.tdf");
+    piped.group0[6] = "About.txt";
+    piped.group0[7] = "Cover.bmp";
+    AddCampaign("Piped.tdf", piped);
+    for (const char* pipe : {"About.txt", "Cover.bmp", "Stuck.tdf"}) {
+        SCOPED_TRACE(pipe);
+        const std::string path = folder / ("RESOURCE/" + std::string(pipe));
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        const int answer = testsupport::RunInChild({.seconds = 10}, [&] {
+            if (Load() != 0 || CampaignCount != 1) return 1;
+            return Campaigns[0]->title == "Piped" && !Campaigns[0]->description && !Campaigns[0]->picture ? 0 : 2;
+        });
+        EXPECT_EQ(answer, 0) << "-1: the start waited on the pipe, 1: the list is not the one good campaign, 2: the "
+                                "campaign holds something read from the pipe";
+        std::filesystem::remove(path);
     }
 }
 

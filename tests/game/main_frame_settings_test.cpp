@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "ChildProcess.h"
+#include "DeepKeyStore.h"
 #include "DistDir.h"
 #include "FileFaults.h"
 #include "GP_AppBase.h"
@@ -209,6 +211,21 @@ TEST_F(MainFrameSettings, SettingsThatCannotBeSavedAreTold)
     std::uint16_t key = 0;
     EXPECT_TRUE(Stored().QueryWord("KeyLeft", key));
     EXPECT_EQ(key, 37);
+}
+
+// A store that names a key 40,000 levels deep (one line of 80 KB) is read in little memory: that line is damage,
+// skipped, and the game's own settings beside it are taken.
+TEST_F(MainFrameSettings, AKeyFortyThousandLevelsDeepIsReadInLittleMemory)
+{
+    testsupport::WriteFile(folder / "registry.reg", testsupport::StoreWithDeepKeyAndLanguage(40'000));
+    const int answer = testsupport::RunInChild({.moreMemory = 256u << 20}, [&] {
+        testing::internal::CaptureStderr();
+        MakeFrame();
+        testing::internal::GetCapturedStderr();
+        return InterfaceLanguage == GP_LanguageFrench ? 0 : 1;
+    });
+    EXPECT_EQ(answer, 0) << "1: the language was not read, " << testsupport::kStepThrew
+                         << ": out of memory, -1: killed";
 }
 
 TEST_F(MainFrameSettings, GameVariablesAreTheAddressesOfTheirValues)

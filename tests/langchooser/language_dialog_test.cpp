@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
+#include "DeepKeyStore.h"
 #include "ElfFixture.h"
 #include "FileFaults.h"
 #include "TempDir.h"
@@ -200,6 +202,18 @@ TEST_F(LanguageDialog, AGameThatCannotChooseOrIsMissingEndsTheDialogUnseen)
     }
     MakeGame("1.0");
     EXPECT_EQ(RunDialog({"close"}).printed.find("does not support"), std::string::npos);
+}
+
+// A store that names a key 40,000 levels deep (one line of 80 KB) is read in little memory: that line is damage,
+// skipped, and the stored language beside it is preselected.
+TEST_F(LanguageDialog, AKeyFortyThousandLevelsDeepIsReadInLittleMemory)
+{
+    MakeGame();
+    testsupport::WriteFile(dir / "registry.reg", testsupport::StoreWithDeepKeyAndLanguage(40'000));
+    const int answer = testsupport::RunInChild({.moreMemory = 256u << 20},
+                                               [&] { return RunDialog({"close"}).selected == 103 ? 0 : 1; });
+    EXPECT_EQ(answer, 0) << "1: the language was not read, " << testsupport::kStepThrew
+                         << ": out of memory, -1: killed";
 }
 
 TEST(GameProgram, IsLookedForBesideThisProgram)

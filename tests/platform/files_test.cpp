@@ -5,7 +5,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "platform/files.h"
 
@@ -69,6 +72,51 @@ TEST(ResolvePath, AFolderDoesNotOpenAsAFile)
         EXPECT_EQ(platform::OpenFile(dir / "folder", mode), nullptr) << mode;
         EXPECT_EQ(errno, EISDIR) << mode;
     }
+}
+
+// Only a regular file opens to be read, and nothing is waited on: a pipe at the path, which no program may ever
+// write (a name a data file gives, or one a program put there), and a device are refused at once. To be written, a
+// pipe is refused too, as its writes wait on a reader; a device takes them (a test's full disk is one). A regular
+// file opens in every mode.
+TEST(OpenFile, OnlyARegularFileOpensToBeReadAndNothingIsWaitedOn)
+{
+    TempDir dir;
+    const std::string pipe = dir / "named.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    testsupport::WriteFile(dir / "plain.txt", "plain");
+    struct Case {
+        std::string path;
+        const char* mode;
+        bool opens;
+        int reason;  // of a refusal; 0: any
+    };
+    const std::vector<Case> cases = {
+        {pipe, "rb", false, ENOTSUP},
+        {pipe, "r", false, ENOTSUP},
+        {pipe, "r+b", false, ENOTSUP},
+        {pipe, "wb", false, 0},
+        {pipe, "a", false, 0},
+        {"/dev/null", "rb", false, ENOTSUP},
+        {"/dev/null", "wb", true, 0},
+        {dir / "plain.txt", "rb", true, 0},
+        {dir / "plain.txt", "r+b", true, 0},
+        {dir / "plain.txt", "a", true, 0},
+        {dir / "new.txt", "wbx", true, 0},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.path + " " + c.mode);
+        const int answer = testsupport::RunInChild({.seconds = 10}, [&] {
+            std::FILE* file = platform::OpenFile(c.path, c.mode);
+            const int reason = errno;
+            if (file) std::fclose(file);
+            if ((file != nullptr) != c.opens) return 1;
+            return !file && c.reason && reason != c.reason ? 2 : 0;
+        });
+        EXPECT_EQ(answer, 0) << "-1: the open waited, 1: it opened or was refused wrongly, 2: the wrong reason";
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_EQ(testsupport::ReadFile(dir / "plain.txt"), "plain") << "appending nothing keeps the text";
 }
 
 // Each answer that is not the file's text comes with its own reason in errno, whatever errno held before (a caller

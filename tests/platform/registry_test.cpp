@@ -576,6 +576,53 @@ TEST_F(Registry, KeysNamedOnlyByKeysBelowThemExistAndAreListedOnce)
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Deep\\Three", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
 }
 
+// A key path holds at most 512 levels below its root and 32767 characters in all, its root included. A key at the
+// bounds is made, and the store written with it reads back whole; one past them is refused as a name too long is,
+// and a line of the file that names one is damage, skipped with the values under it.
+TEST_F(Registry, KeysPastTheDepthOrPathLengthBoundAreRefusedAndReadAsDamage)
+{
+    auto levels = [](std::size_t count, std::size_t width) {
+        std::string path(width, 'k');
+        for (std::size_t level = 1; level < count; ++level) path += "\\" + std::string(width, 'k');
+        return path;
+    };
+    // "HKEY_CURRENT_USER" (17) and 127 names of 255 characters, each after a "\", leave 238 characters to the bound.
+    const std::string longest = levels(127, 255) + "\\" + std::string(237, 'k');
+    struct Case {
+        const char* what;
+        std::string subKey;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"512 levels", levels(512, 1), true},
+        {"513 levels", levels(513, 1), false},
+        {"32767 characters", longest, true},
+        {"32768 characters", longest + "k", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(file);
+        HKEY key = nullptr;
+        const LSTATUS made = RegCreateKeyA(HKEY_CURRENT_USER, c.subKey.c_str(), &key);
+        EXPECT_EQ(made, c.taken ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER);
+        if (made == ERROR_SUCCESS) {
+            Set(key, "V", REG_BINARY, Bytes{7});
+            RegCloseKey(key);
+            const platform::registry::ParsedStore written = platform::registry::ParseRegistryText(ReadFile(file));
+            EXPECT_EQ(written.problemLines, 0u);
+            const platform::registry::Key* found = written.store.FindKey("HKEY_CURRENT_USER\\" + c.subKey);
+            EXPECT_TRUE(found && found->FindValue("V"));
+        }
+
+        WriteFile(file, "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\" + c.subKey + "]\n\"V\"=hex:07\n");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Get(HKEY_CURRENT_USER, c.subKey.c_str(), "V").first, c.taken ? DWORD{REG_BINARY} : 0xFFFFu);
+        testing::internal::GetCapturedStderr();
+        const platform::registry::ParsedStore read = platform::registry::ParseRegistryText(ReadFile(file));
+        EXPECT_EQ(read.problemLines, c.taken ? 0u : 2u) << "the key's line and its value's";
+    }
+}
+
 // A store a person edits in place, at once after it was read and to the same size, is read again: its times alone
 // cannot tell the two versions apart within one tick of the file system's clock.
 TEST_F(Registry, AStoreEditedInPlaceIsReadAgainAtOnce)

@@ -14,7 +14,10 @@ namespace platform {
 // past the first that cannot be found at all are kept as spelled, so that new files can be created.
 PLATFORM_API std::string ResolvePath(std::string_view path);
 
-// fopen through ResolvePath. A folder does not open as a file (errno EISDIR), as on Windows.
+// fopen through ResolvePath, without ever waiting on what is at the path. A folder does not open as a file (errno
+// EISDIR), as on Windows. To be read, the file must be a regular file: a pipe, which no program may ever write, would
+// hold the open or the first read for ever, and a device has no end to read to (both ENOTSUP). To be written, a pipe
+// is refused too, as its writes wait on a reader; a device takes them.
 PLATFORM_API std::FILE* OpenFile(std::string_view path, const char* mode);
 
 // What reading a whole file found.

@@ -1,5 +1,7 @@
 #include "registry/registry_model.h"
 
+#include <algorithm>
+
 #include "ascii_case.h"
 
 namespace platform::registry {
@@ -7,6 +9,17 @@ namespace platform::registry {
 namespace {
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+// Hands take each "\"-separated name of path, from the root down, for as long as it answers true.
+template <typename Take>
+void ForEachName(std::string_view path, Take take)
+{
+    for (;;) {
+        const std::size_t cut = path.find('\\');
+        if (!take(path.substr(0, cut)) || cut == std::string_view::npos) return;
+        path.remove_prefix(cut + 1);
+    }
+}
 
 }  // namespace
 
@@ -33,43 +46,54 @@ void Key::SetValue(std::string_view name, DWORD type, std::vector<BYTE> data)
     values.push_back(Value{std::string(name), type, std::move(data)});
 }
 
+std::size_t Store::NodeNameHash::operator()(const NodeName& name) const
+{
+    return std::hash<std::string>()(name.lowerName) ^ std::hash<std::size_t>()(name.parent) * 0x9E3779B97F4A7C15u;
+}
+
 const Store::Node* Store::FindNode(std::string_view path) const
 {
-    const auto found = nodes_.find(AsciiLowerCopy(path));
-    return found == nodes_.end() ? nullptr : &found->second;
+    std::size_t at = kNone;
+    bool found = true;
+    ForEachName(path, [&](std::string_view own) {
+        const auto node = index_.find(NodeName{at, AsciiLowerCopy(own)});
+        found = node != index_.end();
+        if (found) at = node->second;
+        return found;
+    });
+    return found ? &nodes_[at] : nullptr;
 }
 
 const Key* Store::FindKey(std::string_view path) const
 {
     const Node* node = FindNode(path);
-    return node && node->entry != Node::kNoEntry ? &keys_[node->entry] : nullptr;
+    return node && node->entry != kNone ? &keys_[node->entry] : nullptr;
 }
 
 Key* Store::FindKey(std::string_view path) { return const_cast<Key*>(static_cast<const Store*>(this)->FindKey(path)); }
 
 bool Store::KeyExists(std::string_view path) const { return IsRootPath(path) || FindNode(path) != nullptr; }
 
-Store::Node& Store::MakeNodes(const std::string& path)
+std::size_t Store::MakeNodes(std::string_view path)
 {
-    const std::string lower = AsciiLowerCopy(path);
-    auto [made, isNew] = nodes_.try_emplace(lower);
-    Node& node = made->second;  // stays where it is while the map grows
-    // Upwards, as long as each path is new: a new path is a new child of the one above it.
-    for (std::size_t end = path.size(); isNew;) {
-        const std::size_t cut = lower.rfind('\\', end - 1);
-        if (cut == std::string::npos) break;  // a root
-        auto [parent, parentIsNew] = nodes_.try_emplace(lower.substr(0, cut));
-        parent->second.children.emplace_back(path, cut + 1, end - cut - 1);
-        isNew = parentIsNew;
-        end = cut;
-    }
-    return node;
+    std::size_t at = kNone;
+    ForEachName(path, [&](std::string_view own) {
+        const auto [node, isNew] = index_.try_emplace(NodeName{at, AsciiLowerCopy(own)}, nodes_.size());
+        if (isNew) {
+            // A new path is a new child of the one above it.
+            if (at != kNone) nodes_[at].children.emplace_back(own);
+            nodes_.emplace_back();
+        }
+        at = node->second;
+        return true;
+    });
+    return at;
 }
 
 Key& Store::AddKey(std::string_view path)
 {
-    Node& node = MakeNodes(std::string(path));
-    if (node.entry == Node::kNoEntry) {
+    Node& node = nodes_[MakeNodes(path)];
+    if (node.entry == kNone) {
         node.entry = keys_.size();
         keys_.push_back(Key{std::string(path), {}});
     }
@@ -98,15 +122,16 @@ const std::vector<std::string>& Store::ChildNames(std::string_view path) const
 std::optional<std::string> JoinKeyPath(std::string_view base, std::string_view subKey)
 {
     std::string path(base);
-    while (!subKey.empty()) {
-        const std::size_t cut = subKey.find('\\');
-        std::string_view part = subKey.substr(0, cut);
-        subKey = cut == std::string_view::npos ? std::string_view() : subKey.substr(cut + 1);
-        if (part.empty()) continue;
-        if (part.size() > kMaxKeyNameLength || HasLineBreak(part)) return std::nullopt;
-        path += '\\';
-        path += part;
-    }
+    std::size_t depth = static_cast<std::size_t>(std::count(path.begin(), path.end(), '\\'));
+    bool fits = true;
+    ForEachName(subKey, [&](std::string_view part) {
+        if (part.empty()) return true;
+        fits = part.size() <= kMaxKeyNameLength && !HasLineBreak(part) && ++depth <= kMaxKeyDepth &&
+               path.size() + 1 + part.size() <= kMaxKeyPathLength;
+        if (fits) path.append(1, '\\').append(part);
+        return fits;
+    });
+    if (!fits) return std::nullopt;
     return path;
 }
 

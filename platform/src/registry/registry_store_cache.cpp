@@ -11,7 +11,7 @@
 #include <set>
 
 #include "file_faults.h"
-#include "owned_handles.h"
+#include "open_without_waiting.h"
 #include "registry/registry_system_values.h"
 
 namespace platform::registry {
@@ -110,15 +110,13 @@ LSTATUS StoreCache::Refresh(const std::string& path)
 LSTATUS StoreCache::Read(const std::string& path)
 {
     Forget();
-    // Without waiting: a pipe at the store's place, which no program may ever write, opens at once (as no bytes).
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    const UniqueFd fd = OpenWithoutWaiting(path, O_RDONLY, &info);
     if (!fd.IsOpen()) {
         if (errno != ENOENT) return Unreadable(path);
         Take(path, {}, std::nullopt, true);
         return ERROR_SUCCESS;
     }
-    struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) return Unreadable(path);
     if (static_cast<std::size_t>(info.st_size) > kMaxStoreFileSize) return TooLarge(path, info.st_size);
     std::string text;
     if (!ReadFully(fd.Get(), text, static_cast<std::size_t>(info.st_size))) return Unreadable(path);
