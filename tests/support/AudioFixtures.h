@@ -1,5 +1,5 @@
-// Small sound and music files made by the tests themselves: WAVE files with chosen chunks and samples, a
-// Standard MIDI File of a few notes, and level measurements of mixed output.
+// Small sound and music files made by the tests themselves: WAVE files with chosen chunks and samples, Standard
+// MIDI Files of a few notes or none and the parts to make damaged ones, and level measurements of mixed output.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -66,6 +66,39 @@ inline std::string SineWave(std::size_t frames, unsigned rate = 22050, double he
                     Chunk("data", SineSamples16(frames, rate, hertz, amplitude)));
 }
 
+// A MIDI variable-length number: 7 bits a byte, the high bit set on all but the last.
+inline std::string MidiNumber(std::uint32_t value)
+{
+    std::string out(1, static_cast<char>(value & 0x7F));
+    for (std::uint32_t rest = value >> 7; rest; rest >>= 7)
+        out.insert(out.begin(), static_cast<char>(0x80 | (rest & 0x7F)));
+    return out;
+}
+
+// A chunk of a Standard MIDI File: tag, big-endian length, body.
+inline std::string MidiChunk(const std::string& tag, const std::string& body)
+{
+    std::string out = tag;
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((body.size() >> shift) & 0xFF);
+    return out + body;
+}
+
+// The "MThd" chunk: format, number of tracks, ticks a quarter note.
+inline std::string MidiHeader(std::uint16_t format, std::uint16_t tracks, std::uint16_t division)
+{
+    std::string body;
+    for (std::uint16_t v : {format, tracks, division}) {
+        body += static_cast<char>(v >> 8);
+        body += static_cast<char>(v & 0xFF);
+    }
+    return MidiChunk("MThd", body);
+}
+
+inline const std::string MidiEndOfTrack("\xFF\x2F\0", 3);
+
+// The smallest legal piece (26 bytes): one track that holds only its End-of-Track event, at tick 0.
+inline std::string EmptyMidiFile() { return MidiHeader(0, 1, 96) + MidiChunk("MTrk", '\0' + MidiEndOfTrack); }
+
 // A Standard MIDI File (format 0, 96 ticks a quarter at 120 beats a minute, so 192 ticks a second) that plays
 // a chord on the piano for `ticks` ticks and ends.
 inline std::string ChordMidiFile(std::uint32_t ticks = 96)
@@ -81,23 +114,72 @@ inline std::string ChordMidiFile(std::uint32_t ticks = 96)
         track += static_cast<char>(note);
         track += static_cast<char>(110);
     }
-    // The delta time of the first note off, as a variable-length number.
-    std::string delta;
-    delta += static_cast<char>(ticks & 0x7F);
-    for (std::uint32_t rest = ticks >> 7; rest; rest >>= 7)
-        delta.insert(delta.begin(), static_cast<char>(0x80 | (rest & 0x7F)));
     for (std::size_t i = 0; i < 3; ++i) {
-        track += i == 0 ? delta : std::string(1, '\0');
+        track += MidiNumber(i == 0 ? ticks : 0);
         track += static_cast<char>(0x80);
         track += static_cast<char>(notes[i]);
         track += static_cast<char>(64);
     }
-    track += std::string("\0\xFF\x2F\0", 4);
-    std::string out = "MThd";
-    out += std::string("\0\0\0\x06\0\0\0\x01\0\x60", 10);
-    out += "MTrk";
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((track.size() >> shift) & 0xFF);
-    return out + track;
+    track += '\0' + MidiEndOfTrack;
+    return MidiHeader(0, 1, 96) + MidiChunk("MTrk", track);
+}
+
+// A SoundFont 2 file of one preset on bank 0, program 0, whose one instrument has one zone that plays sample
+// number `zoneSample`, looped while the note is held; the file holds one sample (a sine), so any other number
+// refers to nothing.
+inline std::string SoundFontFile(std::uint16_t zoneSample = 0)
+{
+    const auto name = [](const std::string& text) { return text + std::string(20 - text.size(), '\0'); };
+    const auto bag = [](std::uint16_t generator) {
+        std::string out;
+        AppendU16(out, generator);
+        AppendU16(out, 0);
+        return out;
+    };
+    const auto generator = [](std::uint16_t kind, std::uint16_t amount) {
+        std::string out;
+        AppendU16(out, kind);
+        AppendU16(out, amount);
+        return out;
+    };
+    const auto preset = [&](const std::string& text, std::uint16_t firstBag) {
+        std::string out = name(text);
+        AppendU16(out, 0);  // program
+        AppendU16(out, 0);  // bank
+        AppendU16(out, firstBag);
+        return out + std::string(12, '\0');  // library, genre, morphology
+    };
+    const auto instrument = [&](const std::string& text, std::uint16_t firstBag) {
+        std::string out = name(text);
+        AppendU16(out, firstBag);
+        return out;
+    };
+    constexpr std::uint32_t Frames = 200, Padding = 46;  // a sample is followed by 46 frames of silence
+    const auto sample = [&](const std::string& text, std::uint32_t start, std::uint32_t end) {
+        std::string out = name(text);
+        for (std::uint32_t v : {start, end, start + 8, end - 8, 22050u}) AppendU32(out, v);
+        out += static_cast<char>(60);          // original key
+        out += '\0';                           // pitch correction
+        AppendU16(out, 0);                     // link
+        AppendU16(out, start == end ? 0 : 1);  // mono
+        return out;
+    };
+    constexpr std::uint16_t Instrument = 41, SampleId = 53, SampleModes = 54, LoopWhileHeld = 1;
+    const std::string info = Chunk("ifil", std::string("\x02\0\x01\0", 4)) +
+                             Chunk("isng", std::string("EMU8000\0", 8)) + Chunk("INAM", std::string("Test\0\0", 6));
+    const std::string samples = SineSamples16(Frames, 22050, 440.0, 0.5) + std::string(Padding * 2, '\0');
+    const std::string presets =
+        Chunk("phdr", preset("Sine", 0) + preset("EOP", 1)) + Chunk("pbag", bag(0) + bag(1)) +
+        Chunk("pmod", std::string(10, '\0')) + Chunk("pgen", generator(Instrument, 0) + generator(0, 0)) +
+        Chunk("inst", instrument("Sine", 0) + instrument("EOI", 1)) + Chunk("ibag", bag(0) + bag(2)) +
+        Chunk("imod", std::string(10, '\0')) +
+        Chunk("igen", generator(SampleModes, LoopWhileHeld) + generator(SampleId, zoneSample) + generator(0, 0)) +
+        Chunk("shdr", sample("Sine", 0, Frames) + sample("EOS", 0, 0));
+    const auto list = [](const std::string& kind, const std::string& chunks) { return Chunk("LIST", kind + chunks); };
+    const std::string body = "sfbk" + list("INFO", info) + list("sdta", Chunk("smpl", samples)) + list("pdta", presets);
+    std::string out = "RIFF";
+    AppendU32(out, static_cast<std::uint32_t>(body.size()));
+    return out + body;
 }
 
 // Root-mean-square level (0..1) of one channel (0 left, 1 right) of interleaved stereo frames [from, to).

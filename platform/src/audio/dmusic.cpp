@@ -2,13 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "audio/audio_device.h"
 #include "audio/com_object.h"
+#include "audio/midi_piece.h"
 #include "audio/midi_synth.h"
 #include "platform/audio_math.h"
 #include "platform/files.h"
@@ -64,36 +64,9 @@ bool ReadWholeFile(const std::string& path, long limit, std::vector<std::uint8_t
     return std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
 }
 
-// The chunk header a Standard MIDI File starts with: the tag "MThd" and the big-endian length of the header's
-// body, which holds at least 6 bytes.
-struct MidiHeaderChunk {
-    static constexpr std::size_t Size = 8;
-    static constexpr std::uint32_t MinBodyLength = 6;
-
-    char tag[4];
-    std::uint32_t bodyLength;
-
-    static MidiHeaderChunk Parse(const std::uint8_t* bytes)
-    {
-        MidiHeaderChunk header{};
-        std::memcpy(header.tag, bytes, sizeof header.tag);
-        header.bodyLength = static_cast<std::uint32_t>(bytes[4]) << 24 | bytes[5] << 16 | bytes[6] << 8 | bytes[7];
-        return header;
-    }
-};
-
-bool LooksLikeMidiFile(const std::vector<std::uint8_t>& bytes)
-{
-    if (bytes.size() < MidiHeaderChunk::Size + MidiHeaderChunk::MinBodyLength) return false;
-    const MidiHeaderChunk header = MidiHeaderChunk::Parse(bytes.data());
-    return std::memcmp(header.tag, "MThd", sizeof header.tag) == 0 &&
-           header.bodyLength >= MidiHeaderChunk::MinBodyLength &&
-           header.bodyLength <= bytes.size() - MidiHeaderChunk::Size;
-}
-
 class Segment : public ComObject<IDirectMusicSegment> {
 public:
-    explicit Segment(std::vector<std::uint8_t> file) : file_(std::move(file)) {}
+    explicit Segment(std::shared_ptr<const MidiPiece> piece) : piece_(std::move(piece)) {}
 
     HRESULT SetRepeats(DWORD repeats) override
     {
@@ -112,12 +85,12 @@ public:
         return type == GUID_StandardMIDIFile ? S_OK : E_NOTIMPL;
     }
 
-    const std::vector<std::uint8_t>& File() const { return file_; }
+    const std::shared_ptr<const MidiPiece>& Piece() const { return piece_; }
     // The synthesiser's count of plays: repeats + 1, or -1 for ever.
     int Plays() const { return repeats_ >= 0x7FFFFFFE ? -1 : static_cast<int>(repeats_) + 1; }
 
 private:
-    std::vector<std::uint8_t> file_;
+    std::shared_ptr<const MidiPiece> piece_;
     DWORD repeats_ = 0;
 };
 
@@ -134,8 +107,9 @@ public:
         if (!(desc->dwValidData & DMUS_OBJ_FULLPATH) && !folder_.empty()) path = folder_ + "/" + path;
         std::vector<std::uint8_t> bytes;
         if (!ReadWholeFile(path, MaxMidiFileBytes, bytes)) return DMUS_E_LOADER_FAILEDOPEN;
-        if (!LooksLikeMidiFile(bytes)) return DMUS_E_UNSUPPORTED_STREAM;
-        *object = static_cast<IDirectMusicSegment*>(new Segment(std::move(bytes)));
+        std::shared_ptr<const MidiPiece> piece = MidiPiece::Read(std::move(bytes));
+        if (!piece) return DMUS_E_UNSUPPORTED_STREAM;
+        *object = static_cast<IDirectMusicSegment*>(new Segment(std::move(piece)));
         return S_OK;
     }
     HRESULT SetSearchDirectory(REFGUID, const WCHAR* path, BOOL) override
@@ -205,7 +179,7 @@ public:
         if (!synth_) return DMUS_E_NOT_INIT;
         device_->CatchUp();
         std::lock_guard<std::mutex> hold(device_->GetMixer().Lock());
-        return synth_->Play(ours->File(), ours->Plays()) ? S_OK : DMUS_E_UNSUPPORTED_STREAM;
+        return synth_->Play(ours->Piece(), ours->Plays()) ? S_OK : DMUS_E_UNSUPPORTED_STREAM;
     }
     HRESULT Stop(IDirectMusicSegment*, IUnknown*, MUSIC_TIME, DWORD) override
     {
