@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "FinishesWithin.h"
 #include "FoundationFixture.h"
 #include "ZipFixture.h"
 #include "foundation/CFile.h"
@@ -217,6 +219,21 @@ TEST_F(ZipTest, SearchesListMembersAndMarkThem)
     ASSERT_EQ(folders.Count(), 2);
     EXPECT_STREQ(folders.GetNameText(0), "Pack/Data");
     EXPECT_STREQ(folders.GetNameText(1), "Pack/Other");
+}
+
+// A member whose name holds 32,000 folders (a damaged or hostile archive) is searched in one walk over its name.
+TEST_F(ZipTest, AMemberNameOfManyFoldersIsSearchedWithinASecond)
+{
+    std::string deep = "Data/";
+    for (int i = 0; i < 32000; ++i) deep += "a/";
+    Write("deep.zip", zipfixture::Build({{deep + "x.txt", "deep"}}));
+    ZipArchive archive;
+    ASSERT_TRUE(archive.Open(Path("deep.zip").c_str(), false, "Pack/", false, kFileAbsolute));
+    EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(1), [&] {
+        FileEnumerator found;
+        archive.Enumerate(found, FileSearchSpec("Pack/", "TXT", FileSearchSpec::kSkipDashedFolders));
+        return found.Count() == 1;
+    }));
 }
 
 TEST_F(ZipTest, AnArchiveWithoutItsEndRecordIsScannedFromTheStart)

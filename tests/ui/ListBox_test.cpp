@@ -1,7 +1,9 @@
+#include <chrono>
 #include <climits>
 #include <string>
 #include <vector>
 
+#include "FinishesWithin.h"
 #include "PumpedScreen.h"
 #include "blit/BlitType.h"
 #include "foundation/Messages.h"
@@ -225,6 +227,26 @@ TEST_F(ListBoxTest, NumericColumnsSortByValueTextColumnsWithoutCaseAndDescending
     list->SetHeader(nullptr);
     parent->RemoveChild(list);
     delete list;
+}
+
+// A numeric field of 300,000 digits, held at the int limit, is read in one walk over it.
+TEST_F(ListBoxTest, AVeryLongNumericFieldIsSortedWithinASecond)
+{
+    const std::string huge = "a\t" + std::string(300000, '9');
+    EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(1), [&] {
+        SimpleListModel rows;
+        rows.Add(huge.c_str());
+        rows.Add("b\t5");
+        CJHeader header(nullptr);
+        header.AddColumn("Name", 40, nullptr, kJustifyLeft, true, false);
+        header.AddColumn("Distance", 60, nullptr, kJustifyRight, false, false);
+        CJListBox* list = MakeList(&rows, 2);
+        list->SetHeader(&header);
+        list->SetSortMode(CJListBox::kSortRows);
+        header.SetSortColumn(1);
+        list->Resort();
+        return list->GetRowText(0) == "b\t5";
+    }));
 }
 
 TEST_F(ListBoxTest, FoldersExpandAndCollapseByKeysAndSelectItemOpensTheWayToAnItem)
