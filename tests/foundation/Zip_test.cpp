@@ -221,18 +221,21 @@ TEST_F(ZipTest, SearchesListMembersAndMarkThem)
     EXPECT_STREQ(folders.GetNameText(1), "Pack/Other");
 }
 
-// A member whose name holds 32,000 folders (a damaged or hostile archive) is searched in one walk over its name.
-TEST_F(ZipTest, AMemberNameOfManyFoldersIsSearchedWithinASecond)
+// Members whose names hold 32,000 folders each (a damaged or hostile archive) are searched in one walk over each
+// name.
+TEST_F(ZipTest, MemberNamesOfManyFoldersAreSearchedWithinASecond)
 {
     std::string deep = "Data/";
     for (int i = 0; i < 32000; ++i) deep += "a/";
-    Write("deep.zip", zipfixture::Build({{deep + "x.txt", "deep"}}));
+    std::vector<zipfixture::Member> members;
+    for (char leaf = 'a'; leaf < 'i'; ++leaf) members.push_back({deep + leaf + ".txt", "deep"});
+    Write("deep.zip", zipfixture::Build(members));
     ZipArchive archive;
     ASSERT_TRUE(archive.Open(Path("deep.zip").c_str(), false, "Pack/", false, kFileAbsolute));
     EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(1), [&] {
         FileEnumerator found;
         archive.Enumerate(found, FileSearchSpec("Pack/", "TXT", FileSearchSpec::kSkipDashedFolders));
-        return found.Count() == 1;
+        return found.Count() == static_cast<int>(members.size());
     }));
 }
 

@@ -152,14 +152,15 @@ TEST_F(NameValues, TheApplicationsGroupWinsOverTheChannelsAndThePortals)
     EXPECT_EQ(NameValueLookup::Instance().GetCount(), 9);  // each name once
 }
 
-// A name of 300,000 characters is folded for the list in one walk over it.
+// A name of a million characters is folded for the list in one walk over it.
 TEST_F(NameValues, AVeryLongNameIsListedWithinASecond)
 {
-    const std::string name(300000, 'N');
+    const std::string name(1000000, 'N');
     WriteResource("Application.nameval.txt", NameValueFile({{name.c_str(), "long"}, {"Short", "1"}}));
     ASSERT_EQ(Start(), TA_ERROR_CODE_NONE);
     EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(1), [&] {
-        return std::string(TA_GetValueAsString("Short", "")) == "1" && NameValueLookup::Instance().GetCount() == 2;
+        return std::string(TA_GetValueAsString(name.c_str(), "")) == "long" &&
+               NameValueLookup::Instance().GetCount() == 2;
     }));
 }
 
