@@ -93,11 +93,11 @@ void BM_MeasureWrappedHeightUncached(benchmark::State& state)
 BENCHMARK(BM_MeasureWrappedHeightUncached);
 
 // Measuring and wrapping texts of 1,000, 10,000 and 100,000 characters: each character is read once, so the time
-// per character (ns_per_char) stays flat as the text grows.
+// per character (per_char) stays flat as the text grows.
 void PerCharacter(benchmark::State& state)
 {
-    state.counters["ns_per_char"] =
-        benchmark::Counter(static_cast<double>(state.range(0)) * 1e-9,
+    state.counters["per_char"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetComplexityN(state.range(0));
 }

@@ -31,7 +31,7 @@ bool IsLineEndBlank(std::uint16_t c) { return c == ' ' || c == '\n'; }
 // character above 255.
 class LineJoiner {
 public:
-    explicit LineJoiner(const Characters& text) : m_text(text) {}
+    explicit LineJoiner(const Characters& text) : m_text(text) { m_units.reserve(text.GetLength()); }
     void Add(int from, int count)
     {
         if (m_lines++ > 0) {
