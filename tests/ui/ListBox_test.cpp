@@ -69,6 +69,18 @@ protected:
         parent->ActivateChild(list);
         return list;
     }
+    // A list of rows sorted by the second of the header's two columns, a name and a distance.
+    CJListBox* SortedByDistance(IListModel* model, int rowsPerPage, CJHeader& header)
+    {
+        header.AddColumn("Name", 40, nullptr, kJustifyLeft, true, false);
+        header.AddColumn("Distance", 60, nullptr, kJustifyRight, false, false);
+        CJListBox* list = MakeList(model, rowsPerPage);
+        list->SetHeader(&header);
+        list->SetSortMode(CJListBox::kSortRows);
+        header.SetSortColumn(1);
+        list->Resort();
+        return list;
+    }
     // The screen point in the middle of a row that is shown.
     int RowY(const CJListBox& list, int row) const
     {
@@ -204,13 +216,7 @@ TEST_F(ListBoxTest, NumericColumnsSortByValueTextColumnsWithoutCaseAndDescending
     SimpleListModel runs;
     for (const char* text : {"b\t10 km", "C\t9 km", "a\t99999999999999999999 km", "d\t100 km"}) runs.Add(text);
     CJHeader header(nullptr);
-    header.AddColumn("Name", 40, nullptr, kJustifyLeft, true, false);
-    header.AddColumn("Distance", 60, nullptr, kJustifyRight, false, false);
-    CJListBox* list = MakeList(&runs, 4);
-    list->SetHeader(&header);
-    list->SetSortMode(CJListBox::kSortRows);
-    header.SetSortColumn(1);
-    list->Resort();
+    CJListBox* list = SortedByDistance(&runs, 4, header);
     EXPECT_EQ(Texts(*list),
               (std::vector<std::string>{"C\t9 km", "b\t10 km", "d\t100 km", "a\t99999999999999999999 km"}));
     header.GetColumn(1)->descending = true;
@@ -238,14 +244,7 @@ TEST_F(ListBoxTest, AVeryLongNumericFieldIsSortedWithinASecond)
         rows.Add(huge.c_str());
         rows.Add("b\t5");
         CJHeader header(nullptr);
-        header.AddColumn("Name", 40, nullptr, kJustifyLeft, true, false);
-        header.AddColumn("Distance", 60, nullptr, kJustifyRight, false, false);
-        CJListBox* list = MakeList(&rows, 2);
-        list->SetHeader(&header);
-        list->SetSortMode(CJListBox::kSortRows);
-        header.SetSortColumn(1);
-        list->Resort();
-        return list->GetRowText(0) == "b\t5";
+        return SortedByDistance(&rows, 2, header)->GetRowText(0) == "b\t5";
     }));
 }
 
