@@ -1,4 +1,5 @@
-// The window toolkit's hot paths: a line of text drawn glyph by glyph, wrapping and measuring a long text, the
+// The window toolkit's hot paths: a line of text drawn glyph by glyph, wrapping and measuring a long text (and the
+// time per character of measuring and wrapping as the text grows from 1,000 to 100,000 characters), the
 // warm-up of a fresh font, scrolling a window with many descendants, a long wrapped label, one frame of the
 // toolkit demo's windows beside a plain copy of the same frame (the ratio is printed as x_memcpy), and one frame
 // of every control of the demo's pages, idle and while its file list scrolls.
@@ -90,6 +91,34 @@ void BM_MeasureWrappedHeightUncached(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MeasureWrappedHeightUncached);
+
+// Measuring and wrapping texts of 1,000, 10,000 and 100,000 characters: each character is read once, so the time
+// per character (per_char) stays flat as the text grows.
+void PerCharacter(benchmark::State& state)
+{
+    state.counters["per_char"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_MeasureWidth(benchmark::State& state)
+{
+    auto font = MakeFont(12.0f);
+    const CString text = LongText(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(font->MeasureWidth(text));
+    PerCharacter(state);
+}
+BENCHMARK(BM_MeasureWidth)->ArgName("chars")->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN);
+
+void BM_WrapText(benchmark::State& state)
+{
+    auto font = MakeFont(12.0f);
+    const CString text = LongText(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(font->WrapText(text, 400));
+    PerCharacter(state);
+}
+BENCHMARK(BM_WrapText)->ArgName("chars")->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN);
 
 void BM_WarmUpAsciiGlyphs(benchmark::State& state)
 {

@@ -183,16 +183,18 @@ bool CFormActionValidateFormEditControlGeneral::Execute()
     if (length < static_cast<std::uint32_t>(m_minimumLength))
         return Fail(length == 0 ? m_emptyAction : m_tooShortAction);
     if (length > static_cast<std::uint32_t>(m_maximumLength)) return Fail(m_tooLongAction);
+    const CString::CharacterView characters = text.Characters();
     if (m_legalCharacters.IsNotEmpty()) {
-        for (int i = 0; i < text.GetLength(); ++i) {
-            if (m_legalCharacters.FindChar(text.GetAt(i)) >= 0) continue;
-            ShowWarning(m_illegalWarningName, text.GetAt(i));
+        const CString::CharacterView legal = m_legalCharacters.Characters();
+        for (const std::uint16_t c : characters) {
+            if (legal.Find(c) >= 0) continue;
+            ShowWarning(m_illegalWarningName, c);
             return Fail(m_illegalCharacterAction);
         }
     }
-    for (int i = 0; i < m_requiredCharacters.GetLength(); ++i) {
-        if (text.FindChar(m_requiredCharacters.GetAt(i)) >= 0) continue;
-        ShowWarning(m_missingWarningName, m_requiredCharacters.GetAt(i));
+    for (const std::uint16_t c : m_requiredCharacters.Characters()) {
+        if (characters.Find(c) >= 0) continue;
+        ShowWarning(m_missingWarningName, c);
         return Fail(m_missingCharacterAction);
     }
     return true;

@@ -662,9 +662,10 @@ std::uint8_t CString::GetByte(int pos) const
 
 CString CString::Mid(int pos) const { return Mid(pos, 0x7FFFFFFF); }
 
-CString CString::Mid(int pos, int count) const
+CString CString::Mid(int pos, int count) const { return Slice(pos, count, GetLength()); }
+
+CString CString::Slice(int pos, int count, int length) const
 {
-    const int length = GetLength();
     if (pos < 0) pos = 0;
     if (pos >= length || count <= 0) return CString();
     if (count > length - pos) count = length - pos;
@@ -709,6 +710,13 @@ int CString::CountChar(std::uint16_t ch, int pos) const
     for (int i = pos < 0 ? 0 : pos; i < length; ++i)
         if (Unit(i) == ch) ++count;
     return count;
+}
+
+int CString::CharacterView::Find(std::uint16_t ch, int from) const
+{
+    for (int i = from < 0 ? 0 : from; i < m_length; ++i)
+        if (m_text->Unit(i) == ch) return i;
+    return kNoIndex;
 }
 
 int CString::NextLineStart(int pos) const { return CountChar('\n', pos) + 1; }

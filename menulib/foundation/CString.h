@@ -90,10 +90,16 @@ public:
     bool IsEmpty() const { return Unit(0) == 0; }
     bool IsNotEmpty() const { return !IsEmpty(); }
     bool IsWide() const { return m_buffer->wide != 0; }
+    // The character at a position, 0 past the end. The buffer keeps no length, so each call walks from the start
+    // to the position: a walk over the whole text goes through Characters instead.
     std::uint16_t GetAt(int pos) const;
     std::uint16_t CharAt(int pos) const;
     std::uint8_t GetByte(int pos) const;
     int GetFreeCapacity() const { return m_buffer->capacity - GetLength(); }
+    // The characters in order, each read in constant time; a view of a temporary string would outlive its text.
+    class CharacterView;
+    CharacterView Characters() const&;
+    CharacterView Characters() const&& = delete;
 
     // copy out
     CString Mid(int pos) const;
@@ -175,6 +181,7 @@ private:
             TextOf(m_buffer)[pos] = static_cast<char>(ch);
     }
     bool PointsInto(const void* text) const;
+    CString Slice(int pos, int count, int length) const;  // Mid of a text whose length is known
     int FindText(const CString& what, int start, bool noCase) const;
     int CompareStrings(const CString& other, bool noCase, int count) const;
     int CompareText(const char* text, bool noCase) const;
@@ -185,6 +192,49 @@ private:
 
     Buffer* m_buffer;
 };
+
+// A string's characters read in place: the length is found once, then every character is read in constant time
+// (8-bit characters zero-extended, UTF-16 units as they are, so a surrogate pair is two characters as GetAt
+// counts them), with 0 outside the text as GetAt gives. It reads the buffer that the string holds, so it serves
+// while the string lives and is not written.
+class CString::CharacterView {
+public:
+    // For range-for loops.
+    class Iterator {
+    public:
+        std::uint16_t operator*() const { return m_text->Unit(m_pos); }
+        Iterator& operator++()
+        {
+            ++m_pos;
+            return *this;
+        }
+        bool operator==(const Iterator&) const = default;
+
+    private:
+        friend class CharacterView;
+        Iterator(const CString* text, int pos) : m_text(text), m_pos(pos) {}
+        const CString* m_text;
+        int m_pos;
+    };
+
+    int GetLength() const { return m_length; }
+    bool IsWide() const { return m_text->IsWide(); }
+    std::uint16_t operator[](int pos) const { return pos >= 0 && pos < m_length ? m_text->Unit(pos) : 0; }
+    // The first position at or after from that holds ch, or kNoIndex.
+    int Find(std::uint16_t ch, int from = 0) const;
+    // As CString::Mid: count characters from pos, clipped to the text, in the string's width.
+    CString Mid(int pos, int count) const { return m_text->Slice(pos, count, m_length); }
+    Iterator begin() const { return {m_text, 0}; }
+    Iterator end() const { return {m_text, m_length}; }
+
+private:
+    friend class CString;
+    explicit CharacterView(const CString& text) : m_text(&text), m_length(text.GetLength()) {}
+    const CString* m_text;
+    int m_length;
+};
+
+inline CString::CharacterView CString::Characters() const& { return CharacterView(*this); }
 
 // Splits a path at its last '\\' or '/': the folder without the separator and the name after it.
 void SplitPath(const char* path, CString* folder, CString* name);

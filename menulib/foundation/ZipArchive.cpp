@@ -102,12 +102,14 @@ void ReportFolders(const ZipMember& member, int folderLength, const CString& res
 {
     const CString namePrefix(wanted.GetNamePrefix());
     const int restFolder = FolderLength(rest);
+    const CString::CharacterView characters = rest.Characters();
+    const CString::CharacterView name = member.name.Characters();
     for (int at = 0; at < restFolder;) {
-        const int slash = rest.FindChar('/', at);
-        const CString component = rest.Mid(at, slash - at);
+        const int slash = characters.Find('/', at);
+        const CString component = characters.Mid(at, slash - at);
         if (component.IsNotEmpty() && BeginsWithNoCase(component, namePrefix)) {
             const bool bare = wanted.GetNameForm() == FileSearchSpec::kBareNames;
-            ReportOnce(bare ? component : member.name.Left(folderLength + slash), receiver, lastReported);
+            ReportOnce(bare ? component : name.Mid(0, folderLength + slash), receiver, lastReported);
         }
         if (wanted.GetRecursion() == FileSearchSpec::kNoDescent) break;
         if (wanted.GetRecursion() == FileSearchSpec::kSkipDashedFolders && component.GetAt(0) == '-') break;
@@ -118,8 +120,9 @@ void ReportFolders(const ZipMember& member, int folderLength, const CString& res
 // Whether a folder of the name below the searched folder begins with '-' (the member lies in an item folder).
 bool InsideItemFolder(const CString& rest)
 {
-    for (int at = 0, slash; (slash = rest.FindChar('/', at)) >= 0; at = slash + 1)
-        if (rest.GetAt(at) == '-') return true;
+    const CString::CharacterView characters = rest.Characters();
+    for (int at = 0, slash; (slash = characters.Find('/', at)) >= 0; at = slash + 1)
+        if (characters[at] == '-') return true;
     return false;
 }
 

@@ -34,11 +34,9 @@ std::unique_ptr<NameValueLookup>& Kept()
 // A name as the list compares it: its characters with the ASCII letters in lower case.
 std::u16string FoldedName(const CString& name)
 {
-    std::u16string folded(static_cast<std::size_t>(name.GetLength()), u'\0');
-    for (int i = 0; i < name.GetLength(); ++i) {
-        const char16_t c = name.IsWide() ? name.GetWideText()[i] : static_cast<std::uint8_t>(name.GetText()[i]);
-        folded[i] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-    }
+    std::u16string folded;
+    for (const char16_t c : name.Characters())
+        folded += c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
     return folded;
 }
 

@@ -183,10 +183,10 @@ bool CJEditBox::Copy(int value)
 {
     if (!m_clipboardEnabled || !HasSelection()) return false;
     if (value != 1) return true;
-    const CString& text = GetText();
+    const CString::CharacterView text = GetText().Characters();
     std::string selected;
     for (int i = SelectionStart(); i < SelectionEnd(); ++i) {
-        const std::uint16_t unit = text.GetAt(i);
+        const std::uint16_t unit = text[i];
         selected += unit > 0xFF ? kUnheldCharacter : static_cast<char>(unit);
     }
     Clipboard::Instance().CopyBytes(selected.data(), static_cast<int>(selected.size()));

@@ -44,10 +44,8 @@ int CJEditBox::CharacterAt(int x)
     if (x < 0) return 0;
     // A drag past the right edge reaches the last visible character, not the start of the text.
     x = std::min(x, areaWidth);
-    const int length = Length();
-    int count = 0;
-    while (count < length && PrefixWidth(count + 1) - kGlyphOverhang < x + m_scroll) ++count;
-    return count;
+    CFont* font = GetFont();
+    return font ? font->CharactersWithin(GetText(), x + m_scroll + kGlyphOverhang) : Length();
 }
 
 int CJEditBox::PrefixWidth(int count)

@@ -91,6 +91,8 @@ public:
 
     // The number of characters of text that go on its first line within width; appended to out when given.
     int LineBreak(const CString& text, int width, CString* out, bool breakWords);
+    // The number of characters from the start of text whose widths add up to less than width.
+    int CharactersWithin(const CString& text, int width);
     CString WrapText(const CString& text, int width);
 
     int MeasureWrappedHeight(const CString& text, int width, int spacing, int justification, int left, int right,
@@ -137,6 +139,11 @@ private:
     void GrowTable(unsigned code);
     std::unique_ptr<CFrame> RenderGlyph(unsigned shapeCode);
     void FinishGlyph(CFrame& glyph);
+    int WidthOf(const CString::CharacterView& text, int from, int to);
+    // LineBreak of the text from start on, and its two ways: by whole pieces (8-bit text) and by characters.
+    int BreakLine(const CString::CharacterView& text, int start, int width, CString* out, bool breakWords);
+    int FittingPieces(const CString::CharacterView& text, int start, int width);
+    int FittingCharacters(const CString::CharacterView& text, int start, int width);
     const LayoutResult& MeasureWrapped(const CString& text, const WrapLayout& layout);
     LayoutResult LayOut(const CString& text, const WrapLayout& layout, CFrameInterface* frame, int x, int y,
                         std::vector<WrappedLine>* lines = nullptr);

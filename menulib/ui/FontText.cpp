@@ -1,44 +1,85 @@
-// Measuring, drawing, breaking and wrapping text with a font's glyphs.
+// Measuring, drawing, breaking and wrapping text with a font's glyphs. Each walks the text's characters in order
+// through CString::Characters, so that its work grows with the text's length and a long text costs no more per
+// character than a short one.
 #include <algorithm>
+#include <string>
 
 #include "frames/Frame.h"
 #include "ui/Font.h"
 
 namespace {
 
-int LengthOf(const CString& text) { return text.GetLength(); }
+using Characters = CString::CharacterView;
 
-// The width of a line as LineBreak measures its pieces: without a closing "\n".
-int PieceEnd(const CString& text, int start)
+// Calls each(from, to) for every line of a text split at "\n"; an empty text is one empty line.
+template <typename Each>
+void ForEachLine(const Characters& text, Each each)
 {
-    const int length = LengthOf(text);
-    if (text.GetAt(start) == ' ') return start + 1;
-    int end = start;
-    while (end < length && text.GetAt(end) != ' ' && text.GetAt(end) != '\n') ++end;
-    return end < length ? end + 1 : end;
+    const int length = text.GetLength();
+    for (int start = 0; start <= length;) {
+        int end = text.Find('\n', start);
+        if (end < 0) end = length;
+        each(start, end);
+        start = end + 1;
+    }
 }
+
+bool IsLineEndBlank(std::uint16_t c) { return c == ' ' || c == '\n'; }
+
+// The lines of a wrapped text joined with "\n". The result has the width that appending line after line to an
+// empty string gives it: UTF-16 text stays UTF-16 when its first line keeps characters, and otherwise only for a
+// character above 255.
+class LineJoiner {
+public:
+    explicit LineJoiner(const Characters& text) : m_text(text) { m_units.reserve(text.GetLength()); }
+    void Add(int from, int count)
+    {
+        if (m_lines++ > 0) {
+            m_units += u'\n';
+        } else {
+            m_wide = m_text.IsWide() && count > 0;
+        }
+        for (int i = from; i < from + count; ++i) {
+            m_units += static_cast<char16_t>(m_text[i]);
+            m_wide = m_wide || m_text[i] > 0xFF;
+        }
+    }
+    CString Join() const
+    {
+        const int length = static_cast<int>(m_units.size());
+        if (m_wide) return CString(reinterpret_cast<const std::uint16_t*>(m_units.data()), length);
+        const std::string bytes(m_units.begin(), m_units.end());
+        return CString(bytes.data(), length);
+    }
+
+private:
+    const Characters& m_text;
+    std::u16string m_units;
+    int m_lines = 0;
+    bool m_wide = false;
+};
 
 }  // namespace
 
+int CFont::WidthOf(const Characters& text, int from, int to)
+{
+    int width = 0;
+    for (int i = from; i < to; ++i) width += GetCharWidth(text[i]);
+    return width;
+}
+
 int CFont::MeasureWidth(const CString& text, int count)
 {
-    const int length = LengthOf(text);
-    const int end = count < 0 ? length : std::min(count, length);
-    int width = 0;
-    for (int i = 0; i < end; ++i) width += GetCharWidth(text.GetAt(i));
-    return width;
+    const Characters characters = text.Characters();
+    const int length = characters.GetLength();
+    return WidthOf(characters, 0, count < 0 ? length : std::min(count, length));
 }
 
 int CFont::MeasureMultiLineWidth(const CString& text)
 {
+    const Characters characters = text.Characters();
     int widest = 0;
-    const int length = LengthOf(text);
-    for (int start = 0; start <= length;) {
-        int end = text.FindChar('\n', start);
-        if (end < 0) end = length;
-        widest = std::max(widest, MeasureWidth(text.Mid(start, end - start)));
-        start = end + 1;
-    }
+    ForEachLine(characters, [&](int from, int to) { widest = std::max(widest, WidthOf(characters, from, to)); });
     return widest;
 }
 
@@ -52,20 +93,17 @@ void CFont::DrawText(CFrameInterface* frame, int x, int y, const CString& text, 
 {
     const int advance = fixedChar ? GetCharWidth(fixedChar) : 0;
     if (text.IsEmpty()) return;
-    const int length = LengthOf(text);
+    const Characters characters = text.Characters();
     if (justification == kJustifyCentre || justification == kJustifyRight) {
         int shift = 0;
         if (fixedChar) {
-            int counted = 0;
-            for (int i = 0; i < length; ++i) counted += text.GetAt(i) >= 32 ? 1 : 0;
-            shift = advance * counted;
+            for (const std::uint16_t code : characters) shift += code >= 32 ? advance : 0;
         } else {
-            shift = MeasureWidth(text, -1);
+            shift = WidthOf(characters, 0, characters.GetLength());
         }
         x -= justification == kJustifyCentre ? shift / 2 : shift;
     }
-    for (int i = 0; i < length; ++i) {
-        const int code = text.GetAt(i);
+    for (const std::uint16_t code : characters) {
         if (code < kFirstPrintableCode) {
             if (!text.IsWide()) GetGlyph8(code);
             continue;
@@ -80,64 +118,81 @@ void CFont::DrawText(CFrameInterface* frame, int x, int y, const CString& text, 
 int CFont::DrawMultiLineText(CFrameInterface* frame, int x, int y, const CString& text, int spacing, int justification,
                              int* yOut)
 {
-    const int length = LengthOf(text);
+    const Characters characters = text.Characters();
     int lines = 0;
-    for (int start = 0; start <= length; ++lines) {
-        int end = text.FindChar('\n', start);
-        if (end < 0) end = length;
-        DrawText(frame, x, y, text.Mid(start, end - start), justification, 0);
+    ForEachLine(characters, [&](int from, int to) {
+        DrawText(frame, x, y, characters.Mid(from, to - from), justification, 0);
         y += GetLineHeight() + spacing;
-        start = end + 1;
-    }
+        ++lines;
+    });
     if (yOut) *yOut = y;
     return lines;
 }
 
 int CFont::LineBreak(const CString& text, int width, CString* out, bool breakWords)
 {
-    const int length = LengthOf(text);
-    if (!text.IsWide() && length > 0) {
-        int taken = 0;
-        int n = 0;
-        while (n < length) {
-            const int end = PieceEnd(text, n);
-            const bool endsLine = text.GetAt(end - 1) == '\n';
-            const int pieceWidth = MeasureWidth(text.Mid(n, end - n - (endsLine ? 1 : 0)));
-            if (taken + pieceWidth >= width) break;
-            if (out) out->Append(text.Mid(n, end - n));
-            taken += pieceWidth;
-            n = end;
-            if (endsLine) break;
-        }
-        if (n > 0) return n;
-        if (!breakWords) return 0;
-    }
+    return BreakLine(text.Characters(), 0, width, out, breakWords);
+}
+
+int CFont::CharactersWithin(const CString& text, int width) { return FittingCharacters(text.Characters(), 0, width); }
+
+int CFont::BreakLine(const Characters& text, int start, int width, CString* out, bool breakWords)
+{
     int n = 0;
-    for (int sum = 0; n < length; ++n) {
-        sum += GetCharWidth(text.GetAt(n));
+    if (!text.IsWide()) {
+        n = FittingPieces(text, start, width);
+        if (n == 0 && !breakWords) return 0;
+    }
+    if (n == 0) n = FittingCharacters(text, start, width);
+    if (out && n > 0) out->Append(text.Mid(start, n));
+    return n;
+}
+
+int CFont::FittingPieces(const Characters& text, int start, int width)
+{
+    const int length = text.GetLength();
+    int taken = 0;
+    int n = start;
+    while (n < length) {
+        // One piece: up to and with the next space or "\n", or a space alone. Its closing "\n" is not measured,
+        // and its measure stops once it cannot fit.
+        int pieceWidth = 0;
+        int end = n;
+        bool closed = false, endsLine = false;
+        for (; end < length && !closed && taken + pieceWidth < width; ++end) {
+            const std::uint16_t c = text[end];
+            closed = c == ' ' || c == '\n';
+            endsLine = c == '\n';
+            if (!endsLine) pieceWidth += GetCharWidth(c);
+        }
+        if (taken + pieceWidth >= width) break;
+        taken += pieceWidth;
+        n = end;
+        if (endsLine) break;
+    }
+    return n - start;
+}
+
+int CFont::FittingCharacters(const Characters& text, int start, int width)
+{
+    int n = start;
+    for (int sum = 0; n < text.GetLength(); ++n) {
+        sum += GetCharWidth(text[n]);
         if (sum >= width) break;
     }
-    if (out && n > 0) out->Append(text.Left(n));
-    return n;
+    return n - start;
 }
 
 CString CFont::WrapText(const CString& text, int width)
 {
-    CString wrapped;
-    CString rest(text);
-    bool first = true;
-    while (true) {
-        const int n = LineBreak(rest, width, nullptr, true);
-        if (n == 0) break;
-        CString line = rest.Left(n);
-        int keep = LengthOf(line);
-        while (keep > 0 && (line.GetAt(keep - 1) == ' ' || line.GetAt(keep - 1) == '\n')) --keep;
-        if (!first) wrapped.Append("\n");
-        wrapped.Append(line, keep);
-        first = false;
-        rest = rest.Mid(n);
+    const Characters characters = text.Characters();
+    LineJoiner wrapped(characters);
+    for (int start = 0, n; (n = BreakLine(characters, start, width, nullptr, true)) > 0; start += n) {
+        int keep = n;
+        while (keep > 0 && IsLineEndBlank(characters[start + keep - 1])) --keep;
+        wrapped.Add(start, keep);
     }
-    return wrapped;
+    return wrapped.Join();
 }
 
 void CFont::LayOutParagraph(const CString& paragraph, const WrapLayout& layout, CFrameInterface* frame, int x, int y,
@@ -147,7 +202,8 @@ void CFont::LayOutParagraph(const CString& paragraph, const WrapLayout& layout, 
     int available = layout.width - layout.left - layout.right;
     int justification = layout.justification;
     int indent = layout.left;
-    const int length = LengthOf(paragraph);
+    const Characters characters = paragraph.Characters();
+    const int length = characters.GetLength();
     int position = 0;
     auto nextLine = [&] {
         ++result.lines;
@@ -157,10 +213,10 @@ void CFont::LayOutParagraph(const CString& paragraph, const WrapLayout& layout, 
         indent = layout.nextLeft;
     };
     while (true) {
-        while (position < length && paragraph.GetAt(position) == ' ') ++position;
+        while (position < length && characters[position] == ' ') ++position;
         if (position >= length) return;
         CString line;
-        const int n = LineBreak(paragraph.Mid(position), available, &line, available >= laterAvailable);
+        const int n = BreakLine(characters, position, available, &line, available >= laterAvailable);
         if (n == 0 && available < laterAvailable) {
             nextLine();
             continue;
@@ -188,18 +244,14 @@ CFont::LayoutResult CFont::LayOut(const CString& text, const WrapLayout& layout,
                                   std::vector<WrappedLine>* lines)
 {
     LayoutResult result;
-    const int length = LengthOf(text);
-    for (int start = 0; start <= length;) {
-        int end = text.FindChar('\n', start);
-        if (end < 0) end = length;
-        LayOutParagraph(text.Mid(start, end - start), layout, frame, x, y, result, lines);
-        start = end + 1;
-    }
+    const Characters characters = text.Characters();
+    ForEachLine(characters, [&](int from, int to) {
+        LayOutParagraph(characters.Mid(from, to - from), layout, frame, x, y, result, lines);
+    });
     // The height was summed with a spacing after every line; the last line has none.
     result.height = result.lines ? result.height - layout.spacing : 0;
     return result;
 }
-
 const CFont::LayoutResult& CFont::MeasureWrapped(const CString& text, const WrapLayout& layout)
 {
     LayoutCache& cache = m_layoutCache;

@@ -22,28 +22,28 @@ std::uint32_t DepthBit(int depth) { return depth >= 0 && depth < kMaskDepths ? 1
 // The field of a row's text between the column-th tab and the next, without leading blanks.
 CString FieldOf(const CString& text, int column)
 {
+    const CString::CharacterView characters = text.Characters();
     int start = 0;
     for (int i = 0; i < column && start >= 0; ++i) {
-        start = text.FindChar('\t', start);
+        start = characters.Find('\t', start);
         if (start >= 0) ++start;
     }
     if (start < 0) return CString();
-    int end = text.FindChar('\t', start);
-    if (end < 0) end = text.GetLength();
+    int end = characters.Find('\t', start);
+    if (end < 0) end = characters.GetLength();
     while (start < end) {
-        const std::uint16_t c = text.GetAt(start);
+        const std::uint16_t c = characters[start];
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n') break;
         ++start;
     }
-    return text.Mid(start, end - start);
+    return characters.Mid(start, end - start);
 }
 
 // The whole number at the start of a numeric field, held at the int limits instead of overflowing.
 long long SaturatedNumber(const CString& field)
 {
     long long value = 0;
-    for (int i = 0; i < field.GetLength(); ++i) {
-        const std::uint16_t c = field.GetAt(i);
+    for (const std::uint16_t c : field.Characters()) {
         if (c < '0' || c > '9') break;
         value = std::min<long long>(value * 10 + (c - '0'), INT_MAX);
     }

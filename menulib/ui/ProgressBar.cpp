@@ -27,21 +27,25 @@ CString FillLabelFormat(const CString& format, float first, float second)
     const float numbers[] = {first, second};
     int next = 0;
     CString out;
-    const int length = format.GetLength();
+    const CString::CharacterView characters = format.Characters();
+    const int length = characters.GetLength();
+    int plain = 0;  // where the characters copied as they are begin
     for (int i = 0; i < length; ++i) {
-        const int c = format.GetAt(i);
-        const int following = i + 1 < length ? format.GetAt(i + 1) : 0;
-        if (c == '%' && following == '%') {
-            out.Append("%");
-            ++i;
-        } else if (c == '%' && following == field && next < 2) {
-            const double number = numbers[next++];
-            out.Append(general ? FormatNumber("%g", number) : FormatNumber("%.0f", std::round(number)));
-            ++i;
+        if (characters[i] != '%') continue;
+        const std::uint16_t following = characters[i + 1];
+        const bool number = following == field && next < 2;
+        if (following != '%' && !number) continue;
+        out.Append(characters.Mid(plain, i - plain));
+        if (number) {
+            const double value = numbers[next++];
+            out.Append(general ? FormatNumber("%g", value) : FormatNumber("%.0f", std::round(value)));
         } else {
-            out.Append(format.Mid(i, 1));
+            out.Append("%");
         }
+        ++i;  // the character after '%' goes with it
+        plain = i + 1;
     }
+    out.Append(characters.Mid(plain, length - plain));
     return out;
 }
 

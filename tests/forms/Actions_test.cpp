@@ -2,6 +2,10 @@
 // actions with their class-checked lookups, the checks of typed text and choices, and the form string.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
+#include "FinishesWithin.h"
 #include "FormsFixture.h"
 #include "forms/FormManager.h"
 #include "forms/FormStringActions.h"
@@ -321,6 +325,19 @@ TEST_F(ActionsTest, TheEditCheckRunsTheActionOfTheFirstFailureAndShowsTheOffendi
         EXPECT_STREQ(warn->GetDisplayedText().GetText(), "Bad char a") << text;
     }
     EXPECT_FALSE(Run("CFormActionValidateFormEditControlGeneral", "Name Of Form Edit Control=Warn\r\n"));
+}
+
+// An entry of 300,000 characters is checked in one walk over it and over the legal and required characters.
+TEST_F(ActionsTest, TheEditCheckReadsAVeryLongEntryWithinASecond)
+{
+    ShowControls();
+    const std::string entry(300000, '7');
+    EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(1), [&] {
+        Find<CFormEditControl>("Name")->SetText(CString(entry.c_str()));
+        return Run("CFormActionValidateFormEditControlGeneral",
+                   "Name Of Form Edit Control=Name\r\nLegal Characters=0123456789\r\n"
+                   "Required Characters=7\r\nMaximum Length=400000\r\n");
+    }));
 }
 
 TEST_F(ActionsTest, TheChoiceCheckFailsOnTheFirstEntry)

@@ -180,6 +180,57 @@ TEST(CString, CopyOutAndSearchClipAtTheEnds)
     EXPECT_EQ(Wide(u"ab\u263Acd").Find(CString("cd")), 3);
 }
 
+// The in-order walk reads what GetAt reads: 8-bit bytes above 127 zero-extended, a surrogate pair as its two
+// units, 0 outside the text, and the text as it ends now after an edit in place left old characters behind it.
+TEST(CString, CharactersGiveWhatGetAtGives)
+{
+    CString cleared("left behind");
+    cleared.Clear();
+    CString trimmed("ab  ");
+    trimmed.TrimRight();
+    const struct {
+        CString text;
+        std::u16string expected;
+    } cases[] = {
+        {CString(), u""},
+        {CString("A"), u"A"},
+        {CString("caf\xE9 \xFF!"), u"caf\u00E9 \u00FF!"},
+        {Wide(u"\u263A"), u"\u263A"},
+        {Wide(u"x\U0001F600y"), u"x\xD83D\xDE00y"},
+        {cleared, u""},
+        {trimmed, u"ab"},
+    };
+    for (const auto& c : cases) {
+        const CString::CharacterView characters = c.text.Characters();
+        std::u16string walked, indexed;
+        for (const std::uint16_t unit : characters) walked += static_cast<char16_t>(unit);
+        for (int i = 0; i < characters.GetLength(); ++i) indexed += static_cast<char16_t>(characters[i]);
+        EXPECT_EQ(walked, c.expected);
+        EXPECT_EQ(indexed, c.expected);
+        EXPECT_EQ(Units(c.text), c.expected);
+        EXPECT_EQ(characters.IsWide(), c.text.IsWide());
+        for (int outside : {-1, characters.GetLength(), characters.GetLength() + 1})
+            EXPECT_EQ(characters[outside], c.text.GetAt(outside)) << outside;
+    }
+}
+
+TEST(CString, CharactersFindAndCopyOutAsTheStringDoes)
+{
+    const CString text("a\tbc\td");
+    const CString::CharacterView characters = text.Characters();
+    EXPECT_EQ(characters.Find('\t'), 1);
+    EXPECT_EQ(characters.Find('\t', 2), 4);
+    EXPECT_EQ(characters.Find('x'), kNoIndex);
+    EXPECT_EQ(characters.Find('d', 6), kNoIndex);
+    EXPECT_STREQ(characters.Mid(2, 2).GetText(), "bc");
+    EXPECT_STREQ(characters.Mid(4, 100).GetText(), "\td");
+    EXPECT_TRUE(characters.Mid(6, 1).IsEmpty());
+    EXPECT_EQ(characters.Mid(0, 6).GetText(), text.GetText()) << "the whole text is shared, not copied";
+    const CString wide = Wide(u"\u263A\tz");
+    EXPECT_TRUE(wide.Characters().Mid(2, 1).IsWide());
+    EXPECT_EQ(wide.Characters().Find('z'), 2);
+}
+
 TEST(CString, Edits)
 {
     CString s("a-b-c");

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "FinishesWithin.h"
 #include "FoundationFixture.h"
 #include "ZipFixture.h"
 #include "foundation/CFile.h"
@@ -218,6 +220,24 @@ TEST_F(ZipTest, SearchesListMembersAndMarkThem)
     ASSERT_EQ(folders.Count(), 2);
     EXPECT_STREQ(folders.GetNameText(0), "Pack/Data");
     EXPECT_STREQ(folders.GetNameText(1), "Pack/Other");
+}
+
+// Members whose names hold 32,000 folders each (a damaged or hostile archive) are searched in one walk over each
+// name.
+TEST_F(ZipTest, MemberNamesOfManyFoldersAreSearchedWithinASecond)
+{
+    std::string deep = "Data/";
+    for (int i = 0; i < 32000; ++i) deep += "a/";
+    std::vector<zipfixture::Member> members;
+    for (char leaf = 'a'; leaf < 'i'; ++leaf) members.push_back({deep + leaf + ".txt", "deep"});
+    Write("deep.zip", zipfixture::Build(members));
+    ZipArchive archive;
+    ASSERT_TRUE(archive.Open(Path("deep.zip").c_str(), false, "Pack/", false, kFileAbsolute));
+    EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(1), [&] {
+        FileEnumerator found;
+        archive.Enumerate(found, FileSearchSpec("Pack/", "TXT", FileSearchSpec::kSkipDashedFolders));
+        return found.Count() == static_cast<int>(members.size());
+    }));
 }
 
 TEST_F(ZipTest, AnArchiveWithoutItsEndRecordIsScannedFromTheStart)

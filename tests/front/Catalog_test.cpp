@@ -1,8 +1,10 @@
 // The catalog's records and queries over fixture folders of "Resources" files, and the name/value lookup.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
+#include "FinishesWithin.h"
 #include "InProcessLibrary.h"
 #include "foundation/CFile.h"
 #include "foundation/FileFlags.h"
@@ -148,6 +150,18 @@ TEST_F(NameValues, TheApplicationsGroupWinsOverTheChannelsAndThePortals)
         EXPECT_FLOAT_EQ(TA_GetValueAsFloat(c.name, -1.5f), c.ratio);
     }
     EXPECT_EQ(NameValueLookup::Instance().GetCount(), 9);  // each name once
+}
+
+// A name of a million characters is folded for the list in one walk over it.
+TEST_F(NameValues, AVeryLongNameIsListedWithinASecond)
+{
+    const std::string name(1000000, 'N');
+    WriteResource("Application.nameval.txt", NameValueFile({{name.c_str(), "long"}, {"Short", "1"}}));
+    ASSERT_EQ(Start(), TA_ERROR_CODE_NONE);
+    EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(1), [&] {
+        return std::string(TA_GetValueAsString(name.c_str(), "")) == "long" &&
+               NameValueLookup::Instance().GetCount() == 2;
+    }));
 }
 
 TEST_F(NameValues, WithoutFilesEveryRequestAnswersItsDefault)

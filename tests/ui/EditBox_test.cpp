@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "FinishesWithin.h"
 #include "UiFixtures.h"
 #include "blit/BlitType.h"
 #include "foundation/Clipboard.h"
@@ -356,6 +361,21 @@ TEST_F(EditBoxTest, TheMousePlacesTheCaretAndADragSelects)
     EXPECT_EQ(box->GetCaret(), 2);
     EXPECT_EQ(box->GetAnchor(), 0);
     EXPECT_EQ(box->CharacterAt(-5), 0);
+}
+
+// A text of 300,000 characters is drawn scrolled to its end, clicked and copied, each in one walk over it.
+TEST_F(EditBoxTest, AVeryLongTextIsDrawnClickedAndCopiedWithinASecond)
+{
+    constexpr int kLength = 300000;
+    const std::string text(kLength, 'w');
+    EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(1), [&] {
+        box->SetText(text.c_str());
+        Keys({kKeyEnd});
+        screen->DrawToBackBuffer();
+        const bool clickedAtTheEnd = box->CharacterAt(box->GetTextArea().Width()) == kLength;
+        Keys({kKeyCtrlA, kKeyCtrlC});
+        return clickedAtTheEnd && Clipboard::Instance().PasteText() == text;
+    }));
 }
 
 TEST(EditBoxScroll, ScrollToShowKeepsTheSpanInView)

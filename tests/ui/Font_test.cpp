@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <string>
+
 #include "../blit/BlitFixtures.h"
+#include "FinishesWithin.h"
 #include "UiFixtures.h"
 #include "blit/Blend565.h"
 #include "blit/PixelTables.h"
@@ -270,6 +275,57 @@ TEST(FontTest, ChangingTheSizeInvalidatesTheWrappedLayout)
     font->SetAllCaps(true);
     font->MeasureWrappedHeight(text, 120, 0, 0, 0, 0, 0, 0, 0);
     EXPECT_FALSE(font->LastMeasureWasCached());
+}
+
+// A text of 300,000 characters (a damaged page's button text, say) is measured, broken, wrapped and drawn in one
+// walk over its characters: each within a second even in the sanitizer build, where reading every character from
+// the start of the text took minutes. Long runs of words, one unbroken word, UTF-16 words and many short lines.
+TEST(FontTest, AVeryLongTextIsMeasuredWrappedAndDrawnEachWithinASecond)
+{
+    constexpr int kLength = 300000, kWidth = 200;
+    auto font = MakeFont();
+    CFrame frame;
+    frame.Create(64, 64, 16);
+    struct Case {
+        const char* name;
+        std::u16string unit;
+        bool wide;
+    } cases[] = {
+        {"words", u"quick brown fox ", false},
+        {"one word", u"W", false},
+        {"UTF-16 words", u"\u0416\u0436\u0416 ", true},
+        {"short lines", u"ab\n", false},
+    };
+    for (const Case& c : cases) {
+        std::u16string units;
+        while (units.size() < kLength) units += c.unit;
+        const std::string bytes(units.begin(), units.end());
+        const CString text =
+            c.wide ? CString(reinterpret_cast<const std::uint16_t*>(units.data()), kLength) : CString(bytes.c_str());
+        const CString unit = text.Left(static_cast<int>(c.unit.size()));
+        const int repeats = kLength / static_cast<int>(c.unit.size());
+        const int lines = text.CountChar('\n') + 1;
+        const int unitWidth = font->MeasureWidth(unit);  // makes every glyph before the child starts
+        const int enoughLines = 1000, enoughHeight = enoughLines * font->GetLineHeight();
+        int y = 0;
+        const std::pair<const char*, std::function<bool()>> operations[] = {
+            {"measuring", [&] { return font->MeasureWidth(text) == repeats * unitWidth; }},
+            {"measuring by lines", [&] { return font->MeasureMultiLineWidth(text) >= unitWidth; }},
+            {"wrapping", [&] { return font->WrapText(text, kWidth).CountChar('\n') >= enoughLines; }},
+            {"measuring wrapped",
+             [&] { return font->MeasureWrappedHeight(text, kWidth, 0, 0, 0, 0, 0, 0, 0) > enoughHeight; }},
+            {"drawing",
+             [&] {
+                 font->DrawText(&frame, 0, 20, text);
+                 return true;
+             }},
+            {"drawing by lines", [&] { return font->DrawMultiLineText(&frame, 0, 20, text, 0, 0, nullptr) == lines; }},
+            {"drawing wrapped",
+             [&] { return font->DrawWrappedText(&frame, 0, y, text, kWidth, 0, 0, 0, 0, 0, 0, 0) >= enoughLines; }},
+        };
+        for (const auto& [what, operation] : operations)
+            EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(1), operation)) << c.name << ": " << what;
+    }
 }
 
 TEST(FontTest, ScalingIsRelativeToTheFirstSizeAndReleasesTheGlyphs)

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
 #include "ControlsFixture.h"
+#include "FinishesWithin.h"
 #include "ui/EditBox.h"
 #include "ui/ProgressBar.h"
 #include "ui/StaticText.h"
@@ -187,6 +191,16 @@ TEST_F(Progress, TheLabelTakesTheValueAndTheMaximumInItsOwnFieldsOnly)
     CJProgressBar plain(nullptr, 100);
     plain.SetValue(10.0f);
     EXPECT_TRUE(plain.GetText().IsEmpty()) << "no format, no label";
+}
+
+// A format of 300,000 characters is filled in one walk over it.
+TEST_F(Progress, AVeryLongLabelFormatIsFilledWithinASecond)
+{
+    const std::string padding(150000, '.');
+    const CString format((padding + "%d%%" + padding).c_str());
+    EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(1), [&] {
+        return FillLabelFormat(format, 25.0f, 100.0f) == CString((padding + "25%" + padding).c_str());
+    }));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
+#include <chrono>
 #include <climits>
 #include <string>
 #include <vector>
 
+#include "FinishesWithin.h"
 #include "PumpedScreen.h"
 #include "blit/BlitType.h"
 #include "foundation/Messages.h"
@@ -65,6 +67,18 @@ protected:
         list->MoveTo(10, 10);
         parent->AddChild(list, 0, nullptr, kDefaultGap, kDefaultGap, kPlaceNoSpacing);
         parent->ActivateChild(list);
+        return list;
+    }
+    // A list of rows sorted by the second of the header's two columns, a name and a distance.
+    CJListBox* SortedByDistance(IListModel* model, int rowsPerPage, CJHeader& header)
+    {
+        header.AddColumn("Name", 40, nullptr, kJustifyLeft, true, false);
+        header.AddColumn("Distance", 60, nullptr, kJustifyRight, false, false);
+        CJListBox* list = MakeList(model, rowsPerPage);
+        list->SetHeader(&header);
+        list->SetSortMode(CJListBox::kSortRows);
+        header.SetSortColumn(1);
+        list->Resort();
         return list;
     }
     // The screen point in the middle of a row that is shown.
@@ -202,13 +216,7 @@ TEST_F(ListBoxTest, NumericColumnsSortByValueTextColumnsWithoutCaseAndDescending
     SimpleListModel runs;
     for (const char* text : {"b\t10 km", "C\t9 km", "a\t99999999999999999999 km", "d\t100 km"}) runs.Add(text);
     CJHeader header(nullptr);
-    header.AddColumn("Name", 40, nullptr, kJustifyLeft, true, false);
-    header.AddColumn("Distance", 60, nullptr, kJustifyRight, false, false);
-    CJListBox* list = MakeList(&runs, 4);
-    list->SetHeader(&header);
-    list->SetSortMode(CJListBox::kSortRows);
-    header.SetSortColumn(1);
-    list->Resort();
+    CJListBox* list = SortedByDistance(&runs, 4, header);
     EXPECT_EQ(Texts(*list),
               (std::vector<std::string>{"C\t9 km", "b\t10 km", "d\t100 km", "a\t99999999999999999999 km"}));
     header.GetColumn(1)->descending = true;
@@ -225,6 +233,19 @@ TEST_F(ListBoxTest, NumericColumnsSortByValueTextColumnsWithoutCaseAndDescending
     list->SetHeader(nullptr);
     parent->RemoveChild(list);
     delete list;
+}
+
+// A numeric field of 300,000 digits, held at the int limit, is read in one walk over it.
+TEST_F(ListBoxTest, AVeryLongNumericFieldIsSortedWithinASecond)
+{
+    const std::string huge = "a\t" + std::string(300000, '9');
+    EXPECT_TRUE(testsupport::FinishesWithin(std::chrono::seconds(1), [&] {
+        SimpleListModel rows;
+        rows.Add(huge.c_str());
+        rows.Add("b\t5");
+        CJHeader header(nullptr);
+        return SortedByDistance(&rows, 2, header)->GetRowText(0) == "b\t5";
+    }));
 }
 
 TEST_F(ListBoxTest, FoldersExpandAndCollapseByKeysAndSelectItemOpensTheWayToAnItem)
