@@ -4,6 +4,7 @@
 #   post          a player loses his frontier mission (a players file made here), and the score post hangs: frames
 #                 go on being drawn ("Sending results..." stays), F12 ends the game, and the players file holds the
 #                 player's progress;
+#   post-close    the same, ended by a close of the game's window;
 #   account-close the account dialog of a first start sends its request, which hangs, and the game's window is
 #                 closed: the game ends, the question stays open for the next start, the settings are saved;
 #   account-term  the same, ended by SIGTERM;
@@ -149,7 +150,7 @@ def prepare(dist, work, known_email):
         os.remove(os.path.join(work, "registry.reg"))
 
 
-def stuck_post(dist, work, limit):
+def stuck_post(dist, work, limit, close):
     prepare(dist, work, known_email=True)
     progress = {"Player 1": [], campaign.PLAYER: [(campaign.CAMPAIGN, 1000, 1, 3)]}
     with open(os.path.join(work, "Players.cdf"), "wb") as file:
@@ -157,12 +158,17 @@ def stuck_post(dist, work, limit):
     script, start = campaign.second_run_script(2)
     posting = start + POST_BEGINS
     shots = [posting + 50, posting + 100]
-    script.add(posting + 150, "key down VK_F12")
-    script.add(posting + 151, "key up VK_F12")
+    if close:
+        script.add(posting + 150, "close")
+        how = "a close of the game's window during the score post"
+    else:
+        script.add(posting + 150, "key down VK_F12")
+        script.add(posting + 151, "key up VK_F12")
+        how = "F12 during the score post"
     server = SilentServer()
     game = start_game(work, server, script, shots=shots)
     wait_for(server.arrived.is_set, "score post", game)
-    ended_within(game, server.requests[0][0], limit, "F12 during the score post")
+    ended_within(game, server.requests[0][0], limit, how)
     if not server.requests[0][1].startswith("GET /cgi-bin/velm_hof_add.pl?"):
         fail("the server got %s, not the score post" % server.requests[0][1])
     # The frames drawn while the server held the post: the level goes on behind "Sending results...".
@@ -234,7 +240,8 @@ def screen_term(dist, work, limit):
 def main():
     way, dist, work, limit = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4])
     ways = {
-        "post": lambda: stuck_post(dist, work, limit),
+        "post": lambda: stuck_post(dist, work, limit, close=False),
+        "post-close": lambda: stuck_post(dist, work, limit, close=True),
         "account-close": lambda: stuck_account(dist, work, limit, close=True),
         "account-term": lambda: stuck_account(dist, work, limit, close=False),
         "menu-term": lambda: menu_term(dist, work, limit),
