@@ -1,6 +1,8 @@
 #include "GP_AccountDialog.h"
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -16,6 +18,9 @@ using platform::DialogItemKind;
 constexpr const char* kAccountKey = "Software\\Morvadel\\";
 constexpr const char* kEMailValue = "VelmorineEMail";
 constexpr DWORD kMaxStoredEMailBytes = 4096;
+
+// While the account request is out, the program's messages are served this often.
+constexpr std::chrono::milliseconds kServeMessagesEvery{20};
 
 // Field limits of the dialog's edits.
 constexpr int kNameChars = 255;
@@ -122,7 +127,7 @@ void OnOpen(HWND dialog)
 {
     ShowCursor(TRUE);
     CentreOnScreen(dialog);
-    ShowTexts(dialog, GP_AccountTextsFor(currentRun ? currentRun->language : 0));
+    ShowTexts(dialog, GP_AccountTextsFor(currentRun->language));
     for (const char* country : GP_Countries)
         SendDlgItemMessageA(dialog, GP_AccountCountry, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(country));
 }
@@ -141,9 +146,51 @@ int MissingField(const std::string& first, const std::string& last, const std::s
     return -1;
 }
 
+bool IsInput(UINT message)
+{
+    return (message >= WM_KEYDOWN && message <= WM_SYSCHAR) || (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK);
+}
+
+// A message that comes while the account request is out: input is dropped, so that none of it acts on what
+// follows; a close of the game or a quit is put back for the game's own loop and ends the wait (false).
+bool ServeWhileWaiting(const MSG& msg)
+{
+    if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return false;
+    }
+    if (msg.message == WM_CLOSE) {
+        PostMessageA(msg.hwnd, WM_CLOSE, msg.wParam, msg.lParam);
+        return false;
+    }
+    if (!IsInput(msg.message)) DispatchMessageA(&msg);
+    return true;
+}
+
+bool ServeWaitingMessages()
+{
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (!ServeWhileWaiting(msg)) return false;
+    return true;
+}
+
+// Keeps the dialog and the program's windows going until the request is answered. A close of the game, a quit or
+// a close of the dialog (which ends the game) comes first: Waiting, and the request is the caller's to abandon.
+GP_OnlineOutcome AwaitAnswer(const GP_OnlineRequest& request)
+{
+    currentRun->waiting = true;
+    GP_OnlineOutcome outcome = request.WaitFor(kServeMessagesEvery);
+    while (outcome == GP_OnlineOutcome::Waiting && ServeWaitingMessages() && !currentRun->closedWhileWaiting)
+        outcome = request.WaitFor(kServeMessagesEvery);
+    if (currentRun->closedWhileWaiting) PostQuitMessage(0);
+    currentRun->waiting = false;
+    return outcome;
+}
+
 void OnRegister(HWND dialog)
 {
-    const GP_AccountTexts& texts = GP_AccountTextsFor(currentRun ? currentRun->language : 0);
+    const GP_AccountTexts& texts = GP_AccountTextsFor(currentRun->language);
     const std::string first = FieldText(dialog, GP_AccountFirstName, kNameChars);
     const std::string last = FieldText(dialog, GP_AccountLastName, kNameChars);
     const std::string email = FieldText(dialog, GP_AccountEMail, kEMailChars);
@@ -156,13 +203,20 @@ void OnRegister(HWND dialog)
     const std::string country = FieldText(dialog, GP_AccountCountry, kNameChars);
     const std::string city = FieldText(dialog, GP_AccountCity, kCityChars);
     const std::string address = GP_RemoveSpaces(email);
-    if (!GP_RegisterAccount(first, last, address, city, country)) {
+    const std::unique_ptr<GP_OnlineRequest> request = GP_StartAccountRequest(first, last, address, city, country);
+    const GP_OnlineOutcome outcome = request ? AwaitAnswer(*request) : GP_OnlineOutcome::NoReply;
+    if (outcome == GP_OnlineOutcome::Waiting) {
+        EndDialog(dialog, IDCANCEL);  // the game ends: the question stays open for the next start
+        return;
+    }
+    if (outcome != GP_OnlineOutcome::Taken) {
+        GP_LogOnlineFailure("Account not created on the hall of fame", outcome);
         Tell(texts, texts.failure);
         EndDialog(dialog, 0);
         return;
     }
     Tell(texts, texts.success);
-    if (currentRun) currentRun->registeredEMail = address;
+    currentRun->registeredEMail = address;
     EndDialog(dialog, 1);
 }
 
@@ -185,11 +239,12 @@ void StoreEMail(HKEY key, const std::string& email)
                    static_cast<DWORD>(email.size() + 1));
 }
 
-// Shows the dialog and keeps what it gives.
-void AskForAccount(HKEY key, GP_OnlineAccount& account, std::uint16_t language)
+// Shows the dialog and keeps what it gives; false when it ended for the game's quit.
+bool AskForAccount(HKEY key, GP_OnlineAccount& account, std::uint16_t language)
 {
     GP_RegisterAccountDialog();
-    GP_AccountDialogRun run{language, std::nullopt};
+    GP_AccountDialogRun run;
+    run.language = language;
     const INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(GP_AccountDialogId), nullptr, GP_AccountDialogProc,
                                            reinterpret_cast<LPARAM>(&run));
     currentRun = nullptr;
@@ -199,10 +254,12 @@ void AskForAccount(HKEY key, GP_OnlineAccount& account, std::uint16_t language)
         account.putResults = 1;
         if (run.registeredEMail) account.playerEMail = run.registeredEMail;
         if (account.playerEMail) StoreEMail(key, *account.playerEMail);
-        return;
+        return true;
     }
-    // Declined: remembered as an empty address, unless an account is known already.
+    // Declined: remembered as an empty address, unless an account is known already. Any other result (the dialog
+    // not shown, or ended by the game's quit) leaves the question open.
     if (result == 0 && !(account.playerEMail && !account.playerEMail->empty())) StoreEMail(key, "");
+    return result != IDCANCEL;
 }
 
 }  // namespace
@@ -222,11 +279,20 @@ void GP_RegisterAccountDialog()
 INT_PTR GP_AccountDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
-        currentRun = reinterpret_cast<GP_AccountDialogRun*>(lParam);
+        // A dialog opened without a run of the caller's (nothing to give back) keeps what it needs in one of its own.
+        static GP_AccountDialogRun unclaimed;
+        unclaimed = GP_AccountDialogRun{};
+        currentRun = lParam ? reinterpret_cast<GP_AccountDialogRun*>(lParam) : &unclaimed;
         OnOpen(dialog);
         return TRUE;
     }
+    const bool waiting = currentRun && currentRun->waiting;  // none before WM_INITDIALOG
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE && waiting) {
+        currentRun->closedWhileWaiting = true;
+        return TRUE;
+    }
     if (message != WM_COMMAND) return FALSE;
+    if (waiting) return TRUE;
     switch (LOWORD(wParam)) {
     case GP_AccountRegister: OnRegister(dialog); return TRUE;
     case GP_AccountLater: EndDialog(dialog, 0); return TRUE;
@@ -234,7 +300,7 @@ INT_PTR GP_AccountDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     }
 }
 
-void GP_PromptEMail(bool ask, GP_OnlineAccount& account, std::uint16_t language)
+bool GP_PromptEMail(bool ask, GP_OnlineAccount& account, std::uint16_t language)
 {
     HKEY key = nullptr;
     const bool opened = RegCreateKeyExA(HKEY_CURRENT_USER, kAccountKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
@@ -244,12 +310,13 @@ void GP_PromptEMail(bool ask, GP_OnlineAccount& account, std::uint16_t language)
     account.eMailKnown = known ? 1 : 0;
     account.offerAccount = known ? 0 : 1;
     if (known) account.playerEMail = *stored;
-    if (!stored || ask) AskForAccount(key, account, language);
+    const bool goesOn = stored && !ask ? true : AskForAccount(key, account, language);
     if (opened) {
         RegFlushKey(key);
         RegCloseKey(key);
     }
     ShowCursor(FALSE);
+    return goesOn;
 }
 
 void GP_EMailPromptAction(HWND mainWindow, GP_OnlineAccount& account, std::uint16_t language)

@@ -61,13 +61,20 @@ void GP_RegisterAccountDialog();
 struct GP_AccountDialogRun {
     std::uint16_t language = 0;
     std::optional<std::string> registeredEMail;  // set when the account was created
+    bool waiting = false;                        // the account request is out: the buttons do nothing meanwhile
+    bool closedWhileWaiting = false;             // the dialog's close box was used then: the game is to end
 };
-// The dialog procedure; WM_INITDIALOG's lParam points at the GP_AccountDialogRun.
+// The dialog procedure; WM_INITDIALOG's lParam points at the GP_AccountDialogRun. The dialog ends with 1 when the
+// account was created, 0 when declined or when the request failed, and IDCANCEL when the game was asked to end
+// while it was up: the account request runs on a worker thread while the dialog and the program's windows go on,
+// and a close of the dialog or of the game meanwhile, or the desktop's quit (which ends every dialog so), abandons
+// it.
 INT_PTR GP_AccountDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Reads the stored address and, when there is none or ask is true, shows the dialog. A declined dialog stores
 // an empty address only when none was stored, so a known account is never forgotten; a dialog that could not be
-// shown at all changes nothing. The address the dialog registered is stored.
-void GP_PromptEMail(bool ask, GP_OnlineAccount& account, std::uint16_t language);
+// shown at all, or ended by the game's quit, changes nothing. The address the dialog registered is stored. False
+// when the game was asked to end while the dialog was up.
+bool GP_PromptEMail(bool ask, GP_OnlineAccount& account, std::uint16_t language);
 // The e-mail action of the menus: the game's window steps aside while the dialog is up.
 void GP_EMailPromptAction(HWND mainWindow, GP_OnlineAccount& account, std::uint16_t language);

@@ -264,7 +264,10 @@ bool CGP_Actions::OnResetSlot(CGP_Control* control)
     CGP_Form* form = GP_FormOf(control);
     const int k = static_cast<int>(std::min<std::uint32_t>(GP_State.PlayerSlot, GP_PlayerSlots - 1));
     GP_State.SlotInUse[0] = GP_State.SlotInUse[1] = 0;
-    if (mainFrame && mainFrame->players) mainFrame->players->ResetSlot(k);
+    if (mainFrame && mainFrame->players) {
+        mainFrame->players->ResetSlot(k);
+        mainFrame->SavePlayers();
+    }
     if (CGP_TextInput* entry = EntryAt(form, kFirstNameEntry + k)) {
         entry->changed = 1;
         GP_StartEditing(*entry, true);

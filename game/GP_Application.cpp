@@ -60,7 +60,11 @@ void CGP_Application::Init()
         throw CGP_FatalExeption(kModule, __LINE__, "The main window cannot be created", kDriverText, 1);
     icon = LoadIconA(instance, MAKEINTRESOURCEA(kProgramIcon));
     SetClassLongPtrA(frame.handle, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
-    frame.PromptEMail(false);
+    // The game asked to end while the account dialog was up (the desktop's quit, say) builds nothing more.
+    if (!frame.PromptEMail(false)) {
+        quitting = 1;
+        return;
+    }
     ShowWindow(frame.handle, SW_SHOW);
     ShowCursor(FALSE);
     CoInitialize(nullptr);

@@ -64,6 +64,7 @@ CGP_GameMainFrame::CGP_GameMainFrame(CGP_AppBase* application) : CGP_InterfaceHo
 // settings, then what uses the servers and devices before the servers and devices themselves, the display last.
 CGP_GameMainFrame::~CGP_GameMainFrame()
 {
+    scorePost.reset();  // results still being sent are abandoned
     frameTimer.reset();
     if (writeOnExit) {
         WriteSettings();

@@ -16,6 +16,7 @@
 #include "GP_LevelDisplay.h"
 #include "GP_MenuLibraryExports.h"
 #include "GP_MouseCursor.h"
+#include "GP_OnlineRequest.h"
 #include "GP_Registry.h"
 #include "GP_Surface.h"
 #include "platform/shell_tray.h"
@@ -113,8 +114,9 @@ public:
     void SavePlayers();
     void LoadTopList();
     void SaveTopList();
-    // Reads the stored e-mail address; asks for it when ask is set or nothing was stored or declined before.
-    void PromptEMail(bool ask);
+    // Reads the stored e-mail address; asks for it when ask is set or nothing was stored or declined before. False
+    // when the game was asked to end while it asked.
+    bool PromptEMail(bool ask);
 
     // Hides the game behind its tray icon; whether the icon could be added.
     bool HideToTray();
@@ -139,7 +141,8 @@ public:
     void EndStage();
     // The sound listener and the pointer no longer follow the player's ship.
     void DetachPlay();
-    // The last ship is lost: the message, the top list on the player's frontier mission and the log line.
+    // The last ship is lost: the message, the top list on the player's frontier mission, the players file and the
+    // log line.
     void GameOver() override;
     // The mission's last stage is done: the player's progress, the top list when the campaign is finished, the
     // players file and the log line.
@@ -210,7 +213,10 @@ public:
     std::unique_ptr<CGP_Players> players;
     std::unique_ptr<CGP_TopList> topList;
     GP_OnlineAccount account;  // the hall-of-fame account: its e-mail address and whether one is known
-    std::uint32_t state = 0;   // 0 interface, 1 level in play
+    // The results being sent at the end of a level, until the server answers; the level goes on being drawn
+    // meanwhile, and a quit abandons it.
+    std::unique_ptr<GP_OnlineRequest> scorePost;
+    std::uint32_t state = 0;  // 0 interface, 1 level in play
     std::unique_ptr<CGP_DirectInput> directInput;
     std::unique_ptr<CGP_GameTimer> frameTimer;
     std::unique_ptr<CGP_Display> display;
@@ -284,6 +290,12 @@ private:
     void CheckStageEnd(float elapsed);
     // Escape after the mission was completed or lost: the results posted when asked, then back to the forms.
     void EndLevel();
+    // Each play step while the results are being sent: once the server has answered, the results screen when it
+    // took them, else the forms.
+    void ServeScorePost();
+    void ShowResultsSent();
+    // The level is left for the forms (the final form after a first finish of the campaign).
+    void LeaveEndedLevel();
     // The player's progress record of the running campaign, null when the profile has none.
     CampaignRecord* CurrentProgress();
     void CloseDataFiles();

@@ -60,6 +60,13 @@ AnswerKeys AnswerKeysOf(std::uint32_t language)
     }
 }
 
+// The top of the centre message put the given number of its heights below the centre of the screen.
+float MessageTop(CGP_Label* label, float heightsBelowCentre)
+{
+    const float height = label ? static_cast<float>(*label->GetHeight()) : 0.0f;
+    return (480 - height) / 2 + heightsBelowCentre * height;
+}
+
 // The decimal number after the first character of the campaign's mission-count text.
 std::int32_t MissionCount(const CampaignFile* campaign)
 {
@@ -69,9 +76,14 @@ std::int32_t MissionCount(const CampaignFile* campaign)
 
 }  // namespace
 
-// Keys of 256 and above name no typed key and are not recorded.
+// Keys of 256 and above name no typed key and are not recorded. While the results are being sent only F12 acts:
+// any other key is dropped, so that none is left over for the form that follows.
 void CGP_GameMainFrame::OnKeyDown(CGP_Window*, std::uint32_t key, std::uint32_t modifiers, std::uint8_t extended)
 {
+    if (scorePost) {
+        if (key == kF12) PostQuitMessage(0);
+        return;
+    }
     const bool levelOver = GP_State.MissionComplete || GP_State.GameOver || GP_State.ResultsShown;
     if (state == 1 && levelOver) key = GP_KeyEscape;
     if (GP_State.FinalFormShown) {
@@ -180,7 +192,8 @@ void CGP_GameMainFrame::OnKeyTakenFromAnother()
     GP_Interface().HintChanged = 1;
 }
 
-// Without a progress record for the campaign nothing is posted and the campaign does not count as finished.
+// Without a progress record for the campaign nothing is posted and the campaign does not count as finished. The
+// results go on a worker thread: the play step waits for the answer (ServeScorePost), which decides what follows.
 void CGP_GameMainFrame::EndLevel()
 {
     const std::int32_t missions = MissionCount(GP_State.CurrentCampaign);
@@ -193,32 +206,46 @@ void CGP_GameMainFrame::EndLevel()
     const bool post = (GP_State.MissionComplete && firstFinish) ||
                       (GP_State.GameOver && progress && reached == mission && reached != missions);
     if (account.eMailKnown && PutResults && !GP_State.ResultsShown && post) {
-        CGP_Surface* back = display ? display->backSurface.get() : nullptr;
-        const float height =
-            levelDisplay->messageLabel ? static_cast<float>(*levelDisplay->messageLabel->GetHeight()) : 0.0f;
-        const float centre = (480 - height) / 2;
         if (levelDisplay->messageLabel) {
-            ShowMessage(kSendingText, centre + 1.5f * height);
+            ShowMessage(kSendingText, MessageTop(levelDisplay->messageLabel.get(), 1.5f));
             GP_State.MessageTime = kMessageTime;
             levelDisplay->messageLabel->Draw();
             if (display) display->Present(1);
         }
-        const std::string email = account.playerEMail.value_or("");
-        if (GP_PostScore(email, GP_State.Score, GP_State.CurrentCampaign->title, GP_State.HiddenMode)) {
-            if (scene && scene->playField) scene->playField->Draw();
-            if (levelDisplay->messageLabel) {
-                ShowMessage(kSentText, centre - height);
-                levelDisplay->messageLabel->Draw();
-                ShowMessage(kThanksText, centre + height);
-                levelDisplay->messageLabel->Draw();
-            }
-            GP_State.MessageTime = kMessageTime;
-            if (display && back) display->Present(1);
-            GP_State.ResultsShown = true;
-            GP_State.EndTimer = 0;
-            return;
-        }
+        scorePost = GP_StartScorePost(account.playerEMail.value_or(""), GP_State.Score, GP_State.CurrentCampaign->title,
+                                      GP_State.HiddenMode);
+        if (scorePost) return;
     }
+    LeaveEndedLevel();
+}
+
+void CGP_GameMainFrame::ServeScorePost()
+{
+    const GP_OnlineOutcome outcome = scorePost->Outcome();
+    if (outcome == GP_OnlineOutcome::Waiting) return;
+    scorePost.reset();
+    if (outcome == GP_OnlineOutcome::Taken) return ShowResultsSent();
+    GP_LogOnlineFailure("Results not sent to the hall of fame", outcome);
+    LeaveEndedLevel();
+}
+
+void CGP_GameMainFrame::ShowResultsSent()
+{
+    if (scene && scene->playField) scene->playField->Draw();
+    if (levelDisplay->messageLabel) {
+        ShowMessage(kSentText, MessageTop(levelDisplay->messageLabel.get(), -1));
+        levelDisplay->messageLabel->Draw();
+        ShowMessage(kThanksText, MessageTop(levelDisplay->messageLabel.get(), 1));
+        levelDisplay->messageLabel->Draw();
+    }
+    GP_State.MessageTime = kMessageTime;
+    if (display && display->backSurface) display->Present(1);
+    GP_State.ResultsShown = true;
+    GP_State.EndTimer = 0;
+}
+
+void CGP_GameMainFrame::LeaveEndedLevel()
+{
     GP_State.ResultsShown = false;
     TypedKeys[GP_KeyEscape] = 0;
     EndStage();

@@ -58,6 +58,7 @@ void CGP_GameMainFrame::PlayStep(float elapsed)
     if (!GP_State.Paused) UpdatePlay(elapsed);
     DrawPlay(elapsed);
     if (GP_State.MissionComplete || GP_State.GameOver) {
+        if (scorePost) return ServeScorePost();
         GP_State.EndTimer += static_cast<std::int32_t>(elapsed);
         if (GP_State.EndTimer > kLevelEndWait) OnKeyDown(this, GP_KeyEscape, 0, 0);
         return;

@@ -34,9 +34,10 @@ void CGP_GameMainFrame::SaveTopList()
     if (topList) GP_SaveTopListFile(*topList, GP_WorkingFolder);
 }
 
-void CGP_GameMainFrame::PromptEMail(bool ask)
+bool CGP_GameMainFrame::PromptEMail(bool ask)
 {
     account.putResults = PutResults;
-    GP_PromptEMail(ask, account, static_cast<std::uint16_t>(InterfaceLanguage));
+    const bool goesOn = GP_PromptEMail(ask, account, static_cast<std::uint16_t>(InterfaceLanguage));
     PutResults = account.putResults;
+    return goesOn;
 }

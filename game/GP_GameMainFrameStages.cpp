@@ -173,6 +173,7 @@ void CGP_GameMainFrame::GameOver()
                         GP_State.HiddenMode);
         SaveTopList();
     }
+    SavePlayers();
     char line[128];
     std::snprintf(line, sizeof line, "GO %u %d %s", GP_State.MissionIndex + 1, GP_State.Score,
                   GP_DateTimeText(true).c_str());

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "GP_Log.h"
+
 #include "platform/shell.h"
 #include "platform/win32_registry.h"
 #include "platform/win32_time.h"
@@ -39,11 +41,6 @@ std::optional<std::string> Bounded(std::string url)
 {
     if (url.size() > GP_MaxUrlLength) return std::nullopt;
     return url;
-}
-
-bool SuccessAt(const std::optional<std::string>& reply, std::size_t at)
-{
-    return reply && reply->size() > at && (*reply)[at] == '0';
 }
 
 // Only a 2xx reply carries the script's answer; an error page, a redirect that was not followed or an
@@ -125,11 +122,9 @@ std::optional<std::string> GP_ScoreUrl(std::string_view email, std::int32_t scor
                    "&sc=" + std::to_string(score) + "&cmp=" + GP_PercentEncode(campaign));
 }
 
-std::optional<std::string> GP_FetchReply(const std::string& url)
+std::optional<std::string> GP_FetchReply(void* session, const std::string& url)
 {
-    InternetHandle session(InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-    if (!session) return std::nullopt;
-    InternetHandle file(InternetOpenUrlA(session.get(), url.c_str(), nullptr, 0, INTERNET_FLAG_NO_CACHE_WRITE, 0));
+    InternetHandle file(InternetOpenUrlA(session, url.c_str(), nullptr, 0, INTERNET_FLAG_NO_CACHE_WRITE, 0));
     if (!file || !IsSuccessStatus(file.get())) return std::nullopt;
     std::string reply(GP_MaxReplyBytes, '\0');
     std::size_t got = 0;
@@ -143,19 +138,39 @@ std::optional<std::string> GP_FetchReply(const std::string& url)
     return reply;
 }
 
+std::unique_ptr<GP_OnlineRequest> GP_StartAccountRequest(std::string_view first, std::string_view last,
+                                                         std::string_view email, std::string_view city,
+                                                         std::string_view country)
+{
+    if (InternetAttemptConnect(0) != 0) return nullptr;
+    return std::make_unique<GP_OnlineRequest>(GP_AccountUrl(first, last, email, city, country),
+                                              GP_AccountReplySuccessAt);
+}
+
+std::unique_ptr<GP_OnlineRequest> GP_StartScorePost(std::string_view email, std::int32_t score,
+                                                    std::string_view campaign, bool hiddenMode)
+{
+    if (hiddenMode) return nullptr;
+    return std::make_unique<GP_OnlineRequest>(GP_ScoreUrl(email, score, campaign), GP_ScoreReplySuccessAt);
+}
+
+void GP_LogOnlineFailure(const char* what, GP_OnlineOutcome outcome)
+{
+    const std::string line = std::string(what) + ": " + GP_OnlineOutcomeText(outcome) + "\n";
+    GP_LogWrite(line.c_str());
+}
+
 bool GP_RegisterAccount(std::string_view first, std::string_view last, std::string_view email, std::string_view city,
                         std::string_view country)
 {
-    if (InternetAttemptConnect(0) != 0) return false;
-    const std::optional<std::string> url = GP_AccountUrl(first, last, email, city, country);
-    return url && SuccessAt(GP_FetchReply(*url), GP_AccountReplySuccessAt);
+    const std::unique_ptr<GP_OnlineRequest> request = GP_StartAccountRequest(first, last, email, city, country);
+    return request && request->Wait() == GP_OnlineOutcome::Taken;
 }
 
 bool GP_PostScore(std::string_view email, std::int32_t score, std::string_view campaign, bool hiddenMode)
 {
-    if (hiddenMode) return false;
-    const std::optional<std::string> url = GP_ScoreUrl(email, score, campaign);
-    return url && SuccessAt(GP_FetchReply(*url), GP_ScoreReplySuccessAt);
+    const std::unique_ptr<GP_OnlineRequest> request = GP_StartScorePost(email, score, campaign, hiddenMode);
+    return request && request->Wait() == GP_OnlineOutcome::Taken;
 }
 
 bool GP_OpenHallOfFamePage() { return platform::ShellOpen((GP_HallOfFameServer() + GP_HallOfFamePagePath).c_str()); }

@@ -5,9 +5,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "GP_OnlineRequest.h"
 
 constexpr const char* GP_DefaultHallOfFameServer = "http://halloffame.morvadel.invalid";
 constexpr const char* GP_HallOfFamePagePath = "/cgi-bin/velm_hof.pl";
@@ -35,14 +38,24 @@ std::optional<std::string> GP_AccountUrl(std::string_view first, std::string_vie
                                          std::string_view city, std::string_view country);
 std::optional<std::string> GP_ScoreUrl(std::string_view email, std::int32_t score, std::string_view campaign);
 
-// The first GP_MaxReplyBytes bytes of the reply to a GET (all of a shorter one); none when there was no reply or
-// its status was not a success (2xx).
-std::optional<std::string> GP_FetchReply(const std::string& url);
+// The first GP_MaxReplyBytes bytes of the reply to a GET over the session (all of a shorter one); none when there
+// was no reply, its status was not a success (2xx), or the session was closed meanwhile.
+std::optional<std::string> GP_FetchReply(void* session, const std::string& url);
 
-// True when the server created the account: a reply of at least 13 bytes whose byte 12 is '0'.
+// The requests started on their worker threads. The account request is none when no connection can be made; the
+// score post is none in the hidden mode, where nothing is sent.
+std::unique_ptr<GP_OnlineRequest> GP_StartAccountRequest(std::string_view first, std::string_view last,
+                                                         std::string_view email, std::string_view city,
+                                                         std::string_view country);
+std::unique_ptr<GP_OnlineRequest> GP_StartScorePost(std::string_view email, std::int32_t score,
+                                                    std::string_view campaign, bool hiddenMode);
+// The one session-log line of a request that failed: "<what>: <outcome>".
+void GP_LogOnlineFailure(const char* what, GP_OnlineOutcome outcome);
+
+// The requests waited for: true when the server created the account (a reply of at least 13 bytes whose byte 12
+// is '0'), or took the score (a reply whose byte 0 is '0'; in the hidden mode nothing is sent).
 bool GP_RegisterAccount(std::string_view first, std::string_view last, std::string_view email, std::string_view city,
                         std::string_view country);
-// True when the server took the score: a reply whose byte 0 is '0'. In the hidden mode nothing is sent.
 bool GP_PostScore(std::string_view email, std::int32_t score, std::string_view campaign, bool hiddenMode);
 
 // Asks the browser to open the hall-of-fame page.

@@ -223,7 +223,7 @@ TEST_F(PlayerFormTest, AnEditedNameIsCommittedWithoutItsCaretAndAtMostElevenChar
     EXPECT_EQ(table->shown.back(), GP_MainMenuForm);
 }
 
-TEST_F(PlayerFormTest, OnlyANewSlotCanBeNamedAndResettingASlotStartsItsName)
+TEST_F(PlayerFormTest, OnlyANewSlotCanBeNamedAndResettingASlotStartsItsNameWithThePlayerGoneFromTheFile)
 {
     MakeCampaigns(1);
     MakePlayerForm();
@@ -242,6 +242,10 @@ TEST_F(PlayerFormTest, OnlyANewSlotCanBeNamedAndResettingASlotStartsItsName)
     EXPECT_STREQ(frame->players->profiles[0].name, "- empty -");
     EXPECT_EQ(entries[0]->editing, 1);
     EXPECT_EQ(GP_State.SlotInUse[0], 0);
+    CGP_Players stored("", nullptr);
+    GP_LoadPlayersFile(stored, GP_WorkingFolder);
+    EXPECT_EQ(stored.fileLoad, GP_ScoreFileLoad::Sound) << "the players file was not written";
+    EXPECT_EQ(stored.profiles[0].newFlag, 1) << "the removed player is still in the players file";
 }
 
 TEST_F(PlayerFormTest, TheHiddenNameOpensEveryMissionAndOnlyTheExactName)

@@ -3,22 +3,27 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "GP_AccountDialog.h"
+#include "GP_Log.h"
 #include "GP_Online.h"
 #include "LoopbackHttpServer.h"
 #include "TempDir.h"
 #include "platform/headless.h"
 #include "platform/shell.h"
 #include "platform/win32_registry.h"
+#include "platform/win32_window.h"
 #include "platform/wininet.h"
 
 using testsupport::LoopbackHttpServer;
@@ -322,21 +327,65 @@ TEST_F(Online, ACreatedAccountIsStoredAndResultsArePosted)
     EXPECT_EQ(request.fields.at("CITY"), "Riga");
 }
 
-// A refusal, or a server error page that carries the success mark: no account is made and no address stored.
-TEST_F(Online, AFailedRequestClosesTheDialogWithoutAnAccount)
+// A refusal, or a server error page that carries the success mark: no account is made and no address stored, and
+// the session log says why in one line.
+TEST_F(Online, AFailedRequestClosesTheDialogWithoutAnAccountAndSaysWhyInTheLog)
 {
-    const LoopbackHttpServer::Reply replies[] = {{.body = "refused 1"},
-                                                 {.body = MarkedReply, .status = "500 Internal Server Error"}};
-    for (const auto& reply : replies) {
+    const std::pair<LoopbackHttpServer::Reply, const char*> replies[] = {
+        {{.body = "refused 1"}, "the server refused it"},
+        {{.body = MarkedReply, .status = "500 Internal Server Error"}, "no answer from the server"},
+    };
+    for (const auto& [reply, why] : replies) {
         SCOPED_TRACE(reply.body);
-        server.Push(reply);
-        Answer({"type 1001 Ann", "type 1003 Lee", "type 1004 ann@x.org", "click 1", "ok"});
-        GP_OnlineAccount account;
-        GP_PromptEMail(true, account, 0x409);
-        EXPECT_EQ(account.eMailKnown, 0);
-        EXPECT_EQ(account.putResults, 0);
-        EXPECT_EQ(StoredEMail(), "");
+        const std::filesystem::path logFile = registryDir / "Exception.log";
+        std::filesystem::remove(logFile);
+        {
+            CGP_Log log(logFile.c_str());
+            log.Open();
+            server.Push(reply);
+            Answer({"type 1001 Ann", "type 1003 Lee", "type 1004 ann@x.org", "click 1", "ok"});
+            GP_OnlineAccount account;
+            EXPECT_TRUE(GP_PromptEMail(true, account, 0x409));
+            EXPECT_EQ(account.eMailKnown, 0);
+            EXPECT_EQ(account.putResults, 0);
+            EXPECT_EQ(StoredEMail(), "");
+        }
+        std::ifstream file(logFile);
+        std::stringstream logged;
+        logged << file.rdbuf();
+        const std::string line = std::string("Account not created on the hall of fame: ") + why + "\n";
+        EXPECT_NE(logged.str().find(line), std::string::npos) << logged.str();
+        EXPECT_EQ(logged.str().find("Account not created"), logged.str().rfind("Account not created")) << "one line";
     }
+}
+
+// The desktop's quit while the request is out: the request is abandoned at once, the dialog ends without an answer,
+// so that the next start asks again, and the quit is left for the game's own loop.
+TEST_F(Online, AQuitDuringTheAccountRequestAbandonsItAtOnceAndLeavesTheQuestionOpen)
+{
+    platform::SetInternetTimeouts({5000, 10000});
+    server.Push({.silent = true});
+    Answer({"type 1001 Ann", "type 1003 Lee", "type 1004 ann@x.org", "click 1"});
+    std::chrono::steady_clock::time_point signalled;
+    std::thread desktop([&] {
+        while (server.Targets().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        signalled = std::chrono::steady_clock::now();
+        ::kill(::getpid(), SIGTERM);
+    });
+    GP_OnlineAccount account;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(GP_PromptEMail(false, account, 0x409));
+    testing::internal::GetCapturedStderr();
+    const auto ended = std::chrono::steady_clock::now();
+    desktop.join();
+    EXPECT_LT(ended - signalled, std::chrono::seconds(1));
+    EXPECT_EQ(StoredEMail(), "(missing)");
+    EXPECT_EQ(account.eMailKnown, 0);
+    bool left = false;
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        left = left || msg.message == WM_QUIT || msg.message == WM_CLOSE;
+    EXPECT_TRUE(left) << "the quit was not left for the game's loop";
 }
 
 // Asking again and declining keeps the account that is stored.

@@ -3,6 +3,7 @@
 // player's frontier mission, the end of a level takes the player back to the forms, and keys while a level runs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GP_AppBase.h"
@@ -33,6 +35,7 @@
 #include "LoopbackHttpServer.h"
 #include "StageLists.h"
 #include "TempDir.h"
+#include "platform/win32_window.h"
 
 namespace {
 
@@ -105,6 +108,27 @@ protected:
         for (int i = 0; i < count; ++i) frame->PlayStep(elapsed);
     }
     CampaignRecord& Progress() { return frame->players->profiles[Slot].records[1]; }
+    // Play steps, with the time running, until the results being sent have their answer.
+    void AwaitPostAnswer()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (frame->scorePost && std::chrono::steady_clock::now() < deadline) {
+            frame->PlayStep(20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_EQ(frame->scorePost, nullptr) << "the post had no answer";
+    }
+    // The game's state for an Escape at the end of a lost level that posts the results.
+    void LoseTheFrontierMission(testsupport::LoopbackHttpServer& server)
+    {
+        ::setenv("VEL_HALL_OF_FAME", server.Base().c_str(), 1);
+        PutResults = 1;
+        frame->account.eMailKnown = 1;
+        frame->account.playerEMail = "ada@example.org";
+        GP_State.GameOver = 1;
+        GP_State.MissionIndex = 0;
+        Progress().mission = 0;
+    }
     std::size_t TopListEntries() const
     {
         const TopListGroup* group = frame->topList->Find("Demo");
@@ -115,12 +139,16 @@ protected:
     // The session log of the test, read back whole.
     struct Log {
         explicit Log(const std::filesystem::path& file) : path(file), log(file.c_str()) { log.Open(); }
-        bool Contains(const std::string& text) const
+        bool Contains(const std::string& text) const { return Count(text) > 0; }
+        int Count(const std::string& text) const
         {
             std::ifstream in(path);
             std::stringstream all;
             all << in.rdbuf();
-            return all.str().find(text) != std::string::npos;
+            int count = 0;
+            for (std::size_t at = all.str().find(text); at != std::string::npos; at = all.str().find(text, at + 1))
+                ++count;
+            return count;
         }
         std::filesystem::path path;
         CGP_Log log;
@@ -277,6 +305,7 @@ TEST_F(PlayFlowTest, TheEndOfALevelPostsOnlyWhatCountsAndShowsTheResultsOnlyWhen
         const std::size_t postsBefore = server.Targets().size();
         if (c.reply) server.Push({*c.reply});
         frame->OnKeyDown(frame.get(), GP_KeyEscape, 0, 0);
+        AwaitPostAnswer();
         EXPECT_EQ(server.Targets().size() - postsBefore, c.reply ? 1u : 0u);
         EXPECT_EQ(GP_State.ResultsShown, c.results);
         EXPECT_EQ(frame->state, c.results ? 1u : 0u);
@@ -290,6 +319,48 @@ TEST_F(PlayFlowTest, TheEndOfALevelPostsOnlyWhatCountsAndShowsTheResultsOnlyWhen
         EXPECT_FALSE(GP_State.ResultsShown);
         EXPECT_EQ(server.Targets().size() - postsBefore, 1u) << "posted once only";
     }
+    EXPECT_EQ(log.Count("Results not sent to the hall of fame: the server refused it\n"), 1)
+        << "the refused post says so once, and nothing else does";
+    PutResults = keptPutResults;
+    ::unsetenv("VEL_HALL_OF_FAME");
+}
+
+// While the results are being sent the level goes on in its frames and any key or click is dropped, so that none is
+// left over for the form that follows; F12 still quits, and the post still waiting is abandoned at once.
+TEST_F(PlayFlowTest, WhileTheResultsAreBeingSentOnlyF12ActsAndAQuitAbandonsThePostAtOnce)
+{
+    testsupport::LoopbackHttpServer server;
+    const std::uint8_t keptPutResults = PutResults;
+    LoseTheFrontierMission(server);
+    server.Push({.body = "1", .pieceMs = 150});
+    frame->OnKeyDown(frame.get(), GP_KeyEscape, 0, 0);
+    ASSERT_NE(frame->scorePost, nullptr);
+    frame->PlayStep(20);
+    frame->OnKeyDown(frame.get(), GP_KeyEscape, 0, 0);
+    frame->OnKeyDown(frame.get(), 'A', 0, 0);
+    frame->OnMouseDown(frame.get(), 1, 10, 10);
+    frame->PlayStep(20);
+    EXPECT_EQ(frame->state, 1u) << "the level waits for the answer";
+    AwaitPostAnswer();
+    EXPECT_EQ(frame->state, 0u);
+    EXPECT_EQ(frame->TypedKeys[GP_KeyEscape], 0) << "a key of the wait is left for the next form";
+    EXPECT_EQ(frame->TypedKeys['a'], 0);
+    EXPECT_EQ(server.Targets().size(), 1u) << "posted once only";
+
+    testsupport::LoopbackHttpServer silent;
+    frame->state = 1;
+    LoseTheFrontierMission(silent);
+    silent.Push({.silent = true});
+    frame->OnKeyDown(frame.get(), GP_KeyEscape, 0, 0);
+    ASSERT_NE(frame->scorePost, nullptr);
+    while (silent.Targets().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    frame->OnKeyDown(frame.get(), VK_F12, 0, 0);
+    MSG quit{};
+    EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "F12 did not quit";
+    const auto quitAt = std::chrono::steady_clock::now();
+    frame.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - quitAt, std::chrono::seconds(1)) << "the post held the quit";
+    EXPECT_EQ(log.Count("Results not sent"), 1) << "an abandoned post is no failure";
     PutResults = keptPutResults;
     ::unsetenv("VEL_HALL_OF_FAME");
 }
@@ -385,6 +456,28 @@ TEST_F(PlayFlowTest, GameOverEntersTheTopListOnlyOnTheFrontierMission)
         EXPECT_EQ(GP_State.EndTimer, 0);
         EXPECT_EQ(TopListEntries(), c.entries);
         EXPECT_TRUE(log.Contains("GO " + std::to_string(c.mission + 1) + " 77 "));
+    }
+}
+
+// What a mission earns is in the players file at once, won or lost, so that a kill of the game loses nothing.
+TEST_F(PlayFlowTest, TheEndOfEveryMissionWritesThePlayersFileAtOnce)
+{
+    const std::pair<const char*, void (CGP_GameMainFrame::*)()> ends[] = {
+        {"mission complete", &CGP_GameMainFrame::EndMission},
+        {"game over", &CGP_GameMainFrame::GameOver},
+    };
+    frame->players->profiles[Slot].newFlag = 0;  // a named player
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(GP_PlayersFilePath(GP_WorkingFolder));
+        Progress().score = 4321;
+        ((*frame).*end)();
+        CGP_Players stored("", nullptr);
+        GP_LoadPlayersFile(stored, GP_WorkingFolder);
+        EXPECT_EQ(stored.fileLoad, GP_ScoreFileLoad::Sound);
+        EXPECT_STREQ(stored.profiles[Slot].name, "Ada");
+        ASSERT_EQ(stored.profiles[Slot].records.size(), 2u);
+        EXPECT_EQ(stored.profiles[Slot].records[1].score, Progress().score);
     }
 }
 

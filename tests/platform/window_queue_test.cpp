@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/win32_dialog.h"
 #include "platform/win32_time.h"
 #include "platform/win32_window.h"
 #include "window/headless_input.h"
@@ -296,4 +298,53 @@ TEST_F(WindowQueue, DoubleClicksReachOnlyWindowsWhoseClassAsksForThem)
     DestroyWindow(window);
     UnregisterClassA("Doubler", nullptr);
     postQuitOnDestroy = true;
+}
+
+// The desktop's quit (SIGTERM, SIGINT, SIGHUP) reaches the program as a close of its top window, as if its user
+// closed it, wherever the program waits: in the message queue, or in a dialog, which ends as cancelled.
+TEST_F(WindowQueue, EachQuitSignalClosesTheTopWindowOnce)
+{
+    Drain();
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ASSERT_EQ(std::raise(signal), 0);
+        const std::vector<MSG> taken = Drain();
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(taken[0].message, WM_CLOSE);
+        EXPECT_EQ(taken[0].hwnd, window);
+        EXPECT_TRUE(Drain().empty()) << "one signal, one close";
+    }
+}
+
+std::vector<UINT> dialogSaw;
+
+INT_PTR SignallingDialogProcedure(HWND, UINT message, WPARAM, LPARAM)
+{
+    dialogSaw.push_back(message);
+    if (message != WM_INITDIALOG) return FALSE;
+    std::raise(SIGTERM);
+    return TRUE;
+}
+
+TEST_F(WindowQueue, AQuitSignalEndsADialogAsCancelledWithoutAskingItsProcedureAndClosesTheTopWindow)
+{
+    constexpr int kTemplate = 7101;
+    platform::DialogTemplate dialog;
+    dialog.width = 100;
+    dialog.height = 50;
+    dialog.items = {{IDOK, platform::DialogItemKind::DefaultPushButton, "OK", 10, 10, 40, 14, 0}};
+    platform::RegisterDialogTemplate(MAKEINTRESOURCEA(kTemplate), dialog);
+    platform::ClearScriptedAnswers();
+    platform::PushScriptedAnswer("click 1");
+    Drain();
+    dialogSaw.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kTemplate), nullptr, SignallingDialogProcedure, 0), IDCANCEL);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dialogSaw, std::vector<UINT>{WM_INITDIALOG}) << "a quit is no answer of the dialog's user";
+    EXPECT_EQ(platform::NextScriptedAnswer().value_or(""), "click 1");
+    const std::vector<MSG> taken = Drain();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].message, WM_CLOSE);
+    EXPECT_EQ(taken[0].hwnd, window);
 }

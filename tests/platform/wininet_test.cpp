@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "LoopbackHttpServer.h"
 #include "ScopedEnvironment.h"
@@ -70,6 +71,27 @@ TEST_F(WinInet, ASilentServerTimesOutWithinTheTotalTimeout)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Get(server.Base() + "/slow", 1024), "(none)");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+// A program abandons a request it no longer waits for by closing its session from another thread: the request
+// ends at once, long before its timeouts, and gives no handle.
+TEST_F(WinInet, ClosingTheSessionEndsARequestRunningOnItAtOnce)
+{
+    platform::SetInternetTimeouts({5000, 10000});
+    server.Push({"", true});
+    HINTERNET session = InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    HINTERNET file = nullptr;
+    std::chrono::steady_clock::time_point answered;
+    std::thread request([&] {
+        file = InternetOpenUrlA(session, (server.Base() + "/stuck").c_str(), nullptr, 0, 0, 0);
+        answered = std::chrono::steady_clock::now();
+    });
+    while (server.Targets().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto closed = std::chrono::steady_clock::now();
+    EXPECT_TRUE(InternetCloseHandle(session));
+    request.join();
+    EXPECT_EQ(file, nullptr);
+    EXPECT_LT(answered - closed, std::chrono::milliseconds(500));
 }
 
 TEST_F(WinInet, OnlyHttpUrlsAndOpenHandlesAreTaken)

@@ -29,6 +29,8 @@ PLATFORM_API HINTERNET InternetOpenUrlA(HINTERNET session, LPCSTR url, LPCSTR he
 PLATFORM_API BOOL HttpQueryInfoA(HINTERNET file, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index);
 // The next bytes of the reply, at most toRead; *read is 0 at its end.
 PLATFORM_API BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD toRead, LPDWORD read);
+// Closing a session while InternetOpenUrlA runs on it on another thread ends that request at once (it gives null),
+// as on Windows: the way a program abandons a request it no longer waits for.
 PLATFORM_API BOOL InternetCloseHandle(HINTERNET handle);
 
 namespace platform {

@@ -9,6 +9,7 @@
 #include "platform/dialog_testing.h"
 #include "platform/headless.h"
 #include "platform/win32_messages.h"
+#include "quit_signals.h"
 
 using namespace platform::dialogs;
 
@@ -76,6 +77,8 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
         std::fprintf(stderr, "Dialog: no dialog template %s\n", ResourceKey(templateName).c_str());
         return DialogBoxFailed;
     }
+    platform::ListenForQuitSignals();
+    platform::AddQuitListener(EndRunningDialogsForQuit);
     std::unique_ptr<Dialog> dialog = MakeDialog(found->second, procedure, owner);
     std::unique_ptr<DialogView> view = platform::IsHeadless() ? MakeHeadlessView() : MakeGtkView(*dialog);
     if (!view) {

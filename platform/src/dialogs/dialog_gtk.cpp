@@ -11,6 +11,7 @@
 #include "dialogs/gtk_handles.h"
 #include "platform/headless.h"
 #include "platform/win32_messages.h"
+#include "window/message_queue.h"
 
 namespace platform::dialogs {
 
@@ -41,6 +42,30 @@ void AddStyle(GtkWidget* window, int points)
     gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window), GTK_STYLE_PROVIDER(provider.get()),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
+
+// While a dialog runs, a look at the message queue serves GTK's events too, so that the dialog goes on while its
+// procedure serves messages (waiting for a request, say); nested dialogs share the one pump.
+class ServedByTheQueue {
+public:
+    ServedByTheQueue()
+    {
+        if (depth_++ == 0) AddMessagePump(Pump);
+    }
+    ~ServedByTheQueue()
+    {
+        if (--depth_ == 0) RemoveMessagePump(Pump);
+    }
+    ServedByTheQueue(const ServedByTheQueue&) = delete;
+    ServedByTheQueue& operator=(const ServedByTheQueue&) = delete;
+
+private:
+    static void Pump()
+    {
+        while (gtk_events_pending()) gtk_main_iteration();
+    }
+
+    static inline int depth_ = 0;
+};
 
 class GtkView : public DialogView {
 public:
@@ -75,6 +100,8 @@ public:
 
     void Run(Dialog& dialog) override
     {
+        const QuitSignalWatch quitWatch;
+        const ServedByTheQueue served;
         gtk_window_move(GTK_WINDOW(window_), dialog.rect.left, dialog.rect.top);
         gtk_widget_show_all(window_);
         WaitUntilShown();

@@ -8,6 +8,7 @@
 #include "dialogs/dialog_backends.h"
 #include "platform/headless.h"
 #include "platform/win32_messages.h"
+#include "quit_signals.h"
 
 namespace platform::dialogs {
 
@@ -66,7 +67,8 @@ public:
         shown_ = true;
         PrintDialog(dialog);
         ReportShown(dialog, dialog.rect);
-        while (!dialog.ended) {
+        // A quit signal ends the dialog as it ends every running one.
+        while (!ServeQuitSignal() && !dialog.ended) {
             const std::optional<std::string> answer = NextScriptedAnswer();
             if (!answer) {
                 CloseUnanswered(dialog);

@@ -87,6 +87,14 @@ void PushRunning(Dialog& dialog) { running.push_back(&dialog); }
 void PopRunning() { running.pop_back(); }
 Dialog* TopRunning() { return running.empty() ? nullptr : running.back(); }
 
+void EndRunningDialogsForQuit()
+{
+    for (Dialog* dialog : running) {
+        dialog->ended = true;
+        dialog->result = IDCANCEL;
+    }
+}
+
 Dialog* FindDialog(HWND handle)
 {
     for (Dialog* dialog : running)

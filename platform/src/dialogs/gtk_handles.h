@@ -1,9 +1,12 @@
 // Owners of GTK objects: a reference to a GObject is dropped, and a top-level widget destroyed, when its owner
-// goes.
+// goes; and the watch a modal loop keeps on the desktop's quit signals while it runs.
 #pragma once
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <memory>
+
+#include "quit_signals.h"
 
 namespace platform::dialogs {
 
@@ -17,5 +20,29 @@ struct GtkWidgetDestroy {
     void operator()(GtkWidget* widget) const { gtk_widget_destroy(widget); }
 };
 using TopLevelWidget = std::unique_ptr<GtkWidget, GtkWidgetDestroy>;
+
+// While it lives, a quit signal wakes GTK's loop at once and is served there (ServeQuitSignal).
+class QuitSignalWatch {
+public:
+    QuitSignalWatch()
+    {
+        if (QuitSignalDescriptor() >= 0) source_ = g_unix_fd_add(QuitSignalDescriptor(), G_IO_IN, Serve, nullptr);
+    }
+    ~QuitSignalWatch()
+    {
+        if (source_) g_source_remove(source_);
+    }
+    QuitSignalWatch(const QuitSignalWatch&) = delete;
+    QuitSignalWatch& operator=(const QuitSignalWatch&) = delete;
+
+private:
+    static gboolean Serve(gint, GIOCondition, gpointer)
+    {
+        ServeQuitSignal();
+        return G_SOURCE_CONTINUE;
+    }
+
+    guint source_ = 0;
+};
 
 }  // namespace platform::dialogs

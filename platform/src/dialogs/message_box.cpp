@@ -74,6 +74,15 @@ int EscapeAnswer(const std::vector<Button>& buttons)
 // ShowGtkBox's answer when GTK cannot open the display.
 constexpr int NoGtkDisplay = -1;
 
+// The boxes on the screen now, innermost last.
+std::vector<GtkDialog*> runningBoxes;
+
+// The program is to end: every box is closed, as by its close box.
+void CloseBoxesForQuit()
+{
+    for (GtkDialog* box : std::vector(runningBoxes)) gtk_dialog_response(box, GTK_RESPONSE_DELETE_EVENT);
+}
+
 // A modal GTK message dialog; NoGtkDisplay when GTK cannot open the display.
 int ShowGtkBox(const std::string& title, const std::string& body, UINT type, const std::vector<Button>& buttons)
 {
@@ -86,7 +95,12 @@ int ShowGtkBox(const std::string& title, const std::string& body, UINT type, con
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
     for (const Button& b : buttons) gtk_dialog_add_button(GTK_DIALOG(box), b.label, b.id);
     gtk_dialog_set_default_response(GTK_DIALOG(box), buttons.front().id);
+    platform::ListenForQuitSignals();
+    platform::AddQuitListener(CloseBoxesForQuit);
+    const platform::dialogs::QuitSignalWatch quitWatch;
+    runningBoxes.push_back(GTK_DIALOG(box));
     const int response = gtk_dialog_run(GTK_DIALOG(box));
+    std::erase(runningBoxes, GTK_DIALOG(box));
     owned.reset();  // destroyed before the events of its closing are handled
     while (gtk_events_pending()) gtk_main_iteration();
     return response > 0 ? response : EscapeAnswer(buttons);

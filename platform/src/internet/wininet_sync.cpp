@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,8 @@ struct InternetHandle {
     long status = 0;  // the final reply's
     std::string reply;
     std::size_t readPosition = 0;
+    // Set when the handle is closed; a request running on a session sees it on its own thread and ends there.
+    std::shared_ptr<std::atomic<bool>> closed = std::make_shared<std::atomic<bool>>(false);
 };
 
 std::mutex handleLock;
@@ -36,11 +39,13 @@ HINTERNET Adopt(std::unique_ptr<InternetHandle> handle)
     return handle.release();
 }
 
-InternetHandle* Find(HINTERNET handle)
+// The closed flag of an open session, shared with the request that runs on it; none for any other handle.
+std::shared_ptr<const std::atomic<bool>> SessionClosedFlag(HINTERNET handle)
 {
     std::lock_guard<std::mutex> hold(handleLock);
     const auto found = OpenHandles().find(static_cast<InternetHandle*>(handle));
-    return found == OpenHandles().end() ? nullptr : *found;
+    if (found == OpenHandles().end() || !(*found)->isSession) return nullptr;
+    return (*found)->closed;
 }
 
 void EnsureCurl()
@@ -52,6 +57,30 @@ void EnsureCurl()
 struct EasyCloser {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
+
+struct MultiCloser {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+// How often a running request looks whether its session was closed.
+constexpr int kClosedCheckMs = 50;
+
+// curl_easy_perform, except that a close of the session on another thread ends the transfer within
+// kClosedCheckMs: the way a program abandons a request it no longer waits for.
+CURLcode PerformUnlessClosed(CURL* easy, const std::atomic<bool>& closed)
+{
+    const std::unique_ptr<CURLM, MultiCloser> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+    int running = 1;
+    while (running && !closed.load() && curl_multi_perform(multi.get(), &running) == CURLM_OK)
+        if (running) curl_multi_poll(multi.get(), nullptr, 0, kClosedCheckMs, nullptr);
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    int left = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi.get(), &left))
+        if (message->msg == CURLMSG_DONE) result = message->data.result;
+    curl_multi_remove_handle(multi.get(), easy);
+    return result;
+}
 
 // Keeps the reply up to the cap; returning less than offered ends the transfer there.
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* target)
@@ -69,8 +98,8 @@ bool IsHttpUrl(const char* url)
     return std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0;
 }
 
-// The whole GET; false when no reply came (the reply cut at the cap still counts as one).
-bool Fetch(const char* url, std::string* reply, long* status)
+// The whole GET; false when no reply came (the reply cut at the cap still counts as one) or the session was closed.
+bool Fetch(const char* url, const std::atomic<bool>& closed, std::string* reply, long* status)
 {
     EnsureCurl();
     std::unique_ptr<CURL, EasyCloser> easy(curl_easy_init());
@@ -85,7 +114,7 @@ bool Fetch(const char* url, std::string* reply, long* status)
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.totalMs);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, reply);
-    const CURLcode result = curl_easy_perform(e);
+    const CURLcode result = PerformUnlessClosed(e, closed);
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, status);
     return result == CURLE_OK || (result == CURLE_WRITE_ERROR && reply->size() == platform::kInternetMaxReplyBytes);
 }
@@ -103,10 +132,10 @@ HINTERNET InternetOpenA(LPCSTR, DWORD, LPCSTR, LPCSTR, DWORD)
 
 HINTERNET InternetOpenUrlA(HINTERNET session, LPCSTR url, LPCSTR, DWORD, DWORD, DWORD_PTR)
 {
-    const InternetHandle* owner = Find(session);
-    if (!owner || !owner->isSession || !url || !IsHttpUrl(url)) return nullptr;
+    const std::shared_ptr<const std::atomic<bool>> closed = SessionClosedFlag(session);
+    if (!closed || !url || !IsHttpUrl(url)) return nullptr;
     auto file = std::make_unique<InternetHandle>();
-    if (!Fetch(url, &file->reply, &file->status)) return nullptr;
+    if (!Fetch(url, *closed, &file->reply, &file->status)) return nullptr;
     return Adopt(std::move(file));
 }
 
@@ -146,6 +175,7 @@ BOOL InternetCloseHandle(HINTERNET handle)
     const auto found = OpenHandles().find(static_cast<InternetHandle*>(handle));
     if (found == OpenHandles().end()) return FALSE;
     closed.reset(*found);
+    closed->closed->store(true);
     OpenHandles().erase(found);
     return TRUE;
 }

@@ -6,6 +6,7 @@
 #include "platform/single_instance.h"
 #include "platform/win32_time.h"
 #include "platform/win32_window.h"
+#include "quit_signals.h"
 #include "window/event_translator.h"
 #include "window/headless_input.h"
 #include "window/key_state.h"
@@ -26,6 +27,7 @@ POINT cursor{0, 0};
 bool closeForFramesSent = false;
 std::vector<platform::HeadlessIdleCallback> idleCallbacks;
 std::vector<platform::SdlEventListener> sdlListeners;
+std::vector<platform::MessagePump> messagePumps;
 
 bool IsInputEvent(Uint32 type)
 {
@@ -80,6 +82,8 @@ void PumpSdl()
 void PumpInput()
 {
     platform::ServeInstanceRequests();
+    platform::ServeQuitSignal();
+    for (platform::MessagePump pump : std::vector(messagePumps)) pump();
     if (platform::IsHeadless())
         platform::DeliverDueScriptEvents();
     else
@@ -103,10 +107,7 @@ void HeadlessIdleTurn()
     for (platform::HeadlessIdleCallback callback : std::vector(idleCallbacks)) callback(frame);
     if (settings.frames >= 0 && frame >= settings.frames && !closeForFramesSent) {
         closeForFramesSent = true;
-        if (platform::WindowRecord* top = platform::TopWindow())
-            PostMessageA(top->handle, WM_CLOSE, 0, 0);
-        else
-            PostQuitMessage(0);
+        platform::CloseTopWindow();
     }
 }
 
@@ -153,6 +154,17 @@ void ForgetMessagesOf(HWND window)
 POINT CursorPosition() { return cursor; }
 void SetCursorPosition(POINT point) { cursor = point; }
 Uint32 MouseButtonState() { return mouseButtons; }
+
+void AddMessagePump(MessagePump pump) { messagePumps.push_back(pump); }
+void RemoveMessagePump(MessagePump pump) { std::erase(messagePumps, pump); }
+
+void CloseTopWindow()
+{
+    if (WindowRecord* top = TopWindow())
+        PostMessageA(top->handle, WM_CLOSE, 0, 0);
+    else
+        PostQuitMessage(0);
+}
 
 void AddHeadlessIdleCallback(HeadlessIdleCallback callback) { idleCallbacks.push_back(callback); }
 void RemoveHeadlessIdleCallback(HeadlessIdleCallback callback) { std::erase(idleCallbacks, callback); }
@@ -222,9 +234,8 @@ BOOL WaitMessage()
         return TRUE;
     }
     while (!QueueHoldsSomething()) {
-        SDL_WaitEventTimeout(nullptr, 50);  // the timeout lets messages posted by other threads through
-        PumpSdl();
-        platform::ServeInstanceRequests();
+        SDL_WaitEventTimeout(nullptr, 50);  // the timeout lets messages posted by other threads and signals through
+        PumpInput();
     }
     return TRUE;
 }

@@ -16,4 +16,13 @@ POINT CursorPosition();
 void SetCursorPosition(POINT point);
 Uint32 MouseButtonState();
 
+// Another toolkit's events, served whenever the queue is looked at, as one queue serves every window of a thread
+// on Windows: a GTK dialog adds its pump while it runs, so that it goes on while its procedure waits on messages.
+using MessagePump = void (*)();
+void AddMessagePump(MessagePump pump);
+void RemoveMessagePump(MessagePump pump);
+
+// WM_CLOSE for the top window, as if its user closed it; a quit when there is no window.
+void CloseTopWindow();
+
 }  // namespace platform

@@ -5,7 +5,9 @@
 
 #include "platform/headless.h"
 #include "platform/win32_time.h"
+#include "quit_signals.h"
 #include "window/headless_input.h"
+#include "window/message_queue.h"
 #include "window/sdl_window_access.h"
 #include "window/video.h"
 
@@ -25,6 +27,9 @@ void EnsureWindowSystem()
 {
     if (started) return;
     started = true;
+    // The desktop's quit closes the top window, as a close by its user does.
+    ListenForQuitSignals();
+    AddQuitListener(CloseTopWindow);
     if (!IsHeadless() && !StartSdlVideo()) {
         HeadlessSettings settings = GetHeadlessSettings();
         settings.headless = true;
