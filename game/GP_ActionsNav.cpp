@@ -360,8 +360,11 @@ bool CGP_Actions::OnMenuSession(CGP_Control* control)
     return true;
 }
 
+// A known account greys the button out (it is enabled while no address is stored), and a greyed button asks for
+// nothing.
 bool CGP_Actions::OnEMailPrompt(CGP_Control* control)
 {
+    if (!control->IsEnabled()) return true;
     ClickFirstStep(control);
     if (!mainFrame) return true;
     ShowWindow(mainFrame->handle, SW_HIDE);

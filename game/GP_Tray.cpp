@@ -55,12 +55,17 @@ LRESULT GP_TrayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// The icon goes in before the window goes: with it there, hiding minimises the window straight from the screen,
+// so the person can restore it from the window manager as well (platform/shell_tray.h). Pressed again before the
+// window has gone, F11 finds the game behind its icon already.
 bool CGP_GameMainFrame::HideToTray()
 {
+    if (FindWindowA(GP_TrayClassName, nullptr)) return false;
     HWND trayWindow =
         CreateWindowA(GP_TrayClassName, GP_TrayClassName, 0, 0, 0, 0, 0, nullptr, nullptr, GP_Instance, nullptr);
-    ShowWindow(handle, SW_HIDE);
     trayIcon.hWnd = trayWindow;
     GP_TrayMainWindow = handle;
-    return Shell_NotifyIconA(NIM_ADD, &trayIcon) != FALSE;
+    const bool added = Shell_NotifyIconA(NIM_ADD, &trayIcon) != FALSE;
+    ShowWindow(handle, SW_HIDE);
+    return added;
 }

@@ -4,7 +4,8 @@
 //   backdrop.bmp  the interface background, 640 x 480: the star field alone
 //   cursor.bmp    an 18 x 18 arrow on black, the colour key
 //   b_<n>.bmp     the main menu's buttons, 4 frames of 220 x 34 each (normal, pressed, hover, disabled),
-//                 without captions: the form's labels give them in the player's language
+//                 without captions: the form's labels give them in the player's language; b_7 and b_8, the
+//                 hall of fame's beside the column, 180 x 34
 //   Account.bmp   the account dialog's picture, 210 x 390, which is not packed but goes beside the pack
 //   click.wav     a button's click, hover.wav the tick of the pointer reaching a button
 //   font.bmp      the glyph sheet of the interface font, DejaVu Sans at 14 pixels (Windows-1251 32..126, А..я),
@@ -31,6 +32,7 @@ using contentkit::Rgb;
 using contentkit::Write;
 
 constexpr int kButtonWidth = 220;
+constexpr int kSideButtonWidth = 180;
 constexpr int kButtonHeight = 34;
 // About the account dialog's picture place, 140 x 243 dialog units of "MS Sans Serif" 8.
 constexpr int kAccountPictureWidth = 210;
@@ -76,18 +78,18 @@ Picture Menu(GlyphRenderer& title)
 }
 
 // The main menu's button face; its caption is a label of the form drawn over it, in the player's language.
-Picture Button()
+Picture Button(int width)
 {
     const Rgb faces[] = {{34, 64, 130}, {18, 36, 80}, {60, 110, 200}, {60, 60, 70}};
-    Picture p(kButtonWidth * 4, kButtonHeight);
+    Picture p(width * 4, kButtonHeight);
     for (int f = 0; f < 4; ++f) {
-        const int left = f * kButtonWidth;
+        const int left = f * width;
         for (int y = 0; y < kButtonHeight; ++y) {
             const double shade = 1.25 - 0.5 * y / kButtonHeight;
             const Rgb& c = faces[f];
-            p.Fill(left, y, kButtonWidth, 1, Rgb{Channel(c.r * shade), Channel(c.g * shade), Channel(c.b * shade)});
+            p.Fill(left, y, width, 1, Rgb{Channel(c.r * shade), Channel(c.g * shade), Channel(c.b * shade)});
         }
-        p.Frame(left, 0, kButtonWidth, kButtonHeight, f == 2 ? Rgb{255, 214, 90} : Rgb{150, 170, 230});
+        p.Frame(left, 0, width, kButtonHeight, f == 2 ? Rgb{255, 214, 90} : Rgb{150, 170, 230});
     }
     return p;
 }
@@ -147,7 +149,10 @@ int main(int argc, char** argv)
         Write(folder + "/title.bmp", Title(big, font).Bmp()) && Write(folder + "/menu.bmp", Menu(title).Bmp()) &&
         Write(folder + "/backdrop.bmp", StarField().Bmp()) && Write(folder + "/cursor.bmp", Cursor().Bmp()) &&
         Write(folder + "/Account.bmp", AccountPicture(heading).Bmp());
-    for (int i = 0; i < 7; ++i) written = written && Write(folder + "/b_" + std::to_string(i) + ".bmp", Button().Bmp());
+    for (int i = 0; i < 9; ++i) {
+        const int width = i < 7 ? kButtonWidth : kSideButtonWidth;
+        written = written && Write(folder + "/b_" + std::to_string(i) + ".bmp", Button(width).Bmp());
+    }
     written = written && Write(folder + "/click.wav", Blip(880, 440, 0.09, 0.6)) &&
               Write(folder + "/hover.wav", Blip(1320, 1200, 0.03, 0.25));
     written = written && Write(folder + "/font.bmp", sheets[0].Bmp()) &&

@@ -6,6 +6,8 @@
 #include "DistDir.h"
 #include "GP_Main.h"
 #include "GP_TopList.h"
+#include "platform/dialog_testing.h"
+#include "platform/headless.h"
 
 namespace actionstest {
 namespace {
@@ -98,6 +100,30 @@ TEST_F(ActionsTest, QuitAndBackFollowTheirVariablesAndTheSuspendedLevel)
     table->Run(21, button);
     EXPECT_TRUE(GP_State.RequestEnterCampaign);
     EXPECT_EQ(table->shown.size(), 1u);
+}
+
+int dialogsShown = 0;
+
+// The main menu's account button (action 70) asks for the account while it is enabled (no address is stored), and
+// greyed out it asks for nothing and makes no sound.
+TEST_F(ActionsTest, TheAccountButtonAsksForTheAccountOnlyWhileItIsEnabled)
+{
+    CGP_Button* button = Add<CGP_Button>();
+    button->enableVariable = &frame->account.offerAccount;
+    dialogsShown = 0;
+    platform::SetDialogShownHook([](HWND, const RECT&) { ++dialogsShown; });
+    platform::ClearScriptedAnswers();
+    platform::PushScriptedAnswer("click 2");  // "Don't register now."
+    frame->account.offerAccount = 0;
+    table->Run(70, button);
+    EXPECT_EQ(dialogsShown, 0);
+    EXPECT_TRUE(table->sounds.empty());
+    frame->account.offerAccount = 1;
+    table->Run(70, button);
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_EQ(table->sounds, std::vector<std::uint32_t>{kClickSound});
+    platform::SetDialogShownHook(nullptr);
+    platform::ClearScriptedAnswers();
 }
 
 // The in-game menu: abort ends the stage and goes back to the main menu with no answer key left over; resume

@@ -1,8 +1,8 @@
 // The notification-area icon. Not every Linux desktop has a notification area, so an icon is a record of the
-// program's own: while one exists, hiding a window on the screen minimises it instead (so does adding one right
-// after a window was hidden), and when the person brings that window back (restores or focuses it) the icon's
-// window receives its callback message with WM_LBUTTONDOWN, as if the icon had been clicked. Closing the
-// minimised window closes it as ever.
+// program's own: while one exists, hiding a window on the screen minimises it instead (so add the icon first), or
+// hides it where no window manager runs to iconify it; when the person brings the minimised window back (restores
+// or focuses it), the icon's window receives its callback message with WM_LBUTTONDOWN, as if the icon had been
+// clicked. Showing the window brings it back from either. Closing the minimised window closes it as ever.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,8 +1,10 @@
-// SDL's devices: the relative mouse, and the first joystick, opened as a game controller where SDL knows its
-// mapping, else as a plain joystick; pulled out, it is let go and the next one plugged in is found.
+// SDL's devices: the relative mouse (with the desktop pointer's own motion, window/desktop_pointer.h), and the
+// first joystick, opened as a game controller where SDL knows its mapping, else as a plain joystick; pulled out, it
+// is let go and the next one plugged in is found.
 #include <SDL.h>
 
 #include "input/input_backend.h"
+#include "window/desktop_pointer.h"
 
 namespace {
 
@@ -24,6 +26,9 @@ public:
         platform::input::MouseSample sample;
         if (!HasMouse()) return sample;
         const Uint32 buttons = SDL_GetRelativeMouseState(&sample.dx, &sample.dy);
+        const POINT ownMotion = platform::TakeDesktopPointerMotion();  // of pointers that report places
+        sample.dx += ownMotion.x;
+        sample.dy += ownMotion.y;
         sample.buttons[0] = buttons & SDL_BUTTON_LMASK;
         sample.buttons[1] = buttons & SDL_BUTTON_RMASK;
         sample.buttons[2] = buttons & SDL_BUTTON_MMASK;

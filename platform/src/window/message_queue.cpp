@@ -1,12 +1,15 @@
 #include <algorithm>
 #include <deque>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 #include "platform/headless.h"
 #include "platform/single_instance.h"
 #include "platform/win32_time.h"
 #include "platform/win32_window.h"
 #include "quit_signals.h"
+#include "window/desktop_pointer.h"
 #include "window/event_translator.h"
 #include "window/headless_input.h"
 #include "window/key_state.h"
@@ -69,13 +72,17 @@ bool Matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
 
 void PumpSdl()
 {
+    const std::optional<POINT> pointerBefore = platform::HeldPointerPlace();
+    std::vector<SDL_Event> events;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (IsInputEvent(event.type)) {
-            platform::DeliverSdlEvent(event, static_cast<Uint16>(SDL_GetModState()));
+    while (SDL_PollEvent(&event)) events.push_back(event);
+    platform::FollowDesktopPointer(pointerBefore, events);
+    for (const SDL_Event& e : events) {
+        if (IsInputEvent(e.type)) {
+            platform::DeliverSdlEvent(e, static_cast<Uint16>(SDL_GetModState()));
             continue;
         }
-        for (platform::SdlEventListener listener : sdlListeners) listener(event);
+        for (platform::SdlEventListener listener : sdlListeners) listener(e);
     }
 }
 

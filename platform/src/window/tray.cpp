@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/shell_tray.h"
+#include "window/x11_desktop.h"
 
 namespace {
 
@@ -29,15 +30,13 @@ void Apply(platform::TrayIcon& icon, const NOTIFYICONDATAA& data)
 BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data)
 {
     if (!data) return FALSE;
-    std::unique_lock<std::mutex> hold(iconsLock);
+    std::lock_guard<std::mutex> hold(iconsLock);
     auto found = FindIcon(data->hWnd, data->uID);
     switch (message) {
     case NIM_ADD:
         if (found != icons.end()) return FALSE;
         icons.push_back({data->hWnd, data->uID, 0, nullptr, {}});
         Apply(icons.back(), *data);
-        hold.unlock();
-        platform::MoveHiddenWindowsBehindIcon();
         return TRUE;
     case NIM_MODIFY:
         if (found == icons.end()) return FALSE;
@@ -59,33 +58,32 @@ std::vector<TrayIcon> TrayIcons()
     return icons;
 }
 
-bool HideBehindTrayIcon(WindowRecord& window)
+void TakeOffScreen(WindowRecord& window)
 {
-    if (!window.sdl) return false;
+    window.takenOff = true;
     window.inTray = !TrayIcons().empty();
-    window.hiddenOnScreen = !window.inTray;
-    if (window.inTray)
+    // A window manager iconifies it straight from the screen, where the person can restore it; with none, nothing
+    // can, so it is hidden and comes back when the program shows it.
+    if (window.inTray && WindowManagerRunning(window.sdl))
         SDL_MinimizeWindow(window.sdl);
     else
         SDL_HideWindow(window.sdl);
-    return window.inTray;
 }
 
-// A window hidden just before its icon was added goes behind the icon too.
-void MoveHiddenWindowsBehindIcon()
+void PutOnScreen(WindowRecord& window)
 {
-    for (WindowRecord* window : AllWindows()) {
-        if (!window->hiddenOnScreen || !window->sdl) continue;
-        window->hiddenOnScreen = false;
-        window->inTray = true;
-        SDL_ShowWindow(window->sdl);
-        SDL_MinimizeWindow(window->sdl);
-    }
+    if (window.takenOff)
+        BringWindowBack(window.sdl);
+    else
+        SDL_ShowWindow(window.sdl);
+    window.takenOff = false;
+    window.inTray = false;
 }
 
 void NoteWindowBack(WindowRecord& window)
 {
-    if (!window.inTray) return;
+    // The window manager sends focus and state changes while it iconifies, too: only a window on the screen is back.
+    if (!window.inTray || (window.sdl && !WindowOnScreen(window.sdl))) return;
     window.inTray = false;
     for (const TrayIcon& icon : TrayIcons())
         if (icon.callbackMessage) PostMessageA(icon.window, icon.callbackMessage, icon.id, WM_LBUTTONDOWN);

@@ -4,10 +4,11 @@
 
 namespace platform {
 
-// Hides the window, or minimises it when an icon is there to bring it back; true when it was minimised.
-bool HideBehindTrayIcon(WindowRecord& window);
-// Windows hidden on the screen go behind the icon just added.
-void MoveHiddenWindowsBehindIcon();
+// The program takes an SDL window off the screen: behind the notification-area icon, when there is one, it is
+// minimised (hidden where no window manager can iconify it); without one it is hidden.
+void TakeOffScreen(WindowRecord& window);
+// The program shows an SDL window: one it took off the screen is brought back from wherever that put it.
+void PutOnScreen(WindowRecord& window);
 // The window came back on the screen: when it was minimised behind an icon, the icon's window is told.
 void NoteWindowBack(WindowRecord& window);
 

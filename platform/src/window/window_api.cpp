@@ -114,24 +114,24 @@ BOOL ShowWindow(HWND window, int command)
     if (!record) return FALSE;
     const BOOL wasVisible = record->visible ? TRUE : FALSE;
     record->visible = command != SW_HIDE;
-    if (command != SW_HIDE) record->hiddenOnScreen = false;
-    if (record->sdl) {
-        switch (command) {
-        case SW_HIDE: platform::HideBehindTrayIcon(*record); break;
-        case SW_SHOWMAXIMIZED:
-            SDL_ShowWindow(record->sdl);
-            SDL_MaximizeWindow(record->sdl);
-            break;
-        case SW_MINIMIZE: SDL_MinimizeWindow(record->sdl); break;
-        case SW_RESTORE:
-            SDL_ShowWindow(record->sdl);
-            SDL_RestoreWindow(record->sdl);
-            break;
-        default:
-            SDL_ShowWindow(record->sdl);
-            SDL_RaiseWindow(record->sdl);
-            break;
-        }
+    if (!record->sdl) return wasVisible;
+    switch (command) {
+    case SW_HIDE:
+        if (wasVisible) platform::TakeOffScreen(*record);
+        break;
+    case SW_SHOWMAXIMIZED:
+        platform::PutOnScreen(*record);
+        SDL_MaximizeWindow(record->sdl);
+        break;
+    case SW_MINIMIZE: SDL_MinimizeWindow(record->sdl); break;
+    case SW_RESTORE:
+        platform::PutOnScreen(*record);
+        SDL_RestoreWindow(record->sdl);
+        break;
+    default:
+        platform::PutOnScreen(*record);
+        SDL_RaiseWindow(record->sdl);
+        break;
     }
     return wasVisible;
 }

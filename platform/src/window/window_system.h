@@ -24,8 +24,8 @@ struct WindowRecord {
     LONG_PTR userData = 0;
     bool visible = false;
     bool destroying = false;
-    bool inTray = false;          // minimised behind a notification-area icon in place of hiding
-    bool hiddenOnScreen = false;  // an SDL window the program hid after it had been shown
+    bool inTray = false;    // taken off the screen behind a notification-area icon
+    bool takenOff = false;  // an SDL window the program hid (or minimised) after it had been shown
     SDL_Window* sdl = nullptr;
     ViewTransform view;
 };

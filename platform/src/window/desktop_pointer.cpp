@@ -1,0 +1,102 @@
+#include "window/desktop_pointer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "window/x11_desktop.h"
+
+namespace platform {
+
+namespace {
+
+// Counts that run further than this many times the pointer's move, and this many counts besides, are places: a
+// mouse's counts and its pointer's move differ by the desktop's acceleration, far less than that.
+constexpr int kCountsPerPixel = 8;
+constexpr int kCountsBesides = 64;
+
+std::optional<POINT> lastPlace;  // where the pointer was at the last look while the mouse was held
+POINT untaken{0, 0};
+
+SDL_Window* HoldingWindow() { return SDL_GetRelativeMouseMode() ? SDL_GetKeyboardFocus() : nullptr; }
+
+bool IsCountedMotion(const SDL_Event& event)
+{
+    return event.type == SDL_MOUSEMOTION && (event.motion.xrel || event.motion.yrel);
+}
+
+int Length(POINT p) { return std::abs(p.x) + std::abs(p.y); }
+POINT Minus(POINT a, POINT b) { return {a.x - b.x, a.y - b.y}; }
+
+SDL_Event RelativeMotion(SDL_Window* window, POINT moved)
+{
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(window);
+    motion.motion.state = SDL_GetMouseState(nullptr, nullptr);
+    motion.motion.xrel = moved.x;
+    motion.motion.yrel = moved.y;
+    return motion;
+}
+
+bool CountsArePlaces(const SDL_Event& lastCounted, POINT counted, const DesktopPlace& after, POINT moved)
+{
+    if (lastCounted.motion.xrel == after.place.x && lastCounted.motion.yrel == after.place.y) return true;
+    return !after.atEdge && Length(counted) > kCountsPerPixel * Length(moved) + kCountsBesides;
+}
+
+// The pointer's move takes the place of the counts: the last counted motion carries it, the others nothing, so
+// the events between them stay where they happened.
+void ReplaceCounts(std::vector<SDL_Event>& events, SDL_Event& lastCounted, POINT moved)
+{
+    for (SDL_Event& event : events)
+        if (IsCountedMotion(event)) event.motion.xrel = event.motion.yrel = 0;
+    lastCounted.motion.xrel = moved.x;
+    lastCounted.motion.yrel = moved.y;
+}
+
+void FollowCounts(SDL_Window* window, std::vector<SDL_Event>& events)
+{
+    POINT counted{0, 0};
+    for (const SDL_Event& event : events)
+        if (IsCountedMotion(event)) counted = {counted.x + event.motion.xrel, counted.y + event.motion.yrel};
+    const std::optional<DesktopPlace> after = DesktopPointer(window);
+    const std::optional<POINT> before = std::exchange(lastPlace, after ? std::optional(after->place) : std::nullopt);
+    if (!after || !before) return;
+    const POINT moved = Minus(after->place, *before);
+    SDL_Event& lastCounted = *std::find_if(events.rbegin(), events.rend(), IsCountedMotion);
+    if (!CountsArePlaces(lastCounted, counted, *after, moved)) return;
+    untaken = {untaken.x + moved.x - counted.x, untaken.y + moved.y - counted.y};
+    ReplaceCounts(events, lastCounted, moved);
+}
+
+}  // namespace
+
+std::optional<POINT> HeldPointerPlace()
+{
+    SDL_Window* window = HoldingWindow();
+    const std::optional<DesktopPlace> place = window ? DesktopPointer(window) : std::nullopt;
+    return place ? std::optional(place->place) : std::nullopt;
+}
+
+void FollowDesktopPointer(std::optional<POINT> before, std::vector<SDL_Event>& events)
+{
+    SDL_Window* window = HoldingWindow();
+    if (!before || !window) {
+        lastPlace.reset();
+        return;
+    }
+    if (std::any_of(events.begin(), events.end(), IsCountedMotion)) {
+        FollowCounts(window, events);
+        return;
+    }
+    const std::optional<POINT> last = std::exchange(lastPlace, before);
+    const POINT moved = last ? Minus(*before, *last) : POINT{0, 0};
+    if (!moved.x && !moved.y) return;
+    untaken = {untaken.x + moved.x, untaken.y + moved.y};
+    events.insert(events.begin(), RelativeMotion(window, moved));
+}
+
+POINT TakeDesktopPointerMotion() { return std::exchange(untaken, POINT{0, 0}); }
+
+}  // namespace platform

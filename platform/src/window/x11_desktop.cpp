@@ -1,0 +1,128 @@
+#include "window/x11_desktop.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+
+namespace platform {
+
+namespace {
+
+struct X11Window {
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+std::optional<X11Window> X11Of(SDL_Window* sdl)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sdl || !SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+    return X11Window{info.info.x11.display, info.info.x11.window};
+#else
+    (void)sdl;
+    return std::nullopt;
+#endif
+}
+
+// The window a property of kind WINDOW names, or 0.
+Window WindowProperty(Display* display, Window window, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    Window named = 0;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &left, &data) ==
+            Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+        named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return named;
+}
+
+bool badWindowSeen = false;
+int NoteBadWindow(Display*, XErrorEvent*)
+{
+    badWindowSeen = true;
+    return 0;
+}
+
+// The window the root names must name itself: one left behind by a window manager that ended is gone, and asking
+// it is an error that must not end the program.
+bool NamesItself(Display* display, Window checked, Atom property)
+{
+    XSync(display, False);
+    badWindowSeen = false;
+    const auto previous = XSetErrorHandler(NoteBadWindow);
+    const Window named = WindowProperty(display, checked, property);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return !badWindowSeen && named == checked;
+}
+
+}  // namespace
+
+bool WindowManagerRunning(SDL_Window* window)
+{
+    const auto x = X11Of(window);
+    if (!x) return true;  // other displays always have their compositor
+    const Atom check = XInternAtom(x->display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window named = WindowProperty(x->display, DefaultRootWindow(x->display), check);
+    return named != 0 && NamesItself(x->display, named, check);
+}
+
+bool WindowOnScreen(SDL_Window* window)
+{
+    const auto x = X11Of(window);
+    if (!x) {
+        const Uint32 flags = window ? SDL_GetWindowFlags(window) : 0;
+        return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+    }
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(x->display, x->window, &attributes) && attributes.map_state == IsViewable;
+}
+
+void BringWindowBack(SDL_Window* window)
+{
+    const auto x = X11Of(window);
+    if (!x || !WindowManagerRunning(window)) {
+        // SDL maps the window and, with no window manager to do it, gives it the focus.
+        SDL_RestoreWindow(window);
+        SDL_ShowWindow(window);
+        SDL_RaiseWindow(window);
+        return;
+    }
+    // SDL's record may still call the window shown, which would make its own calls do nothing, and its map waits
+    // for the window manager; so the server is asked directly, and SDL hears of the result as events.
+    XMapRaised(x->display, x->window);
+    XEvent activate{};
+    activate.xclient.type = ClientMessage;
+    activate.xclient.window = x->window;
+    activate.xclient.message_type = XInternAtom(x->display, "_NET_ACTIVE_WINDOW", False);
+    activate.xclient.format = 32;
+    activate.xclient.data.l[0] = 2;  // asked for by the user (a second start, the tray's restore)
+    activate.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x->display, DefaultRootWindow(x->display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &activate);
+    XFlush(x->display);
+}
+
+std::optional<DesktopPlace> DesktopPointer(SDL_Window* window)
+{
+    const auto x = X11Of(window);
+    if (!x) return std::nullopt;
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    if (!XQueryPointer(x->display, x->window, &root, &child, &rootX, &rootY, &windowX, &windowY, &buttons))
+        return std::nullopt;
+    for (int screen = 0; screen < ScreenCount(x->display); ++screen) {
+        if (RootWindow(x->display, screen) != root) continue;
+        const int right = DisplayWidth(x->display, screen) - 1, bottom = DisplayHeight(x->display, screen) - 1;
+        return DesktopPlace{{rootX, rootY}, rootX <= 0 || rootY <= 0 || rootX >= right || rootY >= bottom};
+    }
+    return DesktopPlace{{rootX, rootY}, false};
+}
+
+}  // namespace platform

@@ -1,0 +1,314 @@
+"""The game on a real X screen (Xvfb), driven through the X server as a person drives it, for the on-screen checks:
+the screen read back from the server, the mouse moved in counts (XTest's relative motion, as a mouse moves) or by
+places (an absolute pointer: a warp as `xdotool mousemove` makes, or XTest's absolute motion as a remote desktop
+sends), the keyboard through `xdotool`, and the game run from a copy of its own in a work folder."""
+import ctypes
+import ctypes.util
+import os
+import shutil
+import subprocess
+import sys
+import time
+import zlib
+
+GAME_WIDTH, GAME_HEIGHT = 640, 480
+SETTLE_TIMEOUT = 60.0  # seconds; the sanitizer build starts slowly
+# The search around an expected cursor position, in game pixels.
+CURSOR_SEARCH = 40
+# A player who has declined the account once: the game goes straight to its main menu.
+DECLINED_ACCOUNT = ('Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Morvadel]\n'
+                    '"VelmorineEMail"=""\n')
+
+
+def fail(message):
+    print("FAILED: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+class Screen:
+    """The X server's screen: its picture as rows of 4-byte pixels (B, G, R, unused), and a mouse moved and
+    pressed through XTest."""
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.xtest = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+        x11, xtest = self.x11, self.xtest
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XDisplayWidth.argtypes = x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XGetImage.restype = ctypes.POINTER(XImage)
+        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        ulong, place = ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)
+        x11.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ulong, ulong, place, place, place, place,
+                                      ctypes.POINTER(ctypes.c_uint)]
+        xtest.XTestFakeRelativeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+        xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                               ctypes.c_ulong]
+        xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = x11.XOpenDisplay(None)
+        if not self.display:
+            fail("no X display")
+        self.root = x11.XDefaultRootWindow(self.display)
+        self.width = x11.XDisplayWidth(self.display, 0)
+        self.height = x11.XDisplayHeight(self.display, 0)
+        # The game's picture fills the screen's height or width, its aspect kept, centred.
+        self.scale = min(self.width / GAME_WIDTH, self.height / GAME_HEIGHT)
+        self.origin = ((self.width - GAME_WIDTH * self.scale) / 2, (self.height - GAME_HEIGHT * self.scale) / 2)
+
+    def move_by(self, dx, dy):
+        """Mouse counts, in steps of at most 10 as a hand makes them."""
+        while dx or dy:
+            step_x, step_y = max(-10, min(10, dx)), max(-10, min(10, dy))
+            self.xtest.XTestFakeRelativeMotionEvent(self.display, step_x, step_y, 0)
+            self.x11.XSync(self.display, 0)
+            dx, dy = dx - step_x, dy - step_y
+            time.sleep(0.005)
+
+    def pointer(self):
+        """Where the desktop's pointer is."""
+        ignored, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+        self.x11.XQueryPointer(self.display, self.root, ctypes.byref(ignored), ctypes.byref(ignored),
+                               ctypes.byref(x), ctypes.byref(y), ctypes.byref(ctypes.c_int()),
+                               ctypes.byref(ctypes.c_int()), ctypes.byref(ctypes.c_uint()))
+        return x.value, y.value
+
+    def placed(self, dx, dy):
+        """The place the desktop's pointer goes to for a move by (dx, dy): it must be on the screen, or the move
+        would be cut short at its edge."""
+        x, y = self.pointer()
+        if not (0 <= x + dx < self.width and 0 <= y + dy < self.height):
+            fail("the desktop's pointer at (%d, %d) cannot move by (%d, %d) on the screen" % (x, y, dx, dy))
+        return x + dx, y + dy
+
+    def warp_by(self, dx, dy):
+        """The desktop's pointer put where it is plus (dx, dy) by `xdotool mousemove`, a warp of the pointer."""
+        x, y = self.placed(dx, dy)
+        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+
+    def place_by(self, dx, dy):
+        """The same through XTest's absolute motion, in a few places along the way as a tablet reports them."""
+        x, y = self.pointer()
+        self.placed(dx, dy)
+        for step in (1, 2, 3, 4):
+            self.xtest.XTestFakeMotionEvent(self.display, -1, x + dx * step // 4, y + dy * step // 4, 0)
+            self.x11.XSync(self.display, 0)
+            time.sleep(0.01)
+
+    def press(self, down):
+        self.xtest.XTestFakeButtonEvent(self.display, 1, 1 if down else 0, 0)
+        self.x11.XSync(self.display, 0)
+
+    def grab(self, whole=False):
+        """The game's picture on the screen, without the bars; or the whole screen."""
+        left, top = (0, 0) if whole else (int(self.origin[0]), int(self.origin[1]))
+        width, height = self.width - 2 * left, self.height - 2 * top
+        image = self.x11.XGetImage(self.display, self.root, left, top, width, height, 0xFFFFFFFF, 2)
+        if not image:
+            fail("the screen cannot be read")
+        pitch = image.contents.bytes_per_line
+        raw = ctypes.string_at(image.contents.data, pitch * height)
+        self.x11.XFree(ctypes.c_void_p(image.contents.data))
+        self.x11.XFree(image)
+        return [raw[y * pitch:y * pitch + width * 4] for y in range(height)]
+
+    # Game pixels and the grabs' pixels.
+    def to_grab(self, x, y):
+        left, top = self.origin[0] % 1, self.origin[1] % 1
+        return left + x * self.scale, top + y * self.scale
+
+    def to_game(self, x, y):
+        left, top = self.origin[0] % 1, self.origin[1] % 1
+        return (x - left) / self.scale, (y - top) / self.scale
+
+    def colour_at(self, grab, place):
+        """The (red, green, blue) of the grab at a place in game pixels."""
+        x, y = (int(v) for v in self.to_grab(place[0] + 0.5, place[1] + 0.5))
+        blue, green, red = grab[y][x * 4:x * 4 + 3]
+        return red, green, blue
+
+
+def save_png(path, rows):
+    """The rows of 4-byte pixels as an RGB PNG."""
+    width = len(rows[0]) // 4
+    lines = []
+    for row in rows:
+        rgb = bytearray(width * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = row[2::4], row[1::4], row[0::4]
+        lines.append(b"\0" + bytes(rgb))
+
+    def chunk(kind, body):
+        return len(body).to_bytes(4, "big") + kind + body + zlib.crc32(kind + body).to_bytes(4, "big")
+
+    header = width.to_bytes(4, "big") + len(rows).to_bytes(4, "big") + bytes([8, 2, 0, 0, 0])
+    with open(path, "wb") as file:
+        file.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(lines), 1)) +
+                   chunk(b"IEND", b""))
+
+
+def differences(a, b, box=None):
+    """The bounding box (left, top, right, bottom) of the pixels that differ between two grabs, within the box
+    when one is given; None when none differ."""
+    left, top, right, bottom = box or (0, 0, len(a[0]) // 4, len(a))
+    found = None
+    for y in range(max(top, 0), min(bottom, len(a))):
+        row_a, row_b = a[y][left * 4:right * 4], b[y][left * 4:right * 4]
+        if row_a == row_b:
+            continue
+        xs = [x for x in range(len(row_a) // 4) if row_a[x * 4:x * 4 + 3] != row_b[x * 4:x * 4 + 3]]
+        if not xs:
+            continue
+        first, last = left + xs[0], left + xs[-1] + 1
+        found = [first, y, last, y + 1] if not found else [min(found[0], first), found[1], max(found[2], last), y + 1]
+    return found
+
+
+def near(a, b, tolerance=1.0):
+    return abs(a[0] - b[0]) <= tolerance and abs(a[1] - b[1]) <= tolerance
+
+
+def key(name):
+    """A key pressed and released through XTest, to whichever window has the focus."""
+    subprocess.run(["xdotool", "key", name], check=True)
+
+
+def start_window_manager(manager):
+    """The window manager named ("none" for none), running until the X server ends."""
+    if manager != "none":
+        subprocess.Popen(manager.split(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+
+
+def fresh_folder(work):
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+
+
+class Game:
+    """The game run from a copy of its own in the work folder (the program, its library's folder, its registry and
+    one-copy lock there too), its output in game.log."""
+
+    def __init__(self, dist, work, screen, registry=DECLINED_ACCOUNT, environment=None):
+        self.screen = screen
+        self.work = work
+        self.at = (GAME_WIDTH // 2, GAME_HEIGHT // 2)  # where the game's cursor is, in game pixels
+        self.move = screen.move_by  # how the pointer moves: in counts, or by places
+        folder = os.path.join(work, "program")
+        os.makedirs(folder)
+        dist = os.path.abspath(dist)  # the link below is read from the work folder
+        os.symlink(os.path.join(dist, "RESOURCE"), os.path.join(work, "RESOURCE"))
+        for name in ("Velmorine", "libplatform.so"):
+            shutil.copy2(os.path.join(dist, name), folder)
+        shutil.copytree(os.path.join(dist, "TollarineArcade"), os.path.join(folder, "TollarineArcade"))
+        self.registry = os.path.join(work, "registry.reg")
+        with open(self.registry, "w") as file:
+            file.write(registry)
+        self.env = dict(os.environ, VEL_HEADLESS="0", VEL_REGISTRY_FILE=self.registry, VEL_INSTANCE_DIR=work,
+                        VEL_SOUNDFONT="", **(environment or {}))
+        self.log = open(os.path.join(work, "game.log"), "w")
+        self.process = self.start()
+
+    def start(self):
+        """A start of the program: the first, or a later one that finds the first running."""
+        return subprocess.Popen([os.path.join(self.work, "program", "Velmorine")], cwd=self.work, env=self.env,
+                                stdout=self.log, stderr=subprocess.STDOUT)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def settled(self, what, before=None, shows=None):
+        """The screen once it holds still for two looks in a row (and differs from the one before, when given; is
+        one the predicate accepts, when given)."""
+        deadline = time.time() + SETTLE_TIMEOUT
+        last = self.screen.grab()
+        still = 0
+        while time.time() < deadline:
+            if not self.running():
+                fail("the game ended while waiting for %s" % what)
+            time.sleep(0.1)
+            now = self.screen.grab()
+            still = still + 1 if now == last else 0
+            changed = before is None or now != before
+            if still >= 2 and changed and (shows is None or shows(now)):
+                return now
+            last = now
+        fail("%s did not appear" % what)
+
+    def wait_for_main_menu(self):
+        """The main menu is there when the game's cursor answers the mouse: a move shows it elsewhere, the move
+        back shows the screen as it was."""
+        deadline = time.time() + SETTLE_TIMEOUT
+        while time.time() < deadline:
+            if not self.running():
+                fail("the game ended before its main menu")
+            before = self.settled("the game's first screen")
+            self.screen.move_by(30, 0)
+            moved = self.settled("the cursor's move", None)
+            self.screen.move_by(-30, 0)
+            back = self.settled("the cursor's move back", None)
+            if moved != before and back == before:
+                # The main menu puts the cursor in its centre, perhaps during an earlier move: it is where it shows.
+                box = differences(before, moved)
+                self.at = tuple(round(v) for v in self.screen.to_game(box[0], box[1]))
+                return before
+            time.sleep(0.3)
+        fail("the main menu did not appear")
+
+    def point_at(self, place, what):
+        """Moves the cursor there (one game pixel a count, or a desktop pixel of the pointer's place); the screen
+        once it shows the move. A slow frame can hold the screen still for a while before the move shows, so a
+        still screen alone does not say the cursor has arrived: a press sent then would reach the game with the
+        cursor outside."""
+        before = self.screen.grab() if place != self.at else None
+        self.move(place[0] - self.at[0], place[1] - self.at[1])
+        self.at = place
+        return self.settled(what, before)
+
+    def click(self, place, what, shows=None):
+        """Clicks there; the screen once it shows what the click leads to."""
+        before = self.point_at(place, "the pointer at %s" % what)
+        self.screen.press(True)
+        time.sleep(0.1)
+        self.screen.press(False)
+        return self.settled(what, before, shows)
+
+    def quit(self, place):
+        """Clicks the answer that quits; the game's exit status."""
+        self.point_at(place, "the pointer at the answer")
+        self.screen.press(True)
+        time.sleep(0.1)
+        self.screen.press(False)
+        try:
+            return self.process.wait(SETTLE_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            fail("the game did not quit from its main menu")
+
+    def cursor_near(self, grab, background, place, what):
+        """The game-pixel position of the cursor drawn near the place: the top left of what differs from the
+        background there."""
+        left, top = self.screen.to_grab(place[0] - CURSOR_SEARCH, place[1] - CURSOR_SEARCH)
+        right, bottom = self.screen.to_grab(place[0] + CURSOR_SEARCH, place[1] + CURSOR_SEARCH)
+        box = differences(grab, background, (int(left), int(top), int(right), int(bottom)))
+        if not box:
+            fail("no cursor near %s, where %s should be" % (place, what))
+        return self.screen.to_game(box[0], box[1])
+
+    def ended_cleanly(self, status):
+        """The run's exit status was 0 and its session log shows a clean end."""
+        if status != 0:
+            fail("the game ended with %d" % status)
+        with open(os.path.join(self.work, "Exception.log"), errors="replace") as file:
+            log = file.read()
+        if "END SESSION" not in log or "throw exception" in log or "Fatal" in log:
+            fail("the run did not end cleanly:\n" + log)
