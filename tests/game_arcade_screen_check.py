@@ -68,9 +68,13 @@ class ArcadeGame(Game):
         fail("the game's first screen did not appear")
 
     def push_past_right_edge(self, counts):
-        """The mouse pushed on past the screen's right edge: the cursor stays at the edge."""
+        """The mouse pushed on past the screen's right edge: the cursor stays at the edge. A pointer that reports
+        places is read once a frame, so the push must show before the next move: a push and a move back within one
+        frame are one net move that never reaches the edge."""
+        before = self.screen.grab()
         self.move(counts, 0)
         self.at = (GAME_WIDTH - 1, self.at[1])
+        self.settled("the cursor at the screen's right edge", before)
 
     def click(self, place, what, arcade=True):
         """Clicks there; the screen once it shows what the click leads to, in the arcade or not."""

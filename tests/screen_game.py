@@ -243,7 +243,14 @@ class Game:
             if still >= 2 and changed and (shows is None or shows(now)):
                 return now
             last = now
+        self.keep_screens(before, last)
         fail("%s did not appear" % what)
+
+    def keep_screens(self, before, last):
+        """A wait that failed keeps, in the work folder, the screen it began from and the last it saw."""
+        if before is not None:
+            save_png(os.path.join(self.work, "failed-wait-before.png"), before)
+        save_png(os.path.join(self.work, "failed-wait-last.png"), last)
 
     def wait_for_main_menu(self):
         """The main menu is there when the game's cursor answers the mouse: a move shows it elsewhere, the move
