@@ -13,7 +13,8 @@ import socket
 import sys
 import threading
 
-from game_arcade_screen_check import ARCADE_BUTTON, Game, Screen, fail, save_png
+from game_arcade_screen_check import ARCADE_BUTTON, ArcadeGame
+from screen_game import Screen, fail, fresh_folder, save_png
 
 UPDATE_ARCADE = (562, 119)  # "Update arcade..." on the front page, in game pixels
 FAILURE_TEXT = (60, 95)  # the failure page's text, left of where the front page's featured picture stands
@@ -69,7 +70,8 @@ def main():
     elif how != "noserver":
         fail("how: noserver, closed, 403, 503 or elsewhere")
     screen = Screen()
-    game = Game(dist, work, screen)
+    fresh_folder(work)
+    game = ArcadeGame(dist, work, screen)
     try:
         game.fiddle_while_loading()
         game.wait_for_main_menu()
