@@ -228,8 +228,7 @@ bool ReplaceFileInside(const std::string& root, std::string_view relative, std::
         RemoveKeepingErrno(folder.Get(), temporary);
         return false;
     }
-    ::fsync(folder.Get());
-    return true;
+    return ::fsync(folder.Get()) == 0;
 }
 
 bool KeepCopyOfFile(const std::string& path, const std::string& copyPath)
@@ -254,6 +253,7 @@ bool KeepCopyOfFile(const std::string& path, const std::string& copyPath)
 
 bool SyncToDisk(const std::string& path)
 {
+    if (InjectedFileFault(path, FileAccess::Sync)) return false;
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     return fd.IsOpen() && ::fsync(fd.Get()) == 0;
 }

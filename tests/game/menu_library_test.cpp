@@ -477,47 +477,74 @@ TEST_F(MenuLibraryUpdate, AReloadThatFailsTwiceLeavesTheLibraryUnusable)
     EXPECT_NE(std::string(TA_GetLastErrorText()).find("unrecoverable"), std::string::npos);
 }
 
-// The restore after an updated library that does not start cannot put the backup's archive back (no room for its
-// copy): no library is loaded beside the new edition's archive, the journal stays, a start that cannot put it back
-// either loads none, and the next start that can puts it back before it loads the library.
+// Once the restore has begun, every sync of the library's folder fails, as a disk that fails its writes does.
+std::atomic<bool> restoreBegun{false};
+int FolderSyncFailsOnceTheRestoreBegins(const char* path, platform::FileAccess access)
+{
+    if (access == platform::FileAccess::Write && testsupport::EndsWith(path, ".restoring")) restoreBegun = true;
+    const bool ofTheFolder =
+        testsupport::EndsWith(path, "/TollarineArcade") || testsupport::EndsWith(path, "/TollarineArcade/");
+    return access == platform::FileAccess::Sync && restoreBegun && ofTheFolder ? EIO : 0;
+}
+
+int NoRoomForTheArchivesCopy(const char* path, platform::FileAccess access)
+{
+    return access == platform::FileAccess::Write && testsupport::EndsWith(path, "/Arcade.dat.restoring") ? ENOSPC : 0;
+}
+
+// The restore after an updated library that does not start cannot put the backup back whole: no room for the
+// archive's copy, or a library folder that cannot be synced once the copies are in. No library is loaded beside a file
+// of the new edition or one the disk may not keep, the journal stays, a start that cannot restore either loads none,
+// and the next start that can puts the backup back before it loads the library.
 TEST_F(MenuLibraryUpdate, ARestoreThatFailsKeepsItsJournalAndTheNextStartFinishesIt)
 {
-    StartSessionThatAsksForAnUpdate();
-    for (const std::string where : {"", "Backup/"})
-        testsupport::WriteFile(folder + where + "Arcade.dat", EmptyArchive("old"));
-    Install("whole", "Update/");
-    testsupport::WriteFile(folder + "Update/Arcade.dat", EmptyArchive("new"));
-    ::setenv("FAKE_TA_INIT_CODE", "5", 1);
-    GiveAnswers(3);
-    const platform::FileFaultHook noRoomForTheArchive = [](const char* path, platform::FileAccess access) {
-        return access == platform::FileAccess::Write && testsupport::EndsWith(path, "/Arcade.dat.restoring") ? ENOSPC
-                                                                                                             : 0;
+    struct Case {
+        const char* what;
+        platform::FileFaultHook fault;
+        const char* said;
+        const char* archiveLeft;  // the edition of "Arcade.dat" the failed restore leaves in place
     };
-    {
-        const testsupport::FileFaults faults(noRoomForTheArchive);
-        const std::string terminal = DrawAndTellTheTerminal();
-        EXPECT_NE(terminal.find("Arcade.dat could not be put in place (create: No space left on device)"),
-                  std::string::npos)
-            << terminal;
-        EXPECT_TRUE(TA_State.unusable);
-        EXPECT_FALSE(StillMapped());
-        EXPECT_EQ(testsupport::ReadFile(folder + "Arcade.dat"), EmptyArchive("new"));
-        EXPECT_EQ(testsupport::ReadFile(folder + "Update.swap"), "restoring");
+    const Case cases[] = {
+        {"no room for the archive's copy", NoRoomForTheArchivesCopy,
+         "Arcade.dat could not be put in place (create: No space left on device)", "new"},
+        {"the folder cannot be synced", FolderSyncFailsOnceTheRestoreBegins,
+         "TollarineArcade/ could not be put in place (sync: Input/output error)", "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restoreBegun = false;
+        StartSessionThatAsksForAnUpdate();
+        for (const std::string where : {"", "Backup/"})
+            testsupport::WriteFile(folder + where + "Arcade.dat", EmptyArchive("old"));
+        Install("whole", "Update/");
+        testsupport::WriteFile(folder + "Update/Arcade.dat", EmptyArchive("new"));
+        ::setenv("FAKE_TA_INIT_CODE", "5", 1);
+        GiveAnswers(3);
+        {
+            const testsupport::FileFaults faults(c.fault);
+            const std::string terminal = DrawAndTellTheTerminal();
+            EXPECT_NE(terminal.find(c.said), std::string::npos) << terminal;
+            EXPECT_TRUE(TA_State.unusable);
+            EXPECT_FALSE(StillMapped());
+            EXPECT_EQ(testsupport::ReadFile(folder + "Arcade.dat"), EmptyArchive(c.archiveLeft));
+            EXPECT_EQ(testsupport::ReadFile(folder + "Update.swap"), "restoring");
 
-        ::unsetenv("FAKE_TA_INIT_CODE");
+            ::unsetenv("FAKE_TA_INIT_CODE");
+            ResetBinding(folder);
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(TA_LoadAtStartup(), TA_ErrLibraryNotLoaded);
+            testing::internal::GetCapturedStderr();
+            EXPECT_FALSE(StillMapped());
+            EXPECT_NE(std::string(TA_GetLastErrorText()).find("backup could not be put back whole"), std::string::npos);
+            EXPECT_EQ(testsupport::ReadFile(folder + "Update.swap"), "restoring");
+        }
         ResetBinding(folder);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(TA_LoadAtStartup(), TA_ErrLibraryNotLoaded);
-        testing::internal::GetCapturedStderr();
-        EXPECT_FALSE(StillMapped());
-        EXPECT_NE(std::string(TA_GetLastErrorText()).find("backup could not be put back whole"), std::string::npos);
-        EXPECT_EQ(testsupport::ReadFile(folder + "Update.swap"), "restoring");
+        EXPECT_EQ(TA_LoadAtStartup(), TA_Ok) << TA_GetLastErrorText();
+        EXPECT_EQ(testsupport::ReadFile(folder + "Arcade.dat"), EmptyArchive("old"));
+        EXPECT_FALSE(fs::exists(folder + "Update.swap"));
+        EXPECT_TRUE(TA_State.lastUpdateFailed);
+        StartAfresh();
     }
-    ResetBinding(folder);
-    EXPECT_EQ(TA_LoadAtStartup(), TA_Ok) << TA_GetLastErrorText();
-    EXPECT_EQ(testsupport::ReadFile(folder + "Arcade.dat"), EmptyArchive("old"));
-    EXPECT_FALSE(fs::exists(folder + "Update.swap"));
-    EXPECT_TRUE(TA_State.lastUpdateFailed);
 }
 
 // The trial load runs in a fresh program: a lock that another thread of the game holds at that moment (here the

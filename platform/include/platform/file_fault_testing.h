@@ -8,10 +8,12 @@ namespace platform {
 enum class FileAccess {
     Read,
     Write,  // creating, replacing or appending to a file, or keeping a copy of one
+    Sync,   // making a file's bytes or a folder's names last on the disk (SyncToDisk, SyncFolderOf)
 };
 
 // Asked before the file layer opens a file (OpenFile, ReplaceFileWhole, KeepCopyOfFile, ReadWholeFile and the
-// registry store's file): an errno value makes that open fail with it, as the system would, and 0 lets it go on.
+// registry store's file) or syncs one: an errno value makes that step fail with it, as the system would, and 0 lets
+// it go on.
 using FileFaultHook = int (*)(const char* path, FileAccess access);
 PLATFORM_API void SetFileFaultHook(FileFaultHook hook);
 
