@@ -356,7 +356,9 @@ TEST_F(WebControlsTest, ADownloadKeepsToItsFilesWhenTheWorkingFolderChanges)
         EXPECT_EQ(JoinedLog(), end == End::Succeeds ? "ok" : end == End::Fails ? "failed" : "");
         EXPECT_EQ(FilesIn("Arcade/Downloads"),
                   end == End::Succeeds ? std::vector<std::string>{"file.bin"} : std::vector<std::string>{});
-        if (end == End::Succeeds) EXPECT_EQ(ReadWhole("Arcade/Downloads/file.bin"), "half and the rest");
+        if (end == End::Succeeds) {
+            EXPECT_EQ(ReadWhole("Arcade/Downloads/file.bin"), "half and the rest");
+        }
         fs::remove_all("Arcade/Downloads");
     }
 }
@@ -607,8 +609,11 @@ TEST_F(WebControlsOverLoopback, APageDownloadsAFile)
     EXPECT_GT(ticks, 0);
     EXPECT_LE(ticks, 100);
     EXPECT_GT(shown.size(), 2u) << "the status changed as the file came";
-    for (const std::string& text : shown)
-        if (text != "idle") EXPECT_NE(text.find('.'), std::string::npos) << text << ": a status and its percentage";
+    for (const std::string& text : shown) {
+        if (text != "idle") {
+            EXPECT_NE(text.find('.'), std::string::npos) << text << ": a status and its percentage";
+        }
+    }
 }
 
 // A server that misbehaves as real ones do: each transfer ends in the control's failure action and leaves no file
@@ -641,7 +646,9 @@ TEST_F(WebControlsOverLoopback, EveryTransferFromAMisbehavingServerFailsAndLeave
             int frames = 0;
             RunToOutcome(&frames);
             EXPECT_EQ(JoinedLog(), "failed");
-            if (c.reply.stallAfter != std::string::npos) EXPECT_GT(frames, 10);
+            if (c.reply.stallAfter != std::string::npos) {
+                EXPECT_GT(frames, 10);
+            }
             manager.reset();
             FinishFileRemovals();
             EXPECT_TRUE(FilesIn("Arcade/Downloads").empty());

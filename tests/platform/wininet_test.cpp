@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "LoopbackHttpServer.h"
 #include "ScopedEnvironment.h"
@@ -126,13 +128,20 @@ TEST_F(WinInet, ThisComputerIsReachedDirectlyWhateverTheProxy)
     LoopbackHttpServer proxy;  // a proxy stand-in: it records whatever it is asked
     LoopbackHttpServer second(32, "127.0.0.2");
     const testsupport::ScopedEnvironment throughTheProxy("http_proxy", proxy.Base());
-    const struct {
+    struct Case {
         std::string url;
         LoopbackHttpServer& server;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {second.Base() + "/second", second},
         {"http://localhost:" + std::to_string(server.Port()) + "/named", server},
     };
+    // IPv6's loopback, where this computer has it.
+    std::optional<LoopbackHttpServer> sixth;
+    if (testsupport::LoopbackListener::Available("::1")) {
+        sixth.emplace(32, "::1");
+        cases.push_back({sixth->Base() + "/sixth", *sixth});
+    }
     for (const auto& c : cases) {
         ASSERT_TRUE(platform::inet::IsThisComputerAddress(c.url.c_str())) << c.url;
         for (const platform::inet::Api& calls : {SynchronousCalls(), *platform::inet::Load()}) {

@@ -68,7 +68,11 @@ public:
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
     int Port() const { return listener_.Port(); }
-    std::string Base() const { return "http://" + host_ + ":" + std::to_string(Port()); }
+    std::string Base() const
+    {
+        const bool v6 = host_.find(':') != std::string::npos;
+        return "http://" + (v6 ? "[" + host_ + "]" : host_) + ":" + std::to_string(Port());
+    }
 
     // Replies in order; when none is left a connection gets the standing reply (an empty body unless set).
     void Push(Reply reply)
