@@ -693,13 +693,9 @@ int CString::FindChar(std::uint16_t ch, int pos, bool forward) const
 {
     const int length = GetLength();
     if (pos < 0 || pos >= length) return kNoIndex;
-    if (forward) {
-        for (int i = pos; i < length; ++i)
-            if (Unit(i) == ch) return i;
-    } else {
-        for (int i = pos; i >= 0; --i)
-            if (Unit(i) == ch) return i;
-    }
+    if (forward) return Characters().Find(ch, pos);
+    for (int i = pos; i >= 0; --i)
+        if (Unit(i) == ch) return i;
     return kNoIndex;
 }
 

@@ -215,15 +215,16 @@ void CFont::LayOutParagraph(const CString& paragraph, const WrapLayout& layout, 
     while (true) {
         while (position < length && characters[position] == ' ') ++position;
         if (position >= length) return;
-        CString line;
-        const int n = BreakLine(characters, position, available, &line, available >= laterAvailable);
+        const int n = BreakLine(characters, position, available, nullptr, available >= laterAvailable);
         if (n == 0 && available < laterAvailable) {
             nextLine();
             continue;
         }
         if (n == 0) return;
+        const int lineWidth = WidthOf(characters, position, position + n);
+        // Measuring alone needs no copy of the line.
+        const CString line = frame || lines ? characters.Mid(position, n) : CString();
         position += n;
-        const int lineWidth = MeasureWidth(line);
         int right = lineWidth + indent;
         int lineX = x + indent;
         if (justification == kJustifyCentre) {

@@ -131,7 +131,7 @@ void MidiSynth::FollowTurn(std::size_t framesRendered)
     if (turnsLeft_ != 0 && (done || PlayedToTheEnd())) {
         if (framesInTurn_ >= ShortestRepeatedTurn * rate_) {
             fluid_synth_system_reset(synth_.get());  // as FluidSynth's player does between its own turns
-            StartTurn();
+            if (!StartTurn()) ReportAudioProblem("Music: FluidSynth did not start the piece again; it stops.");
             return;
         }
         turnsLeft_ = 0;  // too short to repeat: this turn is the last one
