@@ -133,7 +133,8 @@ bool CopyFolderFilesIntoPlace(const std::string& destination, const std::string&
     bool allCopied = true;
     std::error_code failed;
     for (const auto& entry : std::filesystem::directory_iterator(source, failed)) {
-        if (!entry.is_regular_file(failed)) continue;
+        std::error_code unreadableType;  // an entry of no readable type is skipped; the listing goes on
+        if (!entry.is_regular_file(unreadableType)) continue;
         const std::string name = entry.path().filename().string();
         if (name.ends_with(kBackupCopySuffix)) continue;
         allCopied = CopyFileIntoPlace(entry.path().string(), destination + name) && allCopied;
@@ -242,7 +243,10 @@ bool TA_DeleteFile(const std::string& path)
 void TA_DeleteFilesWhere(const std::string& folder, const std::function<bool(const std::string& name)>& test)
 {
     std::error_code failed;
-    if (std::filesystem::is_symlink(folder, failed)) return;  // another folder's files, not the library's
+    // Another folder's files, not the library's. (A name ending in "/" would be read through the link.)
+    std::filesystem::path named(folder);
+    if (!named.has_filename()) named = named.parent_path();
+    if (std::filesystem::is_symlink(named, failed)) return;
     for (const auto& entry : std::filesystem::directory_iterator(folder, failed))
         if (test(entry.path().filename().string())) TA_DeleteFile(entry.path().string());
 }

@@ -684,4 +684,17 @@ TEST_F(MenuLibraryStart, LinksInTheLibrarysFolderLeadTheStartsClearingNowhereEls
         EXPECT_FALSE(fs::exists(fs::symlink_status(folder + cleared))) << cleared;
 }
 
+// A staging folder that became a link while the game ran: clearing its downloaded archives, named as a folder
+// ("Update/") or not, leaves those of the folder it points at.
+TEST_F(MenuLibraryStart, ClearingDownloadedArchivesLeavesAFolderTheStagingFolderLinksTo)
+{
+    testsupport::TempDir elsewhere;
+    testsupport::WriteFile(elsewhere / "Pages.qxd", "someone else's");
+    fs::create_symlink(elsewhere.path(), folder + "Update");
+    for (const std::string& named : {folder + "Update/", folder + "Update"}) {
+        TA_DeleteFilesWhere(named, TA_IsDownloadedArchive);
+        EXPECT_EQ(testsupport::ReadFile(elsewhere / "Pages.qxd"), "someone else's") << named;
+    }
+}
+
 }  // namespace

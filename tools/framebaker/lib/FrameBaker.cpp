@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -76,8 +77,11 @@ std::unique_ptr<CFrame> ReadTga(const std::string& path, std::string& error)
 
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error)
 {
-    if (WriteDiskFileAtomically(path.c_str(), kFileAbsolute | kFileMakeFolders, bytes.data(),
-                                static_cast<int>(bytes.size())))
+    // The library writes a relative path only inside its working folder; the tool's output may lie anywhere.
+    std::error_code failed;
+    const std::string absolute = std::filesystem::absolute(path, failed).string();
+    if (!failed && WriteDiskFileAtomically(absolute.c_str(), kFileAbsolute | kFileMakeFolders, bytes.data(),
+                                           static_cast<int>(bytes.size())))
         return true;
     error = path + ": cannot be written";
     return false;
