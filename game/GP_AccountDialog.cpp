@@ -206,7 +206,7 @@ void OnRegister(HWND dialog)
     const std::unique_ptr<GP_OnlineRequest> request = GP_StartAccountRequest(first, last, address, city, country);
     const GP_OnlineOutcome outcome = request ? AwaitAnswer(*request) : GP_OnlineOutcome::NoReply;
     if (outcome == GP_OnlineOutcome::Waiting) {
-        EndDialog(dialog, IDCANCEL);  // the game ends: the question stays open for the next start
+        EndDialog(dialog, DialogEndedForQuit);  // the game ends: the question stays open for the next start
         return;
     }
     if (outcome != GP_OnlineOutcome::Taken) {
@@ -257,9 +257,9 @@ bool AskForAccount(HKEY key, GP_OnlineAccount& account, std::uint16_t language)
         return true;
     }
     // Declined: remembered as an empty address, unless an account is known already. Any other result (the dialog
-    // not shown, or ended by the game's quit) leaves the question open.
+    // not shown, closed without an answer, or ended by the game's quit) leaves the question open.
     if (result == 0 && !(account.playerEMail && !account.playerEMail->empty())) StoreEMail(key, "");
-    return result != IDCANCEL;
+    return result != DialogEndedForQuit;
 }
 
 }  // namespace
@@ -279,10 +279,7 @@ void GP_RegisterAccountDialog()
 INT_PTR GP_AccountDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
-        // A dialog opened without a run of the caller's (nothing to give back) keeps what it needs in one of its own.
-        static GP_AccountDialogRun unclaimed;
-        unclaimed = GP_AccountDialogRun{};
-        currentRun = lParam ? reinterpret_cast<GP_AccountDialogRun*>(lParam) : &unclaimed;
+        currentRun = reinterpret_cast<GP_AccountDialogRun*>(lParam);
         OnOpen(dialog);
         return TRUE;
     }

@@ -65,10 +65,10 @@ struct GP_AccountDialogRun {
     bool closedWhileWaiting = false;             // the dialog's close box was used then: the game is to end
 };
 // The dialog procedure; WM_INITDIALOG's lParam points at the GP_AccountDialogRun. The dialog ends with 1 when the
-// account was created, 0 when declined or when the request failed, and IDCANCEL when the game was asked to end
-// while it was up: the account request runs on a worker thread while the dialog and the program's windows go on,
-// and a close of the dialog or of the game meanwhile, or the desktop's quit (which ends every dialog so), abandons
-// it.
+// account was created, 0 when declined (its close box is its "later" button) or when the request failed, and
+// DialogEndedForQuit when the game was asked to end while it was up: the account request runs on a worker thread
+// while the dialog and the program's windows go on, and a close of the dialog or of the game meanwhile, or the
+// desktop's quit (which ends every dialog so), abandons it.
 INT_PTR GP_AccountDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Reads the stored address and, when there is none or ask is true, shows the dialog. A declined dialog stores

@@ -73,10 +73,15 @@ bool SwapIntoPlace(const std::string& copy, const std::string& target)
            ::renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0;
 }
 
-// Undoes SwapIntoPlace: the old file goes back, or the new one goes where there was none.
+// Undoes SwapIntoPlace: the old file goes back, or the new one goes where there was none. Where the names cannot be
+// exchanged again, the old file is renamed over the new one rather than lost with the copies.
 void SwapBack(const std::string& copy, const std::string& target)
 {
-    if (::renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) DeleteLibraryFile(target);
+    if (::renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) return;
+    if (errno == ENOENT)
+        DeleteLibraryFile(target);  // there was no old file
+    else
+        std::rename(copy.c_str(), target.c_str());
 }
 
 // Both files copied to temporary files of their own beside their targets, so that a game passing the same pair on

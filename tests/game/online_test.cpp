@@ -359,6 +359,19 @@ TEST_F(Online, AFailedRequestClosesTheDialogWithoutAnAccountAndSaysWhyInTheLog)
     }
 }
 
+// The dialog closed without an answer (none is scripted for it) is no quit: its close is its "later" button, the
+// answer is remembered as declined, and the game goes on.
+TEST_F(Online, ADialogClosedWithoutAnAnswerIsDeclinedAndTheGameGoesOn)
+{
+    Answer({});
+    GP_OnlineAccount account;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(GP_PromptEMail(false, account, 0x409));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(StoredEMail(), "");
+    EXPECT_EQ(account.eMailKnown, 0);
+}
+
 // The desktop's quit while the request is out: the request is abandoned at once, the dialog ends without an answer,
 // so that the next start asks again, and the quit is left for the game's own loop.
 TEST_F(Online, AQuitDuringTheAccountRequestAbandonsItAtOnceAndLeavesTheQuestionOpen)

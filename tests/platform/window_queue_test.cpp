@@ -339,7 +339,8 @@ TEST_F(WindowQueue, AQuitSignalEndsADialogAsCancelledWithoutAskingItsProcedureAn
     Drain();
     dialogSaw.clear();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kTemplate), nullptr, SignallingDialogProcedure, 0), IDCANCEL);
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kTemplate), nullptr, SignallingDialogProcedure, 0),
+              DialogEndedForQuit);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(dialogSaw, std::vector<UINT>{WM_INITDIALOG}) << "a quit is no answer of the dialog's user";
     EXPECT_EQ(platform::NextScriptedAnswer().value_or(""), "click 1");

@@ -28,6 +28,9 @@ constexpr UINT SWP_NOACTIVATE = 0x0010;
 
 // DialogBoxParamA's result when the dialog cannot be run.
 constexpr INT_PTR DialogBoxFailed = -1;
+// DialogBoxParamA's result when the program's quit ended the dialog (a quit signal, or a close of the program while
+// the dialog waited): no answer of its user, and not a cancel either.
+constexpr INT_PTR DialogEndedForQuit = -2;
 
 // Runs the dialog of the registered template (a name, or MAKEINTRESOURCEA(id)) until EndDialog; returns the
 // value given to EndDialog, or DialogBoxFailed when there is no such template or no dialog can be shown (the

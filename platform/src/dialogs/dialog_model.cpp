@@ -91,7 +91,7 @@ void EndRunningDialogsForQuit()
 {
     for (Dialog* dialog : running) {
         dialog->ended = true;
-        dialog->result = IDCANCEL;
+        dialog->result = DialogEndedForQuit;
     }
 }
 

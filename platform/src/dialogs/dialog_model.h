@@ -56,8 +56,8 @@ std::unique_ptr<Dialog> MakeDialog(const DialogTemplate& dialogTemplate, DLGPROC
 void PushRunning(Dialog& dialog);
 void PopRunning();
 Dialog* TopRunning();
-// The program is to end: every running dialog ends with IDCANCEL, without asking its procedure, which a quit does
-// not answer for its user.
+// The program is to end: every running dialog ends with DialogEndedForQuit, without asking its procedure, which a
+// quit does not answer for its user.
 void EndRunningDialogsForQuit();
 Dialog* FindDialog(HWND handle);
 // The control of a handle, with its dialog.
