@@ -55,12 +55,17 @@ bool RemoveEntry(int folder, const std::string& name)
     return ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0 && emptied;
 }
 
-// The folder that holds path, opened as named (the program's own), and path's last name.
+// The folder that holds path, opened as named (the program's own), and path's last name. A last name of "." or ".."
+// names no entry of that folder: none (EINVAL).
 platform::UniqueFd OpenParent(const std::string& path, std::string* name)
 {
     std::filesystem::path entry(path);
     if (!entry.has_filename()) entry = entry.parent_path();
     *name = entry.filename().string();
+    if (*name == "." || *name == "..") {
+        errno = EINVAL;
+        return platform::UniqueFd();
+    }
     const std::string parent = entry.parent_path().string();
     return platform::UniqueFd(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }

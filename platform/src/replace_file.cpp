@@ -228,7 +228,7 @@ bool ReplaceFileInside(const std::string& root, std::string_view relative, std::
         RemoveKeepingErrno(folder.Get(), temporary);
         return false;
     }
-    return ::fsync(folder.Get()) == 0;
+    return !InjectedFileFault(root, FileAccess::Sync) && ::fsync(folder.Get()) == 0;
 }
 
 bool KeepCopyOfFile(const std::string& path, const std::string& copyPath)

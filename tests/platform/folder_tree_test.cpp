@@ -53,6 +53,20 @@ TEST(RemoveFolderTree, RemovesTheTreeWithItsLinksAsLinks)
     elsewhere.ExpectWhole();
 }
 
+// A last name of "." or ".." names no entry of its folder: nothing is removed, the folder it leads to least of all.
+TEST(RemoveFolderTree, ADotOrDotDotRemovesNothing)
+{
+    TempDir library;
+    Elsewhere elsewhere;
+    elsewhere.LinkFrom(library / "Update");
+    for (const char* name : {"Update/.", "Update/..", "Update/./", "Update/../"}) {
+        EXPECT_FALSE(platform::RemoveFolderTree(library / name)) << name;
+        platform::RemoveFolderFiles(library / name);
+    }
+    EXPECT_EQ(ReadFile(library / "Update/Arcade.dat"), "staged");
+    elsewhere.ExpectWhole();
+}
+
 // The files and links of a folder go, its folders stay; a link in the folder's own place goes as a link.
 TEST(RemoveFolderFiles, RemovesFilesAndLinksButNotFoldersNorWhatLinksPointAt)
 {

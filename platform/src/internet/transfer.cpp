@@ -108,6 +108,8 @@ Transfer::Transfer(const TransferRequest& request, const StatusSink& sink, bool 
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, OnHeader);
+    // A proxy's answer to CONNECT is no head of the server's: the callback sees the server's heads only.
+    curl_easy_setopt(easy_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, OnPrerequest);
     curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);

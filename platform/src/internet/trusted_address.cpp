@@ -1,10 +1,11 @@
 #include "platform/trusted_address.h"
 
 #include <arpa/inet.h>
-#include <strings.h>
 
 #include <string>
 #include <string_view>
+
+#include "ascii_case.h"
 
 namespace platform::inet {
 
@@ -18,14 +19,6 @@ struct AddressParts {
     std::string scheme;
     std::string host;
 };
-
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
 
 bool IsPort(std::string_view text) { return text.find_first_not_of("0123456789") == std::string_view::npos; }
 
@@ -63,13 +56,13 @@ AddressParts PartsOf(const char* url)
     if (HasControlOrBlank(authority)) return {};
     std::string host = HostOf(authority);
     if (host.empty()) return {};
-    return {Lower(address.substr(0, schemeEnd)), std::move(host)};
+    return {AsciiLowerCopy(address.substr(0, schemeEnd)), std::move(host)};
 }
 
 // The same set of hosts that the transfers never send through a proxy (kThisComputerNoProxy, curl_options.h).
 bool IsThisComputer(const std::string& host)
 {
-    if (strcasecmp(host.c_str(), "localhost") == 0) return true;
+    if (EqualIgnoringCase(host, "localhost")) return true;
     in_addr v4{};
     if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
     in6_addr v6{};
