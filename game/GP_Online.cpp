@@ -53,11 +53,6 @@ bool IsSuccessStatus(void* file)
            status >= 200 && status < 300;
 }
 
-struct InternetCloser {
-    void operator()(void* handle) const { InternetCloseHandle(handle); }
-};
-using InternetHandle = std::unique_ptr<void, InternetCloser>;
-
 }  // namespace
 
 std::string GP_DateTimeText(bool withSeconds) { return platform::LocalDateTimeText(withSeconds); }

@@ -15,23 +15,26 @@ const char* GP_OnlineOutcomeText(GP_OnlineOutcome outcome)
     return "";
 }
 
+void InternetCloser::operator()(void* handle) const { InternetCloseHandle(handle); }
+
 GP_OnlineRequest::GP_OnlineRequest(std::optional<std::string> url, std::size_t successAt) : successAt_(successAt)
 {
     if (!url) {
         outcome_ = GP_OnlineOutcome::NotSent;
         return;
     }
-    session_ = InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    session_.reset(InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!session_) {
         outcome_ = GP_OnlineOutcome::NoReply;
         return;
     }
-    worker_ = std::thread([this, address = std::move(*url)] { Fetch(address); });
+    // The worker keeps the session's handle of its own: closing the session, from this thread, is what ends it.
+    worker_ = std::thread([this, session = session_.get(), address = std::move(*url)] { Fetch(session, address); });
 }
 
 GP_OnlineRequest::~GP_OnlineRequest()
 {
-    if (session_) InternetCloseHandle(session_);
+    session_.reset();
     if (worker_.joinable()) worker_.join();
 }
 
@@ -56,9 +59,9 @@ GP_OnlineOutcome GP_OnlineRequest::Wait() const
 }
 
 // The worker's part.
-void GP_OnlineRequest::Fetch(const std::string& url)
+void GP_OnlineRequest::Fetch(void* session, const std::string& url)
 {
-    const std::optional<std::string> reply = GP_FetchReply(session_, url);
+    const std::optional<std::string> reply = GP_FetchReply(session, url);
     const GP_OnlineOutcome outcome = !reply ? GP_OnlineOutcome::NoReply
                                      : reply->size() > successAt_ && (*reply)[successAt_] == '0'
                                          ? GP_OnlineOutcome::Taken

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,6 +21,12 @@ enum class GP_OnlineOutcome {
 
 // How a log line says it.
 const char* GP_OnlineOutcomeText(GP_OnlineOutcome outcome);
+
+// An internet handle (a session, a request), closed when its owner goes.
+struct InternetCloser {
+    void operator()(void* handle) const;
+};
+using InternetHandle = std::unique_ptr<void, InternetCloser>;
 
 class GP_OnlineRequest {
 public:
@@ -37,9 +44,9 @@ public:
     GP_OnlineOutcome Wait() const;
 
 private:
-    void Fetch(const std::string& url);
+    void Fetch(void* session, const std::string& url);
 
-    void* session_ = nullptr;
+    InternetHandle session_;
     std::size_t successAt_ = 0;
     mutable std::mutex lock_;
     mutable std::condition_variable answered_;
