@@ -21,8 +21,8 @@ import os
 import sys
 import time
 
-from screen_game import (GAME_WIDTH, SETTLE_TIMEOUT, Game, Screen, differences, fail, fresh_folder, near, save_png,
-                         start_window_manager)
+from screen_game import (CURSOR_SEARCH, GAME_WIDTH, SETTLE_TIMEOUT, Game, Screen, differences, fail, fresh_folder,
+                         near, save_png, start_window_manager)
 
 # Places in game pixels: the main menu's arcade button, an empty corner of the main menu and of the arcade's
 # title, and the arcade's buttons at its 0.625 layout (design pixels x 0.625).
@@ -36,8 +36,11 @@ PUZZLES_MARK = (38, 154)
 FIRST_ROW_MORE_INFO = (553, 136)
 QUIT_BUTTON = (320, 397)
 QUIT_YES = (230, 275)
-# The gold rule under the arcade's title band (design line 92 to 94).
+# The gold rule under the arcade's title band (design line 92 to 94); a place that is white in the game list's
+# panel and dark on the other pages; one on a button of the front page's top ten.
 ARCADE_RULE_Y = 58
+LIST_PANEL = (450, 300)
+TOP_TEN_BUTTON = (330, 250)
 
 
 class ArcadeGame(Game):
@@ -76,17 +79,46 @@ class ArcadeGame(Game):
         self.at = (GAME_WIDTH - 1, self.at[1])
         self.settled("the cursor at the screen's right edge", before)
 
-    def click(self, place, what, arcade=True):
-        """Clicks there; the screen once it shows what the click leads to, in the arcade or not."""
-        return Game.click(self, place, what, lambda grab: self.shows_arcade(self.screen, grab) == arcade)
+    # The pages a click leads to, known by their look: a change alone is not enough, for a slow frame can hold a
+    # button's pressed look still on the screen while the page the click leads to is made, and a move sent then
+    # would reach the game together with the click's release, which the arcade reads at the frame's last place.
+    def on_list(self, grab):
+        return self.shows_arcade(self.screen, grab) and min(self.screen.colour_at(grab, LIST_PANEL)) > 240
+
+    def on_front_page(self, grab):
+        red, green, blue = self.screen.colour_at(grab, TOP_TEN_BUTTON)
+        return self.shows_arcade(self.screen, grab) and not self.on_list(grab) and blue > 90 and red < 60
+
+    def on_game_page(self, grab):
+        return self.shows_arcade(self.screen, grab) and not self.on_list(grab) and not self.on_front_page(grab)
+
+    def off_arcade(self, grab):
+        return not self.shows_arcade(self.screen, grab)
+
+    def cursor_shown_at(self, place, background):
+        """A screen with the cursor drawn at the place, where the background has none: a move that a slow frame
+        showed half done is not yet the move."""
+        left, top = self.screen.to_grab(place[0] - CURSOR_SEARCH, place[1] - CURSOR_SEARCH)
+        right, bottom = self.screen.to_grab(place[0] + CURSOR_SEARCH, place[1] + CURSOR_SEARCH)
+        box = (int(left), int(top), int(right), int(bottom))
+
+        def shows(grab):
+            found = differences(grab, background, box)
+            return found is not None and near(self.screen.to_game(found[0], found[1]), place, 2.0)
+        return shows
+
+    def asks_whether_to_quit(self, menu_background):
+        """The game's question over its main menu: its answer shows where the main menu has none."""
+        menu = self.screen.colour_at(menu_background, QUIT_YES)
+        return lambda grab: self.off_arcade(grab) and self.screen.colour_at(grab, QUIT_YES) != menu
 
 
 def visit(game, number, menu_background, menu_cursor, first_front):
     screen = game.screen
-    front = game.click(ARCADE_BUTTON, "the arcade's front page (visit %d)" % number)
+    front = game.click(ARCADE_BUTTON, "the arcade's front page (visit %d)" % number, game.on_front_page)
     if number == 3:
         save_png(os.path.join(game.work, "arcade-front-3.png"), screen.grab(whole=True))
-    moved = game.point_at(EMPTY_CORNER, "the arcade's cursor in the corner")
+    moved = game.point_at(EMPTY_CORNER, "the arcade's cursor in the corner", game.cursor_shown_at(EMPTY_CORNER, front))
     start = game.cursor_near(front, moved, ARCADE_BUTTON, "the arcade's cursor on entering")
     end = game.cursor_near(moved, front, EMPTY_CORNER, "the arcade's cursor after its move")
     if not near(start, ARCADE_BUTTON):
@@ -105,17 +137,19 @@ def visit(game, number, menu_background, menu_cursor, first_front):
             fail("visit %d: the front page differs from the first visit's in %s" % (number, cell))
     # Pushed past the edge the arcade's cursor stops there; the mouse's counts go on.
     game.push_past_right_edge(100)
-    game.click(ALL_GAMES, "the game list (visit %d)" % number)
+    listed = game.click(ALL_GAMES, "the game list (visit %d)" % number, game.on_list)
     if number == 3:
-        game.click(PUZZLES_MARK, "the list of the filter chosen by its mark")
+        all_first = screen.colour_at(listed, FIRST_ROW_PICTURE)
+        game.click(PUZZLES_MARK, "the list of the filter chosen by its mark",
+                   lambda grab: game.on_list(grab) and screen.colour_at(grab, FIRST_ROW_PICTURE) != all_first)
         game.point_at(FIRST_ROW_MORE_INFO, "the hovered button")
         save_png(os.path.join(game.work, "arcade-list.png"), screen.grab(whole=True))
-    game.click(FIRST_ROW_PICTURE, "a game information page (visit %d)" % number)
+    game.click(FIRST_ROW_PICTURE, "a game information page (visit %d)" % number, game.on_game_page)
     if number == 3:
         save_png(os.path.join(game.work, "arcade-game.png"), screen.grab(whole=True))
-    game.click(BACK, "the list after Back (visit %d)" % number)
-    game.click(BACK, "the game information page after Back (visit %d)" % number)
-    menu = game.click(RETURN, "the main menu after the arcade (visit %d)" % number, arcade=False)
+    game.click(BACK, "the list after Back (visit %d)" % number, game.on_list)
+    game.click(BACK, "the game information page after Back (visit %d)" % number, game.on_game_page)
+    menu = game.click(RETURN, "the main menu after the arcade (visit %d)" % number, game.off_arcade)
     # The game's cursor now goes on from where the arcade's was.
     cursor = game.cursor_near(menu, menu_background, RETURN, "the game's cursor after leaving")
     if not near(cursor, menu_cursor):
@@ -144,7 +178,7 @@ def main():
             game.move = pointers[number]
             front = visit(game, number, menu_background, menu_cursor, first_front)
             first_front = first_front or front
-        game.click(QUIT_BUTTON, "the question whether to quit", arcade=False)
+        game.click(QUIT_BUTTON, "the question whether to quit", game.asks_whether_to_quit(menu_background))
         status = game.quit(QUIT_YES)
     finally:
         if game.running():

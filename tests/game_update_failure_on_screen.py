@@ -75,7 +75,7 @@ def main():
     try:
         game.fiddle_while_loading()
         game.wait_for_main_menu()
-        game.click(ARCADE_BUTTON, "the arcade's front page")
+        game.click(ARCADE_BUTTON, "the arcade's front page", game.on_front_page)
         page = game.click(UPDATE_ARCADE, "the update page's end")
         save_png(os.path.join(work, "update-failed-%s.png" % how), screen.grab(whole=True))
     finally:

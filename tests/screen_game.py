@@ -272,15 +272,15 @@ class Game:
             time.sleep(0.3)
         fail("the main menu did not appear")
 
-    def point_at(self, place, what):
+    def point_at(self, place, what, shows=None):
         """Moves the cursor there (one game pixel a count, or a desktop pixel of the pointer's place); the screen
-        once it shows the move. A slow frame can hold the screen still for a while before the move shows, so a
-        still screen alone does not say the cursor has arrived: a press sent then would reach the game with the
-        cursor outside."""
+        once it shows the move (and is one the predicate accepts, when given). A slow frame can hold the screen
+        still for a while before the move shows, so a still screen alone does not say the cursor has arrived: a
+        press sent then would reach the game with the cursor outside."""
         before = self.screen.grab() if place != self.at else None
         self.move(place[0] - self.at[0], place[1] - self.at[1])
         self.at = place
-        return self.settled(what, before)
+        return self.settled(what, before, shows)
 
     def click(self, place, what, shows=None):
         """Clicks there; the screen once it shows what the click leads to."""
@@ -299,6 +299,7 @@ class Game:
         try:
             return self.process.wait(SETTLE_TIMEOUT)
         except subprocess.TimeoutExpired:
+            self.keep_screens(None, self.screen.grab())
             fail("the game did not quit from its main menu")
 
     def cursor_near(self, grab, background, place, what):

@@ -14,6 +14,8 @@ namespace {
 // mouse's counts and its pointer's move differ by the desktop's acceleration, far less than that.
 constexpr int kCountsPerPixel = 8;
 constexpr int kCountsBesides = 64;
+// Looks again at most this many times for reports that came while the pointer was asked where it is.
+constexpr int kMostLooksAgain = 8;
 
 std::optional<POINT> lastPlace;  // where the pointer was at the last look while the mouse was held
 POINT untaken{0, 0};
@@ -55,22 +57,46 @@ void ReplaceCounts(std::vector<SDL_Event>& events, SDL_Event& lastCounted, POINT
     lastCounted.motion.yrel = moved.y;
 }
 
+// The pointer's place once the events hold every report the X server had sent before it answered: a pointer that
+// reports places keeps reporting as it moves, and one report that came between the last read and the look would
+// leave the place ahead of the events, the last of them no longer the place, and the places taken for counts.
+std::optional<DesktopPlace> PlaceAfterEvents(std::vector<SDL_Event>& events, const PointerLook& look)
+{
+    std::optional<DesktopPlace> place = look.place();
+    SDL_Event event;
+    for (int again = 0; place && again < kMostLooksAgain && look.poll(event); ++again) {
+        do events.push_back(event);
+        while (look.poll(event));
+        place = look.place();
+    }
+    return place;
+}
+
 void FollowCounts(SDL_Window* window, std::vector<SDL_Event>& events)
 {
-    POINT counted{0, 0};
-    for (const SDL_Event& event : events)
-        if (IsCountedMotion(event)) counted = {counted.x + event.motion.xrel, counted.y + event.motion.yrel};
-    const std::optional<DesktopPlace> after = DesktopPointer(window);
-    const std::optional<POINT> before = std::exchange(lastPlace, after ? std::optional(after->place) : std::nullopt);
-    if (!after || !before) return;
-    const POINT moved = Minus(after->place, *before);
-    SDL_Event& lastCounted = *std::find_if(events.rbegin(), events.rend(), IsCountedMotion);
-    if (!CountsArePlaces(lastCounted, counted, *after, moved)) return;
-    untaken = {untaken.x + moved.x - counted.x, untaken.y + moved.y - counted.y};
-    ReplaceCounts(events, lastCounted, moved);
+    const PointerLook look{[](SDL_Event& event) { return SDL_PollEvent(&event) == 1; },
+                           [window] { return DesktopPointer(window); }};
+    lastPlace = FollowCountedMotion(lastPlace, events, look, untaken);
 }
 
 }  // namespace
+
+std::optional<POINT> FollowCountedMotion(std::optional<POINT> before, std::vector<SDL_Event>& events,
+                                         const PointerLook& look, POINT& untaken)
+{
+    const std::optional<DesktopPlace> after = PlaceAfterEvents(events, look);
+    if (!after || !before) return after ? std::optional(after->place) : std::nullopt;
+    POINT counted{0, 0};
+    for (const SDL_Event& event : events)
+        if (IsCountedMotion(event)) counted = {counted.x + event.motion.xrel, counted.y + event.motion.yrel};
+    const POINT moved = Minus(after->place, *before);
+    SDL_Event& lastCounted = *std::find_if(events.rbegin(), events.rend(), IsCountedMotion);
+    if (CountsArePlaces(lastCounted, counted, *after, moved)) {
+        untaken = {untaken.x + moved.x - counted.x, untaken.y + moved.y - counted.y};
+        ReplaceCounts(events, lastCounted, moved);
+    }
+    return after->place;
+}
 
 std::optional<POINT> HeldPointerPlace()
 {

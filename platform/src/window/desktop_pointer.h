@@ -12,10 +12,12 @@
 #pragma once
 #include <SDL.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "platform/win32_base.h"
+#include "window/x11_desktop.h"
 
 namespace platform {
 
@@ -27,5 +29,16 @@ void FollowDesktopPointer(std::optional<POINT> before, std::vector<SDL_Event>& e
 // What the DirectInput mouse must add to SDL's counts since the last call: the pointer's own motion, less the counts
 // that were places.
 POINT TakeDesktopPointerMotion();
+
+// What a look reads: SDL's next event, and where the desktop's pointer is.
+struct PointerLook {
+    std::function<bool(SDL_Event&)> poll;
+    std::function<std::optional<DesktopPlace>()> place;
+};
+// The counted motion of a look's events put right, the pointer having been at before at the last look: the pointer
+// is asked where it is once the events hold every report sent before its answer (later ones are read into events
+// first). Adds to untaken what the DirectInput mouse must add to SDL's counts; the pointer's place now.
+std::optional<POINT> FollowCountedMotion(std::optional<POINT> before, std::vector<SDL_Event>& events,
+                                         const PointerLook& look, POINT& untaken);
 
 }  // namespace platform
