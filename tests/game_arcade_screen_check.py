@@ -13,7 +13,8 @@
 #   - every visit's front page is the first visit's, to the pixel (or but for the cursor's own cell);
 #   - after leaving, the game's cursor is within a game pixel of where the arcade's was (though the mouse was pushed
 #     on past the screen's edge in the arcade);
-#   - the game quits cleanly from its main menu.
+#   - a touch screen's tap on the main menu's Quit (the move and the press in one frame) asks whether to quit, and
+#     the game quits cleanly from there.
 # It keeps, in the work folder, the front page of the third visit, the list with a filter chosen and a button under
 # the pointer, and the game page (arcade-front-3.png, arcade-list.png, arcade-game.png).
 #   xvfb-run -a -s "-screen 0 1920x1080x24" python3 game_arcade_screen_check.py <dist> <work> <window manager>
@@ -95,16 +96,16 @@ class ArcadeGame(Game):
     def off_arcade(self, grab):
         return not self.shows_arcade(self.screen, grab)
 
-    def cursor_shown_at(self, place, background):
-        """A screen with the cursor drawn at the place, where the background has none: a move that a slow frame
-        showed half done is not yet the move."""
+    def cursor_shown_at(self, place, background, exactly=True):
+        """A screen with the cursor drawn at the place (or near it), where the background has none: a move that a
+        slow frame showed half done is not yet the move. Near a button the button's hover look counts too."""
         left, top = self.screen.to_grab(place[0] - CURSOR_SEARCH, place[1] - CURSOR_SEARCH)
         right, bottom = self.screen.to_grab(place[0] + CURSOR_SEARCH, place[1] + CURSOR_SEARCH)
         box = (int(left), int(top), int(right), int(bottom))
 
         def shows(grab):
             found = differences(grab, background, box)
-            return found is not None and near(self.screen.to_game(found[0], found[1]), place, 2.0)
+            return found is not None and (not exactly or near(self.screen.to_game(found[0], found[1]), place, 2.0))
         return shows
 
     def asks_whether_to_quit(self, menu_background):
@@ -171,14 +172,16 @@ def main():
         game.wait_for_main_menu()
         # The main menu with the cursor in its empty corner, and with it where "Return to Velmorine" will be.
         menu_background = game.point_at(EMPTY_CORNER, "the main menu with the cursor in the corner")
-        menu = game.point_at(RETURN, "the main menu with the cursor at the arcade's return button")
+        menu = game.point_at(RETURN, "the main menu with the cursor at the arcade's return button",
+                             game.cursor_shown_at(RETURN, menu_background, exactly=False))
         menu_cursor = game.cursor_near(menu, menu_background, RETURN, "the game's cursor")
         first_front = None
         for number in (1, 2, 3):
             game.move = pointers[number]
             front = visit(game, number, menu_background, menu_cursor, first_front)
             first_front = first_front or front
-        game.click(QUIT_BUTTON, "the question whether to quit", game.asks_whether_to_quit(menu_background))
+        game.tap(QUIT_BUTTON, "the question whether to quit, asked by a tap",
+                 game.asks_whether_to_quit(menu_background))
         status = game.quit(QUIT_YES)
     finally:
         if game.running():

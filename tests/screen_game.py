@@ -290,6 +290,18 @@ class Game:
         self.screen.press(False)
         return self.settled(what, before, shows)
 
+    def tap(self, place, what, shows):
+        """A touch screen's tap there: the pointer put on the place (XTest's absolute motion) and pressed and
+        released at once, so the move and the press reach the game in one frame; the screen once it shows what the
+        tap leads to."""
+        before = self.screen.grab()
+        x, y = self.screen.placed(place[0] - self.at[0], place[1] - self.at[1])
+        self.screen.xtest.XTestFakeMotionEvent(self.screen.display, -1, x, y, 0)
+        self.screen.press(True)
+        self.screen.press(False)
+        self.at = place
+        return self.settled(what, before, shows)
+
     def quit(self, place):
         """Clicks the answer that quits; the game's exit status."""
         self.point_at(place, "the pointer at the answer")

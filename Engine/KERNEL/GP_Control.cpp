@@ -50,8 +50,15 @@ bool CGP_Control::UpdateInside()
         mouseState = GP_MousePressed;
         return Run(pressHandler);
     }
-    // A press that began elsewhere does not enter.
-    if (mouseCursor->leftDown) return true;
+    // A press that began elsewhere does not enter. One made in the frame the cursor came began here: it enters and
+    // presses (a touch screen's tap, or a click that a slow frame took in together with the move).
+    if (mouseCursor->leftDown) {
+        if (!mouseCursor->leftPressed) return true;
+        mouseState = GP_MouseOver;
+        if (!Run(enterHandler)) return false;
+        mouseState = GP_MousePressed;
+        return Run(pressHandler);
+    }
     const bool clicked =
         mouseState == GP_MousePressed && CursorInside(mouseCursor->leftHeld.x, mouseCursor->leftHeld.y);
     mouseState = GP_MouseOver;

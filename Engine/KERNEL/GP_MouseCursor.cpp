@@ -84,7 +84,9 @@ void CGP_MouseCursor::ReadKeys(Steering& steer) const
 void CGP_MouseCursor::ReadButtons(Steering& steer)
 {
     const std::uint32_t buttons = mainFrame->TakePointerButtons();
+    const std::uint8_t leftWasDown = leftDown;
     leftDown = (buttons & LeftButtonBit) ? 1 : 0;
+    leftPressed = leftDown && !leftWasDown;
     (leftDown ? leftHeld : leftReleased) = GP_CursorPoint{x, y};
     steer.fire1 = steer.fire1 || leftDown;
     rightDown = (buttons & RightButtonBit) ? 1 : 0;

@@ -44,6 +44,7 @@ public:
     GP_CursorPoint leftHeld, leftReleased;  // where the cursor was in the last frame the button was down, up
     GP_CursorPoint rightHeld, rightReleased;
     std::uint8_t leftDown = 0;
+    std::uint8_t leftPressed = 0;  // down in this frame and up in the one before
     std::uint8_t rightDown = 0;
     std::int32_t frameStep = 1;
 

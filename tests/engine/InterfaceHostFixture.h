@@ -96,6 +96,7 @@ inline void Point(CGP_MouseCursor& cursor, int x, int y, bool down)
 {
     cursor.x = x;
     cursor.y = y;
+    cursor.leftPressed = down && !cursor.leftDown;
     cursor.leftDown = down ? 1 : 0;
     (down ? cursor.leftHeld : cursor.leftReleased) = GP_CursorPoint{x, y};
 }

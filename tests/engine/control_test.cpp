@@ -29,6 +29,9 @@ TEST(ControlTest, MouseStateMachine)
         {"hover in and out", {{15, 15, false}, {15, 16, false}, {5, 5, false}}, "el", GP_MouseOutside},
         {"click inside", {{15, 15, false}, {15, 15, true}, {16, 16, true}, {16, 16, false}}, "epc", GP_MouseOver},
         {"press outside, drag over, release", {{5, 5, true}, {15, 15, true}, {15, 15, false}}, "e", GP_MouseOver},
+        // A touch, or a click that a slow frame took in with the move: the press is made where the cursor came.
+        {"press in the frame the cursor came", {{5, 5, false}, {15, 15, true}, {15, 15, false}}, "epc", GP_MouseOver},
+        {"press in the first frame", {{15, 15, true}, {15, 15, false}}, "epc", GP_MouseOver},
         {"press inside, leave, release outside",
          {{15, 15, false}, {15, 15, true}, {5, 5, true}, {5, 5, false}},
          "epl",
