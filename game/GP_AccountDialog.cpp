@@ -256,8 +256,9 @@ bool AskForAccount(HKEY key, GP_OnlineAccount& account, std::uint16_t language)
         if (account.playerEMail) StoreEMail(key, *account.playerEMail);
         return true;
     }
-    // Declined: remembered as an empty address, unless an account is known already. Any other result (the dialog
-    // not shown, closed without an answer, or ended by the game's quit) leaves the question open.
+    // Declined (its "later" button, or its close box, which is that button): remembered as an empty address, unless
+    // an account is known already. Any other result (the dialog not shown, or ended by the game's quit) leaves the
+    // question open.
     if (result == 0 && !(account.playerEMail && !account.playerEMail->empty())) StoreEMail(key, "");
     return result != DialogEndedForQuit;
 }

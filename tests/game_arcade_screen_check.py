@@ -22,8 +22,8 @@ import os
 import sys
 import time
 
-from screen_game import (CURSOR_SEARCH, GAME_WIDTH, SETTLE_TIMEOUT, Game, Screen, differences, fail, fresh_folder,
-                         near, save_png, start_window_manager)
+from screen_game import (GAME_WIDTH, SETTLE_TIMEOUT, Game, Screen, differences, fail, fresh_folder, near, save_png,
+                         start_window_manager)
 
 # Places in game pixels: the main menu's arcade button, an empty corner of the main menu and of the arcade's
 # title, and the arcade's buttons at its 0.625 layout (design pixels x 0.625).
@@ -99,9 +99,7 @@ class ArcadeGame(Game):
     def cursor_shown_at(self, place, background, exactly=True):
         """A screen with the cursor drawn at the place (or near it), where the background has none: a move that a
         slow frame showed half done is not yet the move. Near a button the button's hover look counts too."""
-        left, top = self.screen.to_grab(place[0] - CURSOR_SEARCH, place[1] - CURSOR_SEARCH)
-        right, bottom = self.screen.to_grab(place[0] + CURSOR_SEARCH, place[1] + CURSOR_SEARCH)
-        box = (int(left), int(top), int(right), int(bottom))
+        box = self.search_box(place)
 
         def shows(grab):
             found = differences(grab, background, box)

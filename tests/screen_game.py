@@ -102,9 +102,13 @@ class Screen:
         x, y = self.pointer()
         self.placed(dx, dy)
         for step in (1, 2, 3, 4):
-            self.xtest.XTestFakeMotionEvent(self.display, -1, x + dx * step // 4, y + dy * step // 4, 0)
-            self.x11.XSync(self.display, 0)
+            self.place_at(x + dx * step // 4, y + dy * step // 4)
             time.sleep(0.01)
+
+    def place_at(self, x, y):
+        """The desktop's pointer reported at (x, y) through XTest's absolute motion."""
+        self.xtest.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self.x11.XSync(self.display, 0)
 
     def press(self, down):
         self.xtest.XTestFakeButtonEvent(self.display, 1, 1 if down else 0, 0)
@@ -295,8 +299,7 @@ class Game:
         released at once, so the move and the press reach the game in one frame; the screen once it shows what the
         tap leads to."""
         before = self.screen.grab()
-        x, y = self.screen.placed(place[0] - self.at[0], place[1] - self.at[1])
-        self.screen.xtest.XTestFakeMotionEvent(self.screen.display, -1, x, y, 0)
+        self.screen.place_at(*self.screen.placed(place[0] - self.at[0], place[1] - self.at[1]))
         self.screen.press(True)
         self.screen.press(False)
         self.at = place
@@ -314,12 +317,16 @@ class Game:
             self.keep_screens(None, self.screen.grab())
             fail("the game did not quit from its main menu")
 
+    def search_box(self, place):
+        """Where a grab is searched for the cursor drawn near a place."""
+        left, top = self.screen.to_grab(place[0] - CURSOR_SEARCH, place[1] - CURSOR_SEARCH)
+        right, bottom = self.screen.to_grab(place[0] + CURSOR_SEARCH, place[1] + CURSOR_SEARCH)
+        return int(left), int(top), int(right), int(bottom)
+
     def cursor_near(self, grab, background, place, what):
         """The game-pixel position of the cursor drawn near the place: the top left of what differs from the
         background there."""
-        left, top = self.screen.to_grab(place[0] - CURSOR_SEARCH, place[1] - CURSOR_SEARCH)
-        right, bottom = self.screen.to_grab(place[0] + CURSOR_SEARCH, place[1] + CURSOR_SEARCH)
-        box = differences(grab, background, (int(left), int(top), int(right), int(bottom)))
+        box = differences(grab, background, self.search_box(place))
         if not box:
             fail("no cursor near %s, where %s should be" % (place, what))
         return self.screen.to_game(box[0], box[1])

@@ -70,8 +70,8 @@ public:
     int Port() const { return listener_.Port(); }
     std::string Base() const
     {
-        const bool v6 = host_.find(':') != std::string::npos;
-        return "http://" + (v6 ? "[" + host_ + "]" : host_) + ":" + std::to_string(Port());
+        const std::string host = testsupport::LoopbackListener::IsIpv6(host_) ? "[" + host_ + "]" : host_;
+        return "http://" + host + ":" + std::to_string(Port());
     }
 
     // Replies in order; when none is left a connection gets the standing reply (an empty body unless set).

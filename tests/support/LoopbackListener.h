@@ -21,6 +21,8 @@ public:
         socket_ = OpenListening(host, &port_);
         if (socket_ < 0) std::abort();
     }
+    // IPv6's form of an address ("::1"), which a URL brackets.
+    static bool IsIpv6(const std::string& host) { return host.find(':') != std::string::npos; }
     // Whether this computer has the address to listen on (IPv6 may be switched off).
     static bool Available(const std::string& host)
     {
@@ -47,7 +49,7 @@ private:
     // A socket listening at a free port of the address, IPv4 or IPv6 ("::1"); -1 when there is none.
     static int OpenListening(const std::string& host, int* port)
     {
-        const bool v6 = host.find(':') != std::string::npos;
+        const bool v6 = IsIpv6(host);
         sockaddr_storage address{};
         auto* v4Address = reinterpret_cast<sockaddr_in*>(&address);
         auto* v6Address = reinterpret_cast<sockaddr_in6*>(&address);

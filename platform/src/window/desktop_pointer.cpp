@@ -82,7 +82,7 @@ void FollowCounts(SDL_Window* window, std::vector<SDL_Event>& events)
 }  // namespace
 
 std::optional<POINT> FollowCountedMotion(std::optional<POINT> before, std::vector<SDL_Event>& events,
-                                         const PointerLook& look, POINT& untaken)
+                                         const PointerLook& look, POINT& uncounted)
 {
     const std::optional<DesktopPlace> after = PlaceAfterEvents(events, look);
     if (!after || !before) return after ? std::optional(after->place) : std::nullopt;
@@ -92,7 +92,7 @@ std::optional<POINT> FollowCountedMotion(std::optional<POINT> before, std::vecto
     const POINT moved = Minus(after->place, *before);
     SDL_Event& lastCounted = *std::find_if(events.rbegin(), events.rend(), IsCountedMotion);
     if (CountsArePlaces(lastCounted, counted, *after, moved)) {
-        untaken = {untaken.x + moved.x - counted.x, untaken.y + moved.y - counted.y};
+        uncounted = {uncounted.x + moved.x - counted.x, uncounted.y + moved.y - counted.y};
         ReplaceCounts(events, lastCounted, moved);
     }
     return after->place;

@@ -37,8 +37,8 @@ struct PointerLook {
 };
 // The counted motion of a look's events put right, the pointer having been at before at the last look: the pointer
 // is asked where it is once the events hold every report sent before its answer (later ones are read into events
-// first). Adds to untaken what the DirectInput mouse must add to SDL's counts; the pointer's place now.
+// first). Adds to uncounted what the DirectInput mouse must add to SDL's counts; the pointer's place now.
 std::optional<POINT> FollowCountedMotion(std::optional<POINT> before, std::vector<SDL_Event>& events,
-                                         const PointerLook& look, POINT& untaken);
+                                         const PointerLook& look, POINT& uncounted);
 
 }  // namespace platform
