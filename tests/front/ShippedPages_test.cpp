@@ -1,7 +1,7 @@
 // The library's own pages as the build ships them, walked through the form manager of a real menu session: the
-// update page's transfer sent to a server of the test's own, every page in turn forwards and backwards with Back
-// and Back again, Escape on each, and a frame drawn after each step. The sanitizer build checks that no step
-// touches freed or overflowing memory. (The shipped form has no modal page.)
+// update page's transfer sent to a server of the test's own that keeps it waiting, every page in turn forwards and
+// backwards with Back and Back again, Escape on each, and a frame drawn after each step. The sanitizer build checks
+// that no step touches freed or overflowing memory. (The shipped form has no modal page.)
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -20,8 +20,10 @@ protected:
     void SetUp() override
     {
         Session::SetUp();
-        // The update page fetches from the catalog's address: a server of the test's own that has nothing.
-        server.SetStandingReply({.body = "not here", .status = "404 Not Found"});
+        // The update page fetches from the catalog's address: a server of the test's own that keeps it waiting, so
+        // that the page stays until it is left (a transfer that ended would move it on to its failure page at a
+        // moment of its own, between any two steps of the walk).
+        server.SetStandingReply({.silent = true});
         ASSERT_NE(GetManagerData(), nullptr);
         GetManagerData()->m_URLRoot = (server.Base() + "/").c_str();
         EnterAndDrawFirstFrame();
@@ -39,7 +41,7 @@ protected:
 
 TEST_F(ShippedPages, EveryPageShowsGoesBackAndTakesEscapeWithoutAFault)
 {
-    // The update page's transfer reaches a server of the test's own, which has nothing for it.
+    // The update page's transfer reaches a server of the test's own, which never answers it.
     Manager().SwitchPage("Arcade Update");
     DrawWhile([this] { return server.Targets().empty(); });
     ASSERT_FALSE(server.Targets().empty());
