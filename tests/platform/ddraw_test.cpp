@@ -220,6 +220,69 @@ TEST_F(DirectDrawTest, HeadlessRunWritesScreenshotsAtTheNamedTurns)
     primary->Release();
 }
 
+// Every present is counted, but only a picture that differs from the last one shown is shown again: a frame drawn
+// the same way once more, or flipped unchanged, costs the screen nothing. Writing to the primary itself shows.
+TEST_F(DirectDrawTest, AnUnchangedPictureIsPresentedWithoutBeingShownAgain)
+{
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.dwBackBufferCount = 1;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    IDirectDrawSurface4* primary = nullptr;
+    ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    DDSCAPS2 caps{DDSCAPS_BACKBUFFER, 0, 0, 0};
+    IDirectDrawSurface4* back = nullptr;
+    ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+    IDirectDrawSurface4* offscreen = Surface(640, 480);
+    const auto flip = [&] { ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK); };
+    const auto touchPrimary = [&] {
+        DDSURFACEDESC2 locked{};
+        ASSERT_EQ(primary->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);
+        primary->Unlock(nullptr);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        long shown;  // pictures shown by the step
+    };
+    const Step steps[] = {
+        {"a new primary's first flip", flip, 1},
+        {"the same picture flipped again", flip, 0},
+        {"a picture drawn anew into the back buffer", [&] { Fill(back, 0x07E0), flip(); }, 1},
+        {"the same picture drawn once more", [&] { Fill(back, 0x07E0), flip(); }, 0},
+        {"one pixel changed in the last row", [&] { Set(back, 639, 479, 0xFFFF), flip(); }, 1},
+        {"the primary locked, its picture unknown", [&] { touchPrimary(), flip(); }, 1},
+        {"a windowed present of the same picture",
+         [&] {
+             Fill(offscreen, 0x07E0), Set(offscreen, 639, 479, 0xFFFF),
+                 primary->Blt(nullptr, offscreen, nullptr, 0, nullptr);
+         },
+         0},
+        {"a windowed present of another picture",
+         [&] { Fill(offscreen, 0x001F), primary->Blt(nullptr, offscreen, nullptr, 0, nullptr); }, 1},
+    };
+    for (const Step& step : steps) {
+        const long shown = platform::PicturesShown();
+        const long presented = platform::LastPresentedFrame().count;
+        step.act();
+        EXPECT_EQ(platform::PicturesShown() - shown, step.shown) << step.what;
+        EXPECT_EQ(platform::LastPresentedFrame().count, presented + 1) << step.what;
+    }
+    // What was last shown is the picture as it is.
+    EXPECT_EQ(platform::LastPresentedFrame().pixels[0], 0x001F);
+    offscreen->Release();
+    primary->Release();
+}
+
+TEST_F(DirectDrawTest, TheMonitorOfAHeadlessRunRefreshesOncePerIdleTurn)
+{
+    DWORD rate = 0;
+    EXPECT_EQ(dd->GetMonitorFrequency(&rate), DD_OK);
+    EXPECT_EQ(rate, 1000 / platform::GetHeadlessSettings().msPerFrame);
+    EXPECT_EQ(dd->GetMonitorFrequency(nullptr), DDERR_INVALIDPARAMS);
+}
+
 TEST_F(DirectDrawTest, BadRequestsAreRefused)
 {
     DDSURFACEDESC2 desc{};

@@ -162,7 +162,8 @@ public:
     // the whole surface. A windowed primary is addressed in its window's client coordinates; a blit to a
     // primary shows it.
     HRESULT Blt(RECT* destRect, IDirectDrawSurface4* source, RECT* srcRect, DWORD flags, DDBLTFX* fx);
-    // Shows the attached back buffer; the back buffer keeps its pixels.
+    // Shows the attached back buffer; the back buffer keeps its pixels. A picture that has not changed since it was
+    // last shown is presented without being drawn again.
     HRESULT Flip(IDirectDrawSurface4* target, DWORD flags);
     // The attached back buffer belongs to its primary: it is not AddRef'd, and lives until the primary goes.
     HRESULT GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface4** attached);
@@ -197,6 +198,9 @@ private:
     IDirectDrawSurface4* backBuffer = nullptr;  // owned, for a flipping primary
     IDirectDrawClipper* clipper = nullptr;
     bool is555;
+    // Whether the picture may differ from the one last shown (set by every write but a copy that found its rows
+    // the same): a primary presented unchanged is not shown again.
+    bool changedSinceShown = true;
 };
 
 class PLATFORM_API IDirectDraw4 : public DirectDrawObject {
@@ -208,6 +212,8 @@ public:
     HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface4** surface, IUnknown* outer);
     HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** clipper, IUnknown* outer);
     HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event);
+    // The screen's refresh rate in Hz: in a headless run, the idle turns a second of the fake clock.
+    HRESULT GetMonitorFrequency(DWORD* frequency);
 
 private:
     friend class IDirectDraw;

@@ -19,6 +19,9 @@ struct PresentedFrame {
 
 // A copy of the last frame presented (empty before the first).
 PLATFORM_API PresentedFrame LastPresentedFrame();
+// The frames presented so far whose picture differed from the one shown before, on a screen or headless: a picture
+// presented again unchanged is not shown again.
+PLATFORM_API long PicturesShown();
 // Writes the frame as an 8-bit RGB PNG; false when the file cannot be written or the frame is empty.
 PLATFORM_API bool WriteFramePng(const std::string& path, const PresentedFrame& frame);
 

@@ -144,6 +144,20 @@ void ScalePixels(const PixelView& dest, const Rect& to, const PixelView& source,
         ScaleRows(dest, to, source, from, OpaqueCopy{});
 }
 
+bool CopyChangedRows(const PixelView& dest, int x, int y, const PixelView& source, const Rect& from)
+{
+    const size_t rowBytes = static_cast<size_t>(from.Width()) * sizeof(WORD);
+    bool changed = false;
+    for (int row = 0; row < from.Height(); ++row) {
+        WORD* to = dest.Row(y + row) + x;
+        const WORD* in = source.Row(from.top + row) + from.left;
+        if (std::memcmp(to, in, rowBytes) == 0) continue;
+        std::memcpy(to, in, rowBytes);
+        changed = true;
+    }
+    return changed;
+}
+
 void FillPixels(const PixelView& dest, const Rect& area, WORD color)
 {
     if (area.IsEmpty()) return;

@@ -17,6 +17,9 @@ void CopyPixels(const PixelView& dest, int x, int y, const PixelView& source, co
 // Scales the source rectangle onto the destination rectangle, nearest pixel.
 void ScalePixels(const PixelView& dest, const Rect& to, const PixelView& source, const Rect& from, const KeyRange* key);
 void FillPixels(const PixelView& dest, const Rect& area, WORD color);
+// Copies the source rectangle to (x, y) of another surface row by row, only the rows that differ; true when any
+// did. A picture presented again unchanged costs one read of both sides and no write.
+bool CopyChangedRows(const PixelView& dest, int x, int y, const PixelView& source, const Rect& from);
 
 // Whether the rectangle has pixels and all of them lie on a surface of the size.
 bool LiesOn(const Rect& rect, int width, int height);

@@ -4,6 +4,7 @@
 #include "display_state.h"
 #include "platform/ddraw.h"
 #include "platform/display_testing.h"
+#include "platform/screenshot.h"
 #include "presenter.h"
 
 using namespace platform::display;
@@ -73,6 +74,7 @@ void ScriptFlippingChainFaults(const std::vector<FlippingChainFault>& faults)
     State().chainFaults.assign(faults.begin(), faults.end());
 }
 bool DisplayIsFullScreen() { return State().fullScreen; }
+long PicturesShown() { return State().picturesShown; }
 
 }  // namespace platform
 
@@ -217,6 +219,13 @@ HRESULT IDirectDraw4::WaitForVerticalBlank(DWORD flags, HANDLE event)
         return result;
     }
     ActivePresenter().WaitVerticalBlank();
+    return DD_OK;
+}
+
+HRESULT IDirectDraw4::GetMonitorFrequency(DWORD* frequency)
+{
+    if (!frequency) return DDERR_INVALIDPARAMS;
+    *frequency = static_cast<DWORD>(ActivePresenter().RefreshRate());
     return DD_OK;
 }
 

@@ -18,6 +18,7 @@ struct DisplayState {
     std::deque<HRESULT> verticalBlankResults;
     std::deque<platform::FlippingChainFault> chainFaults;
     std::vector<IDirectDrawSurface4*> surfaces;  // every live surface
+    long picturesShown = 0;                      // presents whose picture had changed
 };
 
 DisplayState& State();

@@ -13,9 +13,11 @@ platform::PresentedFrame lastFrame;
 
 namespace platform::display {
 
-void StoreFrame(const PixelView& frame)
+void StoreFrame(const PixelView& frame, bool changed)
 {
     std::lock_guard<std::mutex> hold(storeLock);
+    ++lastFrame.count;
+    if (!changed && lastFrame.width == frame.width && lastFrame.height == frame.height) return;
     lastFrame.width = frame.width;
     lastFrame.height = frame.height;
     lastFrame.is555 = frame.is555;
@@ -23,7 +25,6 @@ void StoreFrame(const PixelView& frame)
     const PixelView store{lastFrame.pixels.data(), static_cast<LONG>(frame.width * sizeof(WORD)), frame.width,
                           frame.height, frame.is555};
     CopyPixels(store, 0, 0, frame, Rect::OfSize(frame.width, frame.height), nullptr);
-    ++lastFrame.count;
 }
 
 }  // namespace platform::display

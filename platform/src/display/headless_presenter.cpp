@@ -1,6 +1,6 @@
 // The headless presenter: frames go to the frame store, there is no screen mode to change and no vertical
-// blank to wait for. At the idle turns that VEL_SHOT_AT names, the last frame is written into VEL_SHOTS (made
-// when missing) as "shot-<turn>.png".
+// blank to wait for; its screen refreshes once per idle turn of the fake clock. At the idle turns that VEL_SHOT_AT
+// names, the last frame is written into VEL_SHOTS (made when missing) as "shot-<turn>.png".
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -28,9 +28,15 @@ void TakeScreenshot(long frame)
 class HeadlessPresenter final : public Presenter {
 public:
     HeadlessPresenter() { AddHeadlessIdleCallback(&TakeScreenshot); }
-    void Show(const PixelView& frame, HWND window) override { StoreFrame(frame); }
+    void Show(const PixelView& frame, HWND window, bool changed) override { StoreFrame(frame, changed); }
     void SetFullScreen(HWND window, bool fullScreen) override {}
     void WaitVerticalBlank() override {}
+    int RefreshRate() override
+    {
+        const unsigned ms = GetHeadlessSettings().msPerFrame;
+        if (ms == 0) return 60;  // a clock that stands still: any rate will do
+        return ms >= 1000 ? 1 : static_cast<int>(1000 / ms);
+    }
 };
 
 }  // namespace

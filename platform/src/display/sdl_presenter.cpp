@@ -1,7 +1,8 @@
 // The SDL presenter: on graphics hardware the 16-bit frame goes to a streaming texture that SDL's accelerated
 // renderer draws into the window with its aspect kept (black bars fill the rest); without it our own scaler writes
 // the window's surface (window_surface_output.h). SDL waits for the vertical blank when it shows a frame, or the
-// presenter sleeps to the next refresh, so an idle game does not spin. "Full screen" is SDL's full-screen desktop
+// presenter sleeps to the next refresh. A picture that has not changed is not drawn, sent or waited for again: the
+// window keeps showing it, unless something happened to the window. "Full screen" is SDL's full-screen desktop
 // mode of the window.
 #include <SDL.h>
 
@@ -14,6 +15,7 @@
 #include "renderer_choice.h"
 #include "sdl_handles.h"
 #include "window/sdl_window_access.h"
+#include "window_event_mark.h"
 #include "window_surface_output.h"
 
 namespace platform::display {
@@ -24,11 +26,13 @@ class SdlPresenter final : public Presenter {
 public:
     SdlPresenter() { SetSdlWindowDestroyHook(&SdlPresenter::WindowGoes); }
 
-    void Show(const PixelView& frame, HWND window) override
+    void Show(const PixelView& frame, HWND window, bool changed) override
     {
         SDL_Window* sdl = SdlWindowOf(window);
         if (!sdl) return;
         if (sdl != forWindow) Choose(sdl);
+        // Shown, exposed or resized, a window needs its picture again (a new one is marked from the start).
+        if (!windowEvents->Take() && !changed) return;
         std::optional<PicturePlace> placed;
         if (surfaceOutput) placed = surfaceOutput->Show(sdl, frame);
         if (!placed && surfaceOutput) {
@@ -36,6 +40,7 @@ public:
             renderer.reset(CreateFallbackRenderer(sdl));
         }
         if (!placed && PrepareTexture(frame)) placed = ShowWithRenderer(frame);
+        if (!placed) windowEvents->Set();  // not on the screen yet: the next frame tries again
         // Where the driver does not wait for the vertical blank, the frame still takes its share of time.
         PaceToRefresh();
         if (placed) TellWindowView(window, sdl, *placed);
@@ -48,6 +53,15 @@ public:
     }
 
     void WaitVerticalBlank() override { PaceToRefresh(); }
+
+    int RefreshRate() override
+    {
+        SDL_DisplayMode mode{};
+        const int screen = forWindow ? SDL_GetWindowDisplayIndex(forWindow) : 0;
+        return SDL_GetCurrentDisplayMode(screen < 0 ? 0 : screen, &mode) == 0 && mode.refresh_rate > 0
+                   ? mode.refresh_rate
+                   : 60;
+    }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -73,21 +87,13 @@ private:
         }
     }
 
-    int RefreshRate() const
-    {
-        SDL_DisplayMode mode{};
-        const int screen = forWindow ? SDL_GetWindowDisplayIndex(forWindow) : 0;
-        return SDL_GetCurrentDisplayMode(screen < 0 ? 0 : screen, &mode) == 0 && mode.refresh_rate > 0
-                   ? mode.refresh_rate
-                   : 60;
-    }
-
     // Graphics hardware draws through SDL's accelerated renderer; everywhere else our scaler writes the
     // window's surface.
     void Choose(SDL_Window* sdl)
     {
         Drop();
         forWindow = sdl;
+        windowEvents.emplace();
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         renderer.reset(CreateHardwareRenderer(sdl));
         if (!renderer) surfaceOutput = std::make_unique<WindowSurfaceOutput>();
@@ -143,6 +149,7 @@ private:
         texture.reset();
         renderer.reset();
         surfaceOutput.reset();
+        windowEvents.reset();
         forWindow = nullptr;
     }
 
@@ -150,6 +157,7 @@ private:
     SdlRendererPtr renderer;
     SdlTexturePtr texture;                               // after the renderer, so that it goes first
     std::unique_ptr<WindowSurfaceOutput> surfaceOutput;  // in place of a renderer
+    std::optional<WindowEventMark> windowEvents;         // while there is a window
     int textureWidth = 0;
     int textureHeight = 0;
     Uint32 textureFormat = 0;

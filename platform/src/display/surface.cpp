@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "blit_ops.h"
 #include "gdi_objects.h"
@@ -70,7 +71,9 @@ HRESULT IDirectDrawSurface4::CheckUsable() const { return lost ? DDERR_SURFACELO
 void IDirectDrawSurface4::Present()
 {
     const HWND window = clipper && clipper->Window() ? clipper->Window() : owner->window;
-    ActivePresenter().Show(SurfaceAccess::View(*this), window);
+    const bool changed = std::exchange(changedSinceShown, false);
+    if (changed) ++State().picturesShown;
+    ActivePresenter().Show(SurfaceAccess::View(*this), window, changed);
 }
 
 HRESULT IDirectDrawSurface4::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE event)
@@ -81,6 +84,7 @@ HRESULT IDirectDrawSurface4::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags,
     GetSurfaceDesc(desc);
     if (rect) desc->lpSurface = Row(rect->top) + rect->left;
     locked = true;
+    changedSinceShown = true;
     return DD_OK;
 }
 
@@ -98,6 +102,7 @@ HRESULT IDirectDrawSurface4::GetDC(HDC* result)
     if (dc) return DDERR_DCALREADYCREATED;
     dc = CreateSurfaceDC(SurfaceAccess::View(*this));
     *result = dc;
+    changedSinceShown = true;
     return DD_OK;
 }
 
@@ -135,6 +140,7 @@ HRESULT IDirectDrawSurface4::BltFast(DWORD x, DWORD y, IDirectDrawSurface4* sour
         key = RangeOf(source->colorKey);
     }
     CopyPixels(SurfaceAccess::View(*this), to.left, to.top, SurfaceAccess::View(*source), from, keyed ? &key : nullptr);
+    changedSinceShown = true;
     return DD_OK;
 }
 
@@ -146,6 +152,7 @@ HRESULT IDirectDrawSurface4::Blt(RECT* destRect, IDirectDrawSurface4* source, RE
     if (flags & DDBLT_COLORFILL) {
         if (!fx) return DDERR_INVALIDPARAMS;
         FillPixels(SurfaceAccess::View(*this), to, static_cast<WORD>(fx->dwFillColor));
+        changedSinceShown = true;
         return DD_OK;
     }
     if (!source) return DDERR_INVALIDPARAMS;
@@ -160,11 +167,19 @@ HRESULT IDirectDrawSurface4::Blt(RECT* destRect, IDirectDrawSurface4* source, RE
     }
     const PixelView dest = SurfaceAccess::View(*this);
     const PixelView src = SurfaceAccess::View(*source);
-    if (to.Width() == from.Width() && to.Height() == from.Height())
-        CopyPixels(dest, to.left, to.top, src, from, keyed ? &key : nullptr);
-    else
-        ScalePixels(dest, to, src, from, keyed ? &key : nullptr);
-    if (caps & DDSCAPS_PRIMARYSURFACE) Present();
+    const bool sameSize = to.Width() == from.Width() && to.Height() == from.Height();
+    const bool presents = caps & DDSCAPS_PRIMARYSURFACE;
+    if (presents && sameSize && !keyed && source != this) {
+        // The windowed present: the same picture again changes nothing on the screen.
+        changedSinceShown |= CopyChangedRows(dest, to.left, to.top, src, from);
+    } else {
+        if (sameSize)
+            CopyPixels(dest, to.left, to.top, src, from, keyed ? &key : nullptr);
+        else
+            ScalePixels(dest, to, src, from, keyed ? &key : nullptr);
+        changedSinceShown = true;
+    }
+    if (presents) Present();
     return DD_OK;
 }
 
@@ -174,8 +189,8 @@ HRESULT IDirectDrawSurface4::Flip(IDirectDrawSurface4* target, DWORD flags)
     if (target && target != backBuffer) return DDERR_INVALIDPARAMS;
     if (HRESULT r = CheckUsable(); r != DD_OK) return r;
     if (HRESULT r = backBuffer->CheckUsable(); r != DD_OK) return r;
-    CopyPixels(SurfaceAccess::View(*this), 0, 0, SurfaceAccess::View(*backBuffer), Rect::OfSize(width, height),
-               nullptr);
+    changedSinceShown |= CopyChangedRows(SurfaceAccess::View(*this), 0, 0, SurfaceAccess::View(*backBuffer),
+                                         Rect::OfSize(width, height));
     Present();
     return DD_OK;
 }
@@ -221,6 +236,7 @@ HRESULT IDirectDrawSurface4::Restore()
     // What a lost surface held is gone; the owner draws it again. Memory of the program's own stays as it is.
     if (lost && memory.size()) std::fill(memory.begin(), memory.end(), WORD{0});
     lost = false;
+    changedSinceShown = true;
     if (backBuffer) backBuffer->Restore();
     return DD_OK;
 }

@@ -20,19 +20,6 @@ std::optional<TargetFormat> TargetFormatOf(const SDL_PixelFormat& f)
 
 }  // namespace
 
-WindowSurfaceOutput::WindowSurfaceOutput() { SDL_AddEventWatch(&WindowSurfaceOutput::WatchWindowEvents, this); }
-
-WindowSurfaceOutput::~WindowSurfaceOutput() { SDL_DelEventWatch(&WindowSurfaceOutput::WatchWindowEvents, this); }
-
-void WindowSurfaceOutput::Forget() { wholeNext_ = true; }
-
-// Whatever happens to a window may have spoilt or resized its surface: shown, exposed, resized, restored.
-int WindowSurfaceOutput::WatchWindowEvents(void* self, SDL_Event* event)
-{
-    if (event->type == SDL_WINDOWEVENT) static_cast<WindowSurfaceOutput*>(self)->Forget();
-    return 0;
-}
-
 std::optional<PicturePlace> WindowSurfaceOutput::Show(SDL_Window* window, const PixelView& frame)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -56,9 +43,9 @@ std::optional<PicturePlace> WindowSurfaceOutput::Show(SDL_Window* window, const 
         target_ = TargetPixels{surface->pixels, surface->pitch, now.areaWidth, now.areaHeight, *format};
         scaler_.emplace(frame.width, frame.height, frame.is555,
                         FitPicture(frame.width, frame.height, now.areaWidth, now.areaHeight), *format, UseSse2Rows());
-        wholeNext_ = true;
+        wholeNext_.Set();
     }
-    if (wholeNext_.exchange(false))
+    if (wholeNext_.Take())
         DrawWhole(window, surface, frame);
     else
         DrawChangedRows(window, frame);

@@ -4,12 +4,12 @@
 #pragma once
 #include <SDL.h>
 
-#include <atomic>
 #include <optional>
 #include <vector>
 
 #include "display_state.h"
 #include "frame_scaler.h"
+#include "window_event_mark.h"
 
 namespace platform::display {
 
@@ -22,15 +22,8 @@ struct PicturePlace {
 
 class PLATFORM_API WindowSurfaceOutput {
 public:
-    WindowSurfaceOutput();
-    ~WindowSurfaceOutput();
-    WindowSurfaceOutput(const WindowSurfaceOutput&) = delete;
-    WindowSurfaceOutput& operator=(const WindowSurfaceOutput&) = delete;
-
     // Nothing where the window has no surface SDL can give, or one in a format the scaler does not write.
     std::optional<PicturePlace> Show(SDL_Window* window, const PixelView& frame);
-    // The next frame is drawn whole, bands included.
-    void Forget();
 
 private:
     // What the picture was drawn for; when any of it changes, the next frame is drawn whole.
@@ -45,7 +38,6 @@ private:
         bool operator==(const Setting&) const = default;
     };
 
-    static int WatchWindowEvents(void* self, SDL_Event* event);
     void DrawWhole(SDL_Window* window, SDL_Surface* surface, const PixelView& frame);
     void DrawChangedRows(SDL_Window* window, const PixelView& frame);
     bool RowChanged(const PixelView& frame, int y) const;
@@ -54,8 +46,8 @@ private:
     Setting setting_;
     std::optional<FrameScaler> scaler_;
     TargetPixels target_;
-    std::vector<WORD> shown_;  // the frame last drawn, row after row
-    std::atomic<bool> wholeNext_{true};
+    std::vector<WORD> shown_;    // the frame last drawn, row after row
+    WindowEventMark wholeNext_;  // after any window event the next frame is drawn whole, bands included
 };
 
 }  // namespace platform::display
