@@ -12,6 +12,7 @@ std::mutex stateLock;
 bool settingsRead = false;
 platform::HeadlessSettings current;
 long frame = 0;
+platform::HeadlessSleepRecord sleeps;
 std::deque<std::string> pushedAnswers;  // taken first, in the order pushed
 std::deque<std::string> answers;        // from VEL_ANSWERS
 bool answersRead = false;
@@ -106,6 +107,19 @@ void ResetHeadlessFrame()
 {
     std::lock_guard<std::mutex> hold(stateLock);
     frame = 0;
+}
+
+HeadlessSleepRecord HeadlessSleeps()
+{
+    std::lock_guard<std::mutex> hold(stateLock);
+    return sleeps;
+}
+
+void CountHeadlessSleep(DWORD milliseconds)
+{
+    std::lock_guard<std::mutex> hold(stateLock);
+    ++sleeps.count;
+    sleeps.lastMs = milliseconds;
 }
 
 void PushScriptedAnswer(const std::string& answer)

@@ -208,6 +208,29 @@ TEST_F(WindowQueue, WaitingWithNothingToComeIsAnIdleTurn)
     EXPECT_EQ(platform::HeadlessFrame(), 1);
 }
 
+// Where a run on a screen would sleep, a headless one only counts the wait: nothing can come while it waits, and its
+// frames (idle turns) stay those of a run that never waits.
+TEST_F(WindowQueue, ATimedWaitWithNothingToComeSleepsWithoutAnIdleTurn)
+{
+    platform::ResetHeadlessFrame();
+    const platform::HeadlessSleepRecord before = platform::HeadlessSleeps();
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 17, QS_ALLINPUT), WAIT_TIMEOUT);
+    EXPECT_EQ(platform::HeadlessFrame(), 0);
+    EXPECT_EQ(platform::HeadlessSleeps().count, before.count + 1);
+    EXPECT_EQ(platform::HeadlessSleeps().lastMs, 17u);
+
+    PostMessageA(window, WM_COMMAND, 1, 0);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 17, QS_ALLINPUT), WAIT_OBJECT_0);
+    EXPECT_EQ(platform::HeadlessSleeps().count, before.count + 1);
+    ASSERT_EQ(Drain().size(), 1u);  // its look at the empty queue is idle turn 1
+
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+    EXPECT_EQ(platform::HeadlessFrame(), 2) << "a wait without a limit is an idle turn, as WaitMessage's";
+    HANDLE handle = nullptr;
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &handle, FALSE, 17, QS_ALLINPUT), WAIT_FAILED);
+    EXPECT_EQ(platform::HeadlessSleeps().count, before.count + 1);
+}
+
 TEST_F(WindowQueue, ClassesWindowsAndTheCursor)
 {
     WNDCLASSA again{};

@@ -31,6 +31,14 @@ PLATFORM_API std::string ShotPath(const std::string& name);
 PLATFORM_API long HeadlessFrame();
 PLATFORM_API void AdvanceHeadlessFrame();
 PLATFORM_API void ResetHeadlessFrame();
+// The waits for a message with a time limit that a headless run made with nothing to come, where a run on a screen
+// would have slept: how many, and the time limit of the last.
+struct HeadlessSleepRecord {
+    long count = 0;
+    DWORD lastMs = 0;
+};
+PLATFORM_API HeadlessSleepRecord HeadlessSleeps();
+PLATFORM_API void CountHeadlessSleep(DWORD milliseconds);
 
 // Scripted answers for message boxes and dialogs, taken in order: first those pushed by tests, then the
 // ";"-separated entries of VEL_ANSWERS. What an answer means ("yes", "click 103", ...) is the consumer's.

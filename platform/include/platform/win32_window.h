@@ -62,6 +62,13 @@ constexpr int GCLP_HICON = -14;
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 
+// MsgWaitForMultipleObjects: its time without limit, its wake mask and its results.
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+constexpr DWORD QS_ALLINPUT = 0x04FF;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 0x102;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+
 // Stock objects.
 constexpr int WHITE_BRUSH = 0;
 constexpr int BLACK_BRUSH = 4;
@@ -111,6 +118,13 @@ PLATFORM_API BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filter
 PLATFORM_API BOOL TranslateMessage(const MSG* msg);
 PLATFORM_API LRESULT DispatchMessageA(const MSG* msg);
 PLATFORM_API BOOL WaitMessage();
+// Waits until a message is in the queue or input has come (WAIT_OBJECT_0) or the milliseconds have passed
+// (WAIT_TIMEOUT); every message counts, whatever the wake mask. It may end for input that makes no message. There
+// are no handles to wait on: with any it fails (WAIT_FAILED). In a headless run nothing can come while it waits: a
+// wait with a time limit ends at once, takes no idle turn and is counted (platform::HeadlessSleeps), one without is
+// an idle turn as WaitMessage's.
+PLATFORM_API DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                             DWORD wakeMask);
 // WM_CLOSE destroys the window; WM_SYSKEYDOWN of F4 (Alt+F4) sends WM_CLOSE; WM_SYSCOMMAND SC_CLOSE sends
 // WM_CLOSE; everything else returns 0.
 PLATFORM_API LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "window/desktop_pointer.h"
 #include "window/event_translator.h"
 #include "window/headless_input.h"
+#include "window/input_wait.h"
 #include "window/key_state.h"
 #include "window/message_queue.h"
 #include "window/sdl_window_access.h"
@@ -245,6 +247,38 @@ BOOL WaitMessage()
         PumpInput();
     }
     return TRUE;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD milliseconds, DWORD)
+{
+    if (count != 0) return WAIT_FAILED;
+    if (milliseconds == INFINITE) {
+        WaitMessage();
+        return WAIT_OBJECT_0;
+    }
+    platform::EnsureWindowSystem();
+    if (platform::IsHeadless()) {
+        if (QueueHoldsSomething()) return WAIT_OBJECT_0;
+        platform::CountHeadlessSleep(milliseconds);
+        return WAIT_TIMEOUT;
+    }
+    // The caller has just looked at the queue: what came since is a message queued or input waiting, which the
+    // caller's next look takes in (it may turn out to be no message, as Windows' waits may wake for nothing).
+    // A wait of up to a quarter of a second leaves the queue's other sources (signals, a second start, toolkits'
+    // pumps) to the caller's next look, which is soon; a longer one looks at them every 50 ms, as WaitMessage does.
+    constexpr long long kLeftToTheCaller = 250;
+    constexpr long long kSlice = 50;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!QueueHoldsSomething()) {
+        const long long left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return WAIT_TIMEOUT;
+        const long long slice = left <= kLeftToTheCaller ? left : kSlice;
+        const platform::WindowRecord* top = platform::TopWindow();
+        if (platform::WaitForInput(top ? top->sdl : nullptr, static_cast<int>(slice))) return WAIT_OBJECT_0;
+        if (slice < left) PumpInput();
+    }
+    return WAIT_OBJECT_0;
 }
 
 BOOL TranslateMessage(const MSG* msg)
