@@ -13,6 +13,8 @@
 #include "GP_SoundPlayer.h"
 #include "GP_Timer.h"
 #include "platform/dinput.h"
+#include "platform/screenshot.h"
+#include "platform/win32_time.h"
 #include "platform/win32_window.h"
 
 std::uint8_t GP_FirstIdle = 1;
@@ -70,6 +72,8 @@ void CGP_Application::Init()
     CoInitialize(nullptr);
     InitInput();
     GP_CheckDisplayResult(frame.InitDisplay());
+    // Frames are due as often as the screen shows a new picture; between them the loop sleeps.
+    framesPerSecond = frame.display->RefreshRate();
     SetCursorPos(320, 240);
     frame.Init();
     InitMouseCursor();
@@ -83,6 +87,7 @@ void CGP_Application::Init()
     frame.directMusic = std::make_unique<CGP_DirectMusic>();
     frame.CreateTimer();
     InitMusic();
+    lastNewPicture = timeGetTime();
 }
 
 void CGP_Application::InitInput()
@@ -134,14 +139,20 @@ void CGP_Application::InitMusic()
     frame.music->Play(static_cast<DWORD>(-1));
 }
 
-void CGP_Application::Idle(std::uint8_t*)
+// The frame; at rest once no frame has shown a new picture for a while, where the main frame may rest.
+void CGP_Application::Idle(std::uint8_t* atRest)
 {
     if (!mainFrame) return;
+    const long shown = platform::PicturesShown();
     if (GP_FirstIdle) {
         mainFrame->ShowForm(GP_StartupForm, false, true);
         GP_FirstIdle = 0;
     }
+    mainFrame->frameTimer->restMs = mainFrame->StepTakesRestedTime() ? restedMs : 0;
     mainFrame->frameTimer->Tick(active != 0);
+    const std::uint32_t now = timeGetTime();
+    if (platform::PicturesShown() != shown) lastNewPicture = now;
+    *atRest = now - lastNewPicture >= StillBeforeRestMs && mainFrame->MayRest() ? 1 : 0;
 }
 
 int CGP_Application::Exit()

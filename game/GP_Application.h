@@ -22,10 +22,15 @@ public:
 
     std::unique_ptr<CGP_GameMainFrame> mainFrame;  // made by Init, deleted by Exit
 
+    // The picture holds still this long before the game rests between frames.
+    static constexpr std::uint32_t StillBeforeRestMs = 1000;
+
 private:
     void InitInput();
     void InitMouseCursor();
     void InitMusic();
+
+    std::uint32_t lastNewPicture = 0;  // timeGetTime of the last frame that showed a new picture
 };
 
 // Set until the first idle turn has shown the start-up screen.

@@ -127,6 +127,13 @@ public:
     // One interface frame: the menu-library session or the start-up screen, the current form, the requests the
     // form handlers left, and the start of a level a handler asked for.
     void InterfaceStep(float elapsed);
+    // Whether the game may rest between frames once its picture holds still: in the interface, and over a level that
+    // stands still (paused, or its results up); not while the frame-rate text is there to show every frame, nor while
+    // the menu library's transfers move on as its frames come.
+    bool MayRest() const;
+    // Whether the time the game rested counts whole in its next step: the interface's steps and a level's results
+    // take it in their stride; a paused level's step, which may end the pause and move the level on, does not.
+    bool StepTakesRestedTime() const;
     // One frame of the level in play.
     virtual void PlayStep(float elapsed);
     // The campaign switches, the return into a suspended level and the start of a stage, as the frame tick

@@ -20,6 +20,7 @@
 #include "GP_SoundPlayer.h"
 #include "GP_Surface.h"
 #include "GP_Timer.h"
+#include "platform/internet_requests.h"
 
 namespace {
 
@@ -63,6 +64,14 @@ void CGP_GameMainFrame::FrameTick(bool active, float elapsed)
     if (GP_State.HiddenMode || showFrameRate) display->DrawFps(display->backSurface.get(), 10, 10);
     if (!GP_State.ResultsShown) display->Present(1);
 }
+
+bool CGP_GameMainFrame::MayRest() const
+{
+    if (GP_State.HiddenMode || showFrameRate || platform::InternetRequestsOpen()) return false;
+    return state == 0 || GP_State.Paused || GP_State.ResultsShown;
+}
+
+bool CGP_GameMainFrame::StepTakesRestedTime() const { return state == 0 || GP_State.ResultsShown; }
 
 void CGP_GameMainFrame::InterfaceStep(float elapsed)
 {

@@ -319,6 +319,14 @@ HRESULT CGP_Display::WaitVerticalBlank()
     return result;
 }
 
+std::uint32_t CGP_Display::RefreshRate()
+{
+    constexpr std::uint32_t kUsualRate = 60;
+    DWORD rate = 0;
+    if (!directDraw || directDraw->GetMonitorFrequency(&rate) != DD_OK || rate == 0) return kUsualRate;
+    return rate;
+}
+
 void CGP_Display::UpdateFps()
 {
     const std::uint32_t now = timeGetTime();

@@ -81,6 +81,8 @@ public:
     // call.
     int Present(std::uint32_t flags);
     HRESULT WaitVerticalBlank();
+    // How often a second the screen shows a new picture; 60 when DirectDraw cannot tell.
+    std::uint32_t RefreshRate();
     void CountFrame();
     // Counts the frame and writes "FPS=" and the rate at (x, y) of the surface.
     void DrawFps(CGP_Surface* surface, int x, int y);

@@ -1,5 +1,7 @@
 #include "GP_Timer.h"
 
+#include <utility>
+
 #include "GP_Window.h"
 #include "platform/win32_time.h"
 
@@ -30,10 +32,11 @@ void CGP_GameTimer::Stop() { running = 0; }
 
 void CGP_GameTimer::Tick(bool active)
 {
+    const std::uint32_t longest = MaxStepMs + std::exchange(restMs, 0);
     if (!running || paused) return;
     const std::uint32_t now = timeGetTime();
     std::uint32_t elapsed = now - lastTime;
-    if (elapsed > MaxStepMs) elapsed = MaxStepMs;
+    if (elapsed > longest) elapsed = longest;
     lastTime = now;
     const GP_TimerCallback call = callback;
     CGP_Window* const target = context;

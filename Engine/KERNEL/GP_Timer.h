@@ -31,7 +31,8 @@ public:
 };
 
 // The game's frame timer: one callback per tick, never more than 20 ms at a time, so a slow machine runs the
-// game slower rather than in larger steps.
+// game slower rather than in larger steps. Time the application rested between frames is not a slow frame: it
+// counts whole, on top.
 class CGP_GameTimer : public CGP_Timer {
 public:
     CGP_GameTimer(CGP_Window* context, std::uint32_t period);
@@ -45,4 +46,5 @@ public:
     void Tick(bool active) override;
 
     static constexpr std::uint32_t MaxStepMs = 20;
+    std::uint32_t restMs = 0;  // rested before the next tick; that tick takes it and clears it
 };

@@ -7,6 +7,7 @@
 #include "GP_Window.h"
 #include "QuietWindowSystem.h"
 #include "platform/headless.h"
+#include "platform/win32_window.h"
 
 namespace {
 
@@ -74,6 +75,40 @@ TEST_F(MessageLoop, AnInactiveApplicationWaitsAfterEachIdleStep)
     EXPECT_EQ(app.idles, 5);
     // Five empty looks and four waits: after the last idle step the quit is already waiting.
     EXPECT_EQ(platform::HeadlessFrame(), 9);
+}
+
+namespace {
+
+// An application whose idle steps are frames due 50 times a second (one a headless idle turn of 20 ms) and that is
+// at rest from its third step on; each step notes how long the loop slept before it and how long it rested.
+class PacedApp : public CountingApp {
+public:
+    PacedApp() : CountingApp(5) { framesPerSecond = 50; }
+    void Idle(std::uint8_t* atRest) override
+    {
+        if (idles > 0) sleptBefore.push_back(platform::HeadlessSleeps().lastMs);
+        rested.push_back(restedMs);
+        CountingApp::Idle(atRest);
+        *atRest = idles >= 3;
+    }
+    std::vector<DWORD> sleptBefore;
+    std::vector<std::uint32_t> rested;
+};
+
+}  // namespace
+
+TEST_F(MessageLoop, AnActiveApplicationSleepsUntilItsNextFrameAndLongerAtRest)
+{
+    PacedApp app;
+    const long sleeps = platform::HeadlessSleeps().count;
+    EXPECT_EQ(app.Run(), 42);
+    EXPECT_EQ(app.idles, 5);
+    EXPECT_EQ(platform::HeadlessFrame(), 5) << "the idle turns of a loop that never sleeps";
+    // After the last step its quit is waiting: no sleep.
+    EXPECT_EQ(platform::HeadlessSleeps().count - sleeps, 4);
+    EXPECT_EQ(app.sleptBefore, (std::vector<DWORD>{20, 20, CGP_AppBase::RestWaitMs, CGP_AppBase::RestWaitMs}));
+    // A headless wait takes no time on the fake clock, so the game's steps stay those of a run that never rests.
+    EXPECT_EQ(app.rested, (std::vector<std::uint32_t>(5, 0)));
 }
 
 TEST_F(MessageLoop, MessagesAreTranslatedAndDispatched)

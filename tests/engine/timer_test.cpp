@@ -43,6 +43,22 @@ TEST_F(GameTimer, PassesTheElapsedTimeButNeverMoreThan20Ms)
     EXPECT_EQ(recorder.frames, (std::vector<std::pair<bool, float>>{{true, 20.0f}, {false, 5.0f}}));
 }
 
+// The time the application rested between frames is no slow frame: it counts whole, on top of a step.
+TEST_F(GameTimer, TimeRestedCountsWholeOnTopOfTheStep)
+{
+    timer.Start();
+    platform::AdvanceFakeClock(150);
+    timer.restMs = 130;
+    timer.Tick(true);
+    platform::AdvanceFakeClock(500);
+    timer.restMs = 200;
+    timer.Tick(true);
+    platform::AdvanceFakeClock(150);
+    timer.Tick(true);  // the rest was taken by the tick before
+    EXPECT_EQ(recorder.frames, (std::vector<std::pair<bool, float>>{{true, 150.0f}, {true, 220.0f}, {true, 20.0f}}));
+    EXPECT_EQ(timer.restMs, 0u);
+}
+
 TEST_F(GameTimer, CountsFromTheResumeNotFromThePause)
 {
     timer.Start();

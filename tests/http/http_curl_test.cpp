@@ -12,6 +12,7 @@
 #include "forms/HttpService.h"
 #include "foundation/CFile.h"
 #include "front/TA_API.h"
+#include "platform/internet_requests.h"
 
 using testsupport::LoopbackHttpServer;
 using Reply = LoopbackHttpServer::Reply;
@@ -339,6 +340,24 @@ TEST_F(HttpOverCurl, ClosingHandlesNeverWaitsForTheWorkerAndTheShutDownJoinsIt)
     }
     api.JoinStoppedWorker();
     EXPECT_EQ(ThreadCount(), threadsBefore) << "the worker has ended";
+}
+
+// A program that rests between frames keeps them coming while the table has a request open: from its opening until
+// its caller closes it, whatever became of its transfer.
+TEST_F(HttpOverCurl, ARequestCountsAsOpenFromItsOpeningUntilItsCallerClosesIt)
+{
+    const platform::inet::Api& api = *platform::inet::Load();
+    server.Push({.body = "done"});
+    HINTERNET session = api.InternetOpenA("agent", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, INTERNET_FLAG_ASYNC);
+    ASSERT_NE(session, nullptr);
+    EXPECT_FALSE(platform::InternetRequestsOpen()) << "a session alone";
+    HINTERNET request = api.InternetOpenUrlA(session, (server.Base() + "/r").c_str(), nullptr, 0, 0, 1);
+    ASSERT_NE(request, nullptr);
+    EXPECT_TRUE(platform::InternetRequestsOpen());
+    EXPECT_TRUE(api.InternetCloseHandle(request));
+    EXPECT_FALSE(platform::InternetRequestsOpen());
+    EXPECT_TRUE(api.InternetCloseHandle(session));
+    api.JoinStoppedWorker();
 }
 
 // The table itself: the two-call protocol of the queries, the refused flags and handles.

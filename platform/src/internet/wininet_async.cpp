@@ -4,6 +4,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "internet/transfer_engine.h"
+#include "platform/internet_requests.h"
 #include "platform/wininet_async.h"
 
 namespace platform::inet {
@@ -389,3 +391,15 @@ void SetTimeouts(const Timeouts& limits)
 }
 
 }  // namespace platform::inet
+
+namespace platform {
+
+bool InternetRequestsOpen()
+{
+    std::lock_guard<std::mutex> hold(inet::handleLock);
+    const std::set<inet::Handle*>& open = inet::OpenHandles();
+    return std::any_of(open.begin(), open.end(),
+                       [](const inet::Handle* h) { return h->kind == inet::HandleKind::Request; });
+}
+
+}  // namespace platform
