@@ -201,7 +201,8 @@ def fresh_folder(work):
 
 class Game:
     """The game run from a copy of its own in the work folder (the program, its library's folder, its registry and
-    one-copy lock there too), its output in game.log."""
+    one-copy lock there too), its output in game.log. The environment's values are added to the run's (None takes
+    a variable out: VEL_SOUNDFONT=None plays the music with Debian's SoundFont)."""
 
     def __init__(self, dist, work, screen, registry=DECLINED_ACCOUNT, environment=None):
         self.screen = screen
@@ -218,8 +219,10 @@ class Game:
         self.registry = os.path.join(work, "registry.reg")
         with open(self.registry, "w") as file:
             file.write(registry)
-        self.env = dict(os.environ, VEL_HEADLESS="0", VEL_REGISTRY_FILE=self.registry, VEL_INSTANCE_DIR=work,
-                        VEL_SOUNDFONT="", **(environment or {}))
+        settings = dict(os.environ, VEL_HEADLESS="0", VEL_REGISTRY_FILE=self.registry, VEL_INSTANCE_DIR=work,
+                        VEL_SOUNDFONT="")
+        settings.update(environment or {})
+        self.env = {name: value for name, value in settings.items() if value is not None}
         self.log = open(os.path.join(work, "game.log"), "w")
         self.process = self.start()
 
