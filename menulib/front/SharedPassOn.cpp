@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -82,8 +83,12 @@ bool ParseJournal(const std::string& text, const std::string& folder, const char
         if (!std::getline(lines, line)) return false;
         std::istringstream words(line);
         if (!(words >> copy >> number) || (words >> rest)) return false;
-        if (!IsTemporaryOf(copy, names[i], kWholeCopySuffix) || !AllDigits(number)) return false;
-        files[i] = PassOnFile{folder + names[i], folder + copy, static_cast<ino_t>(std::stoull(number))};
+        ino_t copied = 0;
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), copied);
+        if (!IsTemporaryOf(copy, names[i], kWholeCopySuffix) || error != std::errc() ||
+            end != number.data() + number.size())
+            return false;
+        files[i] = PassOnFile{folder + names[i], folder + copy, copied};
     }
     return true;
 }
@@ -94,8 +99,8 @@ bool SwapIntoPlace(const std::string& copy, const std::string& target, FileStepF
 {
     struct stat found {};
     if (::lstat(target.c_str(), &found) != 0) {
-        if (errno == ENOENT && std::rename(copy.c_str(), target.c_str()) == 0) return true;
-        return NoteFailedStep(failure, "rename into", target);
+        if (errno != ENOENT) return NoteFailedStep(failure, "look at", target);
+        return std::rename(copy.c_str(), target.c_str()) == 0 || NoteFailedStep(failure, "rename into", target);
     }
     if (S_ISDIR(found.st_mode)) {
         errno = EISDIR;
@@ -117,9 +122,12 @@ bool SwapBack(const std::string& copy, const std::string& target, FileStepFailur
 // it cannot, the first place's goes back.
 bool MakePairWhole(const PassOnFile& in, const PassOnFile& out, FileStepFailure* failure)
 {
-    FileStepFailure notFinished;
+    FileStepFailure notFinished{"find", out.copy, ENOENT};
     if (FileAt(out.copy) == out.copied && SwapIntoPlace(out.copy, out.target, &notFinished)) return true;
-    return SwapBack(in.copy, in.target, failure);
+    if (!SwapBack(in.copy, in.target, failure)) return false;
+    TellFailedStep("a pass-on to the shared folder that was cut off could not be finished, and is undone", notFinished,
+                   "the shared folder keeps its old files");
+    return true;
 }
 
 void DeleteCopy(const std::string& copy)
@@ -179,7 +187,8 @@ bool FinishCutOffPassOn(const std::string& folder, const char* first, const char
     switch (platform::ReadWholeFile(journal, kLongestJournal, &text)) {
     case platform::WholeFile::Missing: return true;
     case platform::WholeFile::Read: break;
-    default: return NoteFailedStep(failure, "read", journal);
+    case platform::WholeFile::TooLarge: text.clear(); break;  // no journal of this library's
+    case platform::WholeFile::Unreadable: return NoteFailedStep(failure, "read", journal);
     }
     PassOnFile files[2];
     if (ParseJournal(text, folder, {first, second}, files)) {

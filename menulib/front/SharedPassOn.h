@@ -36,8 +36,9 @@ private:
 };
 
 // With the folder's lock held: finishes a pass-on of the pair first and second that was cut off (a journal is
-// there), or undoes it where its second file cannot go in, and forgets its journal. False, with the step that
-// failed, when the pair could be put neither way, or the journal not forgotten: the journal and its copies stay.
+// there), or undoes it where its second file cannot go in, and forgets its journal (one that is no journal of this
+// library's names nothing to finish, and is forgotten too). False, with the step that failed, when the pair could
+// be put neither way, or the journal not forgotten: the journal and its copies stay.
 bool FinishCutOffPassOn(const std::string& folder, const char* first, const char* second, FileStepFailure* failure);
 
 // With the folder's lock held: replaces the pair first and second in the shared folder by the files at

@@ -379,7 +379,8 @@ struct PassOnFault {
     platform::FileAccess access;
     const char* path;
     int error;
-    bool passedOn;  // the shared folder holds the library's pair after the next start, else its old one
+    bool passedOn;                 // the shared folder holds the library's pair after the next start, else its old one
+    bool archiveCopyLost = false;  // the archive's copy is gone before the next start, which cannot finish then
 };
 const PassOnFault* passOnFault = nullptr;
 constexpr int kEndedInThePassOn = 86;
@@ -405,6 +406,8 @@ TEST_F(LibraryUpdate, APassOnCutOffOrLeftBehindIsFinishedAndClearedByTheNextStar
         {"ended after the library's copy was written", FileAccess::Write, "/Arcade/Arcade.dat.tmp.", 0, false},
         {"ended after both copies were written", FileAccess::Write, "/Arcade/PassOn.swap", 0, false},
         {"ended between the two files", FileAccess::Rename, "/Arcade/Arcade.dat", 0, true},
+        {"ended between the two files, its archive's copy lost", FileAccess::Rename, "/Arcade/Arcade.dat", 0, false,
+         true},
         {"ended before its journal went", FileAccess::Remove, "/Arcade/PassOn.swap", 0, true},
         {"a copy's delete failed", FileAccess::Remove, "/Arcade/TollarineArcade.so.tmp.", EIO, true},
         {"the journal's delete failed", FileAccess::Remove, "/Arcade/PassOn.swap", EACCES, true},
@@ -436,6 +439,9 @@ TEST_F(LibraryUpdate, APassOnCutOffOrLeftBehindIsFinishedAndClearedByTheNextStar
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kEndedInThePassOn) << status;
         }
         EXPECT_NE(FilesIn(shared), pair) << "nothing of the pass-on was left";
+        if (c.archiveCopyLost)
+            for (const std::string& name : FilesIn(shared))
+                if (name.starts_with("Arcade.dat.tmp.")) fs::remove(shared + name);
 
         ResetLibraryState();
         ASSERT_EQ(Start(), TA_ERROR_CODE_NONE);
