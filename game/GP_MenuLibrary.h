@@ -110,6 +110,7 @@ enum class TA_Trial {
     Loaded,     // it loads with every export the game binds
     NotLoaded,  // it does not load, or lacks an export
     NoAnswer,   // no answer within the time a load may take: the trial was ended
+    Quit,       // the desktop's quit came first: the trial was ended, and the quit waits for the game's loop
     NoProgram,  // the trial program could not be started (errno says why)
 };
 // Loads the library file on trial through the trial program (TA_Binding::trialProgram), in a fresh process, so that

@@ -56,6 +56,7 @@ std::string WhyNotLoadable(const fs::path& library)
     case TA_Trial::Loaded: return {};
     case TA_Trial::NotLoaded: return Why("the staged library file does not load", library);
     case TA_Trial::NoAnswer: return Why("the staged library file did not answer its trial load", library);
+    case TA_Trial::Quit: return Why("the staged library file's trial load was cut short by a quit", library);
     case TA_Trial::NoProgram:
         return Why(
             std::string("the program that loads a library file on trial cannot be started: ") + std::strerror(errno),
