@@ -293,6 +293,22 @@ TEST(DirectMusic, EmptyAndDamagedPiecesAreRefusedOrMixInBoundedTime)
 
 namespace {
 
+// The clock as a test found it (fake and where, or real) comes back when the test ends.
+class ClockAsFound {
+public:
+    ~ClockAsFound()
+    {
+        if (wasFake_)
+            platform::UseFakeClock(was_);
+        else
+            platform::UseRealClock();
+    }
+
+private:
+    bool wasFake_ = platform::IsFakeClock();
+    DWORD was_ = timeGetTime();
+};
+
 double ThreadCpuMilliseconds()
 {
     timespec now{};
@@ -344,6 +360,7 @@ TEST(DirectMusic, ADensePieceAsTheTitleMusicHoldsNoFrame)
         ASSERT_EQ(m.Load("Title.mid", &segment), S_OK) << c.name;
         segment->SetRepeats(DMUS_SEG_REPEAT_INFINITE);
         const FrameListener frame(m.ds);
+        const ClockAsFound clock;
         platform::UseFakeClock(1000);
         frame.listener->CommitDeferredSettings();  // the null device's clock starts here
         ASSERT_EQ(m.performance->PlaySegment(segment, DMUS_SEGF_BEAT, 0, nullptr), S_OK);
@@ -354,7 +371,6 @@ TEST(DirectMusic, ADensePieceAsTheTitleMusicHoldsNoFrame)
             frame.listener->CommitDeferredSettings();
             longest = std::max(longest, ThreadCpuMilliseconds() - start);
         }
-        platform::UseRealClock();
         EXPECT_LT(longest, 50.0) << c.name;
         EXPECT_GT(Rms(platform::MixHeadlessAudio(Second / 10), 0, 0, Second / 10), 1e-3) << c.name << " is not heard";
         segment->Release();
@@ -408,7 +424,8 @@ TEST(DirectMusic, TheGamesCallsDoNotWaitForARenderInTheSynthesiser)
 {
     Music m;
     if (!m.PortOrSkip()) GTEST_SKIP() << "no General MIDI SoundFont installed";
-    platform::UseRealClock();
+    const ClockAsFound clock;
+    platform::UseRealClock();  // so that the calls made here mix nothing themselves
     WriteFile(m.dir / "Dense.mid", DenseMidiFile(100000));
     IDirectMusicSegment* dense = nullptr;
     IDirectMusicSegment* chord = nullptr;
