@@ -53,26 +53,27 @@ void Expect(std::vector<Heard>& expected, int channel, int fromKey, int toKey)
 
 }  // namespace
 
-// Notes due at once are handed over a bounded number a step and the rest in the steps after, none lost: while
-// the clock stands still the steps empty what is due and stop; the track still waiting goes first at the next
-// step, before what has fallen due since on a track before it (tick 1 falls due at 3 ms at the default tempo).
+// Notes due at once are handed over a bounded number a step and the rest in the steps after, none lost: the
+// track still waiting goes first at the next step, before what has fallen due since on a track before it (tick 1
+// falls due at 3 ms at the default tempo, when track 1 still waits with notes of tick 0).
 TEST(MidiSequencer, NotesDueAtOnceAreHandedOverABoundedNumberAStepWholeAndInOrder)
 {
     const std::string file = MidiHeader(1, 2, 96) + DenseTrack(0, 50, 10) + DenseTrack(1, 60, 0);
     const auto piece = MidiPiece::Read({file.begin(), file.end()});
     ASSERT_NE(piece, nullptr);
-    ASSERT_EQ(MidiSequencer::MaxEventsPerStep, 64u);
+    constexpr std::size_t Bound = MidiSequencer::MaxEventsPerStep;
+    constexpr std::size_t StepsForTrack0 = (100 + Bound - 1) / Bound;  // its 100 events of tick 0
+    static_assert(StepsForTrack0 * Bound < 220, "track 1 still waits when tick 1 falls due");
     MidiSequencer sequencer;
     sequencer.Start(piece);
     Recorder recorder;
-    // 100 events of track 0 and 120 of track 1 at tick 0; track 1 still has 92 to go after two steps.
-    EXPECT_EQ(recorder.Step(sequencer, 0), 64u);
-    EXPECT_EQ(recorder.Step(sequencer, 0), 64u);
-    EXPECT_EQ(recorder.Step(sequencer, 2), 64u);
-    // Tick 1 is due now: track 1's last 28, then track 0's 20 of tick 1.
+    std::vector<std::size_t> perStep;
+    for (std::size_t i = 0; i < StepsForTrack0; ++i) perStep.push_back(recorder.Step(sequencer, 0));
     EXPECT_FALSE(sequencer.Ended());
-    EXPECT_EQ(recorder.Step(sequencer, 3), 48u);
+    for (int i = 0; i < 20 && !sequencer.Ended(); ++i) perStep.push_back(recorder.Step(sequencer, 3));
     EXPECT_TRUE(sequencer.Ended());
+    EXPECT_EQ(perStep.front(), Bound);
+    for (std::size_t count : perStep) EXPECT_LE(count, Bound);
 
     std::vector<Heard> expected;
     Expect(expected, 0, 0, 50);

@@ -20,11 +20,13 @@ namespace platform::audio {
 
 class MidiSequencer {
 public:
-    // Events handed over in one step at most. FluidSynth takes an event in a few microseconds even when every
-    // voice sounds and one must be taken from another note, so a step's events cost well under the 1.45 ms that
-    // a block of 64 frames lasts at 44.1 kHz, while no real piece meets the bound: a chord on every one of the 16
-    // channels with a program and a few controllers each is about a hundred events, of which some wait one block.
-    static constexpr std::size_t MaxEventsPerStep = 64;
+    // Events handed over in one step at most. FluidSynth takes an event in a few microseconds even when all its
+    // voices sound and one must be taken from another note, so a step's events cost a small part of the 1.45 ms a
+    // block of 64 frames lasts at 44.1 kHz, and a render call of 1,024 frames a few milliseconds whatever the
+    // piece. Real pieces stay under the bound: the densest moment of the game's tunes is a dozen events, a chord
+    // with drums on several channels some twenty; a longer burst (a setup of every channel's controllers) waits a
+    // block or two, a few milliseconds.
+    static constexpr std::size_t MaxEventsPerStep = 32;
 
     class Receiver {
     public:
