@@ -44,7 +44,8 @@ std::vector<char> DenseMidi(std::size_t pairs)
                                    static_cast<char>(0x80 | channel), key, 0x00});
     }
     track.insert(track.end(), {0x01, static_cast<char>(0xFF), 0x2F, 0x00});
-    std::vector<char> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x7F, static_cast<char>(0xFF), 'M', 'T', 'r', 'k'};
+    std::vector<char> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x7F, static_cast<char>(0xFF),
+                              'M', 'T', 'r', 'k'};
     for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<char>((track.size() >> shift) & 0xFF));
     file.insert(file.end(), track.begin(), track.end());
     return file;

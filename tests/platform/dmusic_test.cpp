@@ -458,8 +458,8 @@ TEST(DirectMusic, TheGamesCallsDoNotWaitForARenderInTheSynthesiser)
         for (int i = 0; i < 5 && HeldRender::StillInside(); ++i) {
             const auto start = std::chrono::steady_clock::now();
             EXPECT_TRUE(SUCCEEDED(call())) << name;
-            fastest = std::min(fastest,
-                               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            fastest = std::min(
+                fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         EXPECT_LT(fastest, 5.0) << name << " waited for the render";
     }

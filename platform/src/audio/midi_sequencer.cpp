@@ -69,8 +69,8 @@ void MidiSequencer::Step(long milliseconds, Receiver& receiver)
     if (msPerTick_ > 0.0f) {
         // A tempo of 0 has every event due at once.
         const double ticks = static_cast<double>(nowMs_ - startMs_) / msPerTick_ + 0.5;
-        nowTick_ = ticks < static_cast<double>(Never - startTick_) ? startTick_ + static_cast<std::uint64_t>(ticks)
-                                                                    : Never;
+        nowTick_ =
+            ticks < static_cast<double>(Never - startTick_) ? startTick_ + static_cast<std::uint64_t>(ticks) : Never;
     } else {
         nowTick_ = Never;
     }

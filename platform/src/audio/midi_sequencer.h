@@ -64,7 +64,7 @@ private:
     std::shared_ptr<const MidiPiece> piece_;
     std::vector<Track> tracks_;
     std::size_t tracksLeft_ = 0;
-    std::size_t firstWaiting_ = 0;  // the track to start the next step with
+    std::size_t firstWaiting_ = 0;   // the track to start the next step with
     std::uint64_t earliestDue_ = 0;  // no track has an event due before this tick
 
     // FluidSynth's player's clock: the tick reached at `startMs`, and milliseconds a tick since then.

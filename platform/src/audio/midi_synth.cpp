@@ -251,8 +251,8 @@ void MidiSynth::RenderAdd(float* out, std::size_t frames)
         const std::size_t intoBlock = framesRendered_ % FluidBlockFrames;
         const std::size_t part = std::min(frames - done, FluidBlockFrames - intoBlock);
         if (intoBlock == 0) blockStart_ = framesRendered_;  // FluidSynth begins a block with this part
-        fluid_synth_write_float(synth_.get(), static_cast<int>(part), left_.data() + done, 0, 1,
-                                right_.data() + done, 0, 1);
+        fluid_synth_write_float(synth_.get(), static_cast<int>(part), left_.data() + done, 0, 1, right_.data() + done,
+                                0, 1);
         framesRendered_ += part;
         done += part;
     }

@@ -109,7 +109,7 @@ private:
     bool lastTurnEnded_ = false;  // the synthesiser is reset at the next block
     bool blockAsked_ = false;     // the clock will call at the next block
     bool inBlockCall_ = false;
-    int turnsLeft_ = 0;           // turns still to start after the one playing; -1: for ever
+    int turnsLeft_ = 0;                 // turns still to start after the one playing; -1: for ever
     std::uint64_t framesRendered_ = 0;  // by FluidSynth since it was made
     std::uint64_t blockStart_ = 0;      // the frame the block FluidSynth renders now began at
     std::uint64_t turnStart_ = 0;       // the frame the turn playing began at

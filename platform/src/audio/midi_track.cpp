@@ -33,8 +33,7 @@ bool MidiTrackReader::ReadEvent(MidiEvent& event)
     if (!track_.VariableLength(event.delta) || !track_.Byte(first)) return false;
     if (first == MetaStatus) {
         event.kind = MidiEvent::Kind::Meta;
-        return track_.Byte(event.metaType) && track_.VariableLength(event.size) &&
-               track_.Pass(event.size, event.bytes);
+        return track_.Byte(event.metaType) && track_.VariableLength(event.size) && track_.Pass(event.size, event.bytes);
     }
     if (first == SystemExclusiveStatus || first == EscapeStatus) {
         event.kind = first == EscapeStatus ? MidiEvent::Kind::Escape : MidiEvent::Kind::SystemExclusive;

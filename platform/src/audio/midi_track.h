@@ -68,10 +68,10 @@ private:
 
 struct MidiEvent {
     enum class Kind : std::uint8_t {
-        Channel,         // a channel message: `status` and one or two data bytes
-        SystemExclusive, // 0xF0: `bytes` are the message after its status byte
-        Escape,          // 0xF7: bytes sent as they are, or the rest of a divided system-exclusive message
-        Meta,            // 0xFF: `metaType` and its `bytes`
+        Channel,          // a channel message: `status` and one or two data bytes
+        SystemExclusive,  // 0xF0: `bytes` are the message after its status byte
+        Escape,           // 0xF7: bytes sent as they are, or the rest of a divided system-exclusive message
+        Meta,             // 0xFF: `metaType` and its `bytes`
     };
     static constexpr std::uint8_t EndOfTrack = 0x2F;
     static constexpr std::uint8_t SetTempo = 0x51;

@@ -3,8 +3,8 @@
 // change and are mixed under one lock, so the audio thread and the game thread never see half a change; the
 // sources render outside it, so that the game's thread never waits while music is synthesised.
 #pragma once
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
