@@ -211,8 +211,8 @@ public:
         if (synth_) {
             std::lock_guard<std::mutex> hold(device_->GetMixer().Lock());
             device_->GetMixer().RemoveSource(synth_.get());
-            synth_.reset();
         }
+        synth_.reset();  // or at the end of a render that still has it
         device_.reset();
         return S_OK;
     }
