@@ -417,7 +417,8 @@ struct HeldRender {
 }  // namespace
 
 // While a render of the dense piece is held inside the synthesiser on a thread of its own, the game's music and
-// sound calls return at once: none waits for the render. A loaded machine may take the thread away in the middle
+// sound calls return at once: none waits for the render, not even closing the performance down (the render lets
+// the synthesiser go when it ends). A loaded machine may take the thread away in the middle
 // of a call, so each call is made five times and its fastest time counts; a call that waits for the render waits
 // for the three seconds the render is held.
 TEST(DirectMusic, TheGamesCallsDoNotWaitForARenderInTheSynthesiser)
@@ -452,6 +453,7 @@ TEST(DirectMusic, TheGamesCallsDoNotWaitForARenderInTheSynthesiser)
         {"a sound's SetVolume", [&] { return sound->SetVolume(-300); }},
         {"a sound's Stop", [&] { return sound->Stop(); }},
         {"the listener's commit", [&] { return frame.listener->CommitDeferredSettings(); }},
+        {"the performance's CloseDown", [&] { return m.performance->CloseDown(); }},  // the render keeps the synth
     };
     for (const auto& [name, call] : calls) {
         double fastest = 1e9;
