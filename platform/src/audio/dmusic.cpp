@@ -163,14 +163,15 @@ public:
     {
         if (!device_) return DMUS_E_NOT_INIT;
         if (synth_) return S_OK;
-        std::unique_ptr<MidiSynth> synth = MidiSynth::Create(device_->GetMixer().Rate());
+        std::shared_ptr<MidiSynth> synth = MidiSynth::Create(device_->GetMixer().Rate());
         if (!synth) return DMUS_E_NO_SOUNDFONT;
         synth->SetGain(GainFromHundredthsOfDb(volume_));
         std::lock_guard<std::mutex> hold(device_->GetMixer().Lock());
         synth_ = std::move(synth);
-        device_->GetMixer().AddSource(synth_.get());
+        device_->GetMixer().AddSource(synth_);
         return S_OK;
     }
+    // The synthesiser takes the piece at the start of its next render; the game's thread does not wait for it.
     HRESULT PlaySegment(IDirectMusicSegment* segment, DWORD, REFERENCE_TIME, IUnknown** state) override
     {
         if (state) *state = nullptr;
@@ -178,14 +179,15 @@ public:
         if (!ours) return E_POINTER;
         if (!synth_) return DMUS_E_NOT_INIT;
         device_->CatchUp();
+        synth_->Play(ours->Piece(), ours->Plays());
         std::lock_guard<std::mutex> hold(device_->GetMixer().Lock());
-        return synth_->Play(ours->Piece(), ours->Plays()) ? S_OK : DMUS_E_UNSUPPORTED_STREAM;
+        device_->GetMixer().SoundStarts();
+        return S_OK;
     }
     HRESULT Stop(IDirectMusicSegment*, IUnknown*, MUSIC_TIME, DWORD) override
     {
         if (!synth_) return S_OK;
         device_->CatchUp();
-        std::lock_guard<std::mutex> hold(device_->GetMixer().Lock());
         synth_->Stop();
         return S_OK;
     }
@@ -209,8 +211,8 @@ public:
         if (synth_) {
             std::lock_guard<std::mutex> hold(device_->GetMixer().Lock());
             device_->GetMixer().RemoveSource(synth_.get());
-            synth_.reset();
         }
+        synth_.reset();  // or at the end of a render that still has it
         device_.reset();
         return S_OK;
     }
@@ -218,14 +220,12 @@ public:
 private:
     HRESULT ChangeSynth(auto change)
     {
-        if (!synth_) return S_OK;
-        std::lock_guard<std::mutex> hold(device_->GetMixer().Lock());
-        change(*synth_);
+        if (synth_) change(*synth_);
         return S_OK;
     }
 
     std::shared_ptr<AudioDevice> device_;
-    std::unique_ptr<MidiSynth> synth_;
+    std::shared_ptr<MidiSynth> synth_;
     LONG volume_ = 0;
 };
 
