@@ -173,17 +173,14 @@ void ScriptMove(ScriptedServer& server, std::vector<SDL_Event>& events, Pointer 
 
 TEST(DesktopPointer, AtEveryScreenSizeEveryPointersEventsHappenWhereItPointsOnThePictureAndTheCountsKeepTheCursorThere)
 {
+    // The game's window on the screen: full screen, or not.
     const struct {
         std::string name;
-        POINT screen;
-        RECT window;  // on the screen
+        RECT window;
     } screens[] = {
-        {"640x480", {640, 480}, {0, 0, 640, 480}},
-        {"800x600", {800, 600}, {0, 0, 800, 600}},
-        {"1280x1024", {1280, 1024}, {0, 0, 1280, 1024}},
-        {"1920x1080", {1920, 1080}, {0, 0, 1920, 1080}},
-        {"3840x2160", {3840, 2160}, {0, 0, 3840, 2160}},
-        {"a 1000x600 window on 1920x1080", {1920, 1080}, {200, 100, 1200, 700}},
+        {"640x480", {0, 0, 640, 480}},     {"800x600", {0, 0, 800, 600}},
+        {"1280x1024", {0, 0, 1280, 1024}}, {"1920x1080", {0, 0, 1920, 1080}},
+        {"3840x2160", {0, 0, 3840, 2160}}, {"a 1000x600 window on a 1920x1080 screen", {200, 100, 1200, 700}},
     };
     const struct {
         std::string name;
@@ -262,7 +259,7 @@ TEST(DesktopPointer, AtEveryScreenSizeEveryPointersEventsHappenWhereItPointsOnTh
 }
 
 // The game's cursor adds the counts up within its picture: the counts that point keep it at the system cursor
-// across steering, the program's own placing of both, and pushes past the picture's edge.
+// across steering, the program's own placing of both, and a system cursor off the picture.
 TEST(PointingCounts, TheCursorThatAddsThemUpStaysAtTheSystemCursor)
 {
     const RECT client{0, 0, 640, 480};
@@ -295,6 +292,13 @@ TEST(PointingCounts, TheCursorThatAddsThemUpStaysAtTheSystemCursor)
     read({0, 0}, {0, 479}, true);
     EXPECT_EQ(cursor.x, 0);
     EXPECT_EQ(cursor.y, 479);
+    // A system cursor put off the area brings the cursor to the area's edge, and on from there.
+    read({0, 0}, {700, -5}, true);
+    EXPECT_EQ(cursor.x, 639);
+    EXPECT_EQ(cursor.y, 0);
+    read({0, 0}, {600, 10}, true);
+    EXPECT_EQ(cursor.x, 600);
+    EXPECT_EQ(cursor.y, 10);
 }
 
 }  // namespace

@@ -8,6 +8,12 @@ namespace {
 
 bool countsPoint = true;
 
+POINT KeptWithin(POINT point, const RECT& area)
+{
+    return {std::clamp(point.x, area.left, std::max(area.left, area.right - 1)),
+            std::clamp(point.y, area.top, std::max(area.top, area.bottom - 1))};
+}
+
 }  // namespace
 
 namespace platform {
@@ -21,13 +27,12 @@ namespace platform::input {
 
 POINT PointingCounts::Take(POINT own, POINT systemCursor, const RECT& area, bool pointing)
 {
-    const POINT from = reached.value_or(systemCursor);
+    const POINT from = reached.value_or(KeptWithin(systemCursor, area));
     if (pointing) {
-        reached = systemCursor;
-        return {systemCursor.x - from.x, systemCursor.y - from.y};
+        reached = KeptWithin(systemCursor, area);
+        return {reached->x - from.x, reached->y - from.y};
     }
-    reached = POINT{std::clamp(from.x + own.x, area.left, std::max(area.left, area.right - 1)),
-                    std::clamp(from.y + own.y, area.top, std::max(area.top, area.bottom - 1))};
+    reached = KeptWithin({from.x + own.x, from.y + own.y}, area);
     return own;
 }
 
