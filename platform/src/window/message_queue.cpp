@@ -141,7 +141,7 @@ void DeliverSdlEvent(const SDL_Event& event, Uint16 keyMods, std::optional<POINT
     // Held by the program (SDL's relative mode, a window's only), the mouse's events happen where the desktop's
     // pointer is, or move the cursor by their counts where that is not known.
     context.relativeMouse = target->sdl && SDL_GetRelativeMouseMode();
-    context.heldPointer = heldPointer;
+    if (target->sdl == SDL_GetKeyboardFocus()) context.heldPointer = heldPointer;  // the window holding the mouse
     context.cursor = {cursor.x - target->rect.left, cursor.y - target->rect.top};
     const std::vector<TranslatedMessage> messages = TranslateSdlEvent(event, context);
     mouseButtons = MouseButtonsAfter(event, mouseButtons);
