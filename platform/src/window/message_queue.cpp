@@ -72,14 +72,13 @@ bool Matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
 
 void PumpSdl()
 {
-    const std::optional<POINT> pointerBefore = platform::HeldPointerPlace();
     std::vector<SDL_Event> events;
     SDL_Event event;
     while (SDL_PollEvent(&event)) events.push_back(event);
-    platform::FollowDesktopPointer(pointerBefore, events);
+    const std::optional<POINT> heldPointer = platform::FollowDesktopPointer(events);
     for (const SDL_Event& e : events) {
         if (IsInputEvent(e.type)) {
-            platform::DeliverSdlEvent(e, static_cast<Uint16>(SDL_GetModState()));
+            platform::DeliverSdlEvent(e, static_cast<Uint16>(SDL_GetModState()), heldPointer);
             continue;
         }
         for (platform::SdlEventListener listener : sdlListeners) listener(e);
@@ -122,7 +121,7 @@ void HeadlessIdleTurn()
 
 namespace platform {
 
-void DeliverSdlEvent(const SDL_Event& event, Uint16 keyMods)
+void DeliverSdlEvent(const SDL_Event& event, Uint16 keyMods, std::optional<POINT> heldPointer)
 {
     WindowRecord* target = WindowOfSdlId(EventWindowId(event));
     if (!target) return;
@@ -139,8 +138,10 @@ void DeliverSdlEvent(const SDL_Event& event, Uint16 keyMods)
     context.view.clientHeight = target->rect.bottom - target->rect.top;
     context.window = target->handle;
     context.clientOrigin = {target->rect.left, target->rect.top};
-    // Held by the program, the mouse moves the cursor by its counts (SDL's relative mode, a window's only).
+    // Held by the program (SDL's relative mode, a window's only), the mouse's events happen where the desktop's
+    // pointer is, or move the cursor by their counts where that is not known.
     context.relativeMouse = target->sdl && SDL_GetRelativeMouseMode();
+    if (target->sdl == SDL_GetKeyboardFocus()) context.heldPointer = heldPointer;  // the window holding the mouse
     context.cursor = {cursor.x - target->rect.left, cursor.y - target->rect.top};
     const std::vector<TranslatedMessage> messages = TranslateSdlEvent(event, context);
     mouseButtons = MouseButtonsAfter(event, mouseButtons);

@@ -120,9 +120,19 @@ std::optional<DesktopPlace> DesktopPointer(SDL_Window* window)
     for (int screen = 0; screen < ScreenCount(x->display); ++screen) {
         if (RootWindow(x->display, screen) != root) continue;
         const int right = DisplayWidth(x->display, screen) - 1, bottom = DisplayHeight(x->display, screen) - 1;
-        return DesktopPlace{{rootX, rootY}, rootX <= 0 || rootY <= 0 || rootX >= right || rootY >= bottom};
+        return DesktopPlace{
+            {rootX, rootY}, rootX <= 0 || rootY <= 0 || rootX >= right || rootY >= bottom, {windowX, windowY}};
     }
-    return DesktopPlace{{rootX, rootY}, false};
+    return DesktopPlace{{rootX, rootY}, false, {windowX, windowY}};
+}
+
+bool WarpDesktopPointer(SDL_Window* window, POINT inWindow)
+{
+    const auto x = X11Of(window);
+    if (!x) return false;
+    XWarpPointer(x->display, None, x->window, 0, 0, 0, 0, static_cast<int>(inWindow.x), static_cast<int>(inWindow.y));
+    XFlush(x->display);
+    return true;
 }
 
 }  // namespace platform
