@@ -12,6 +12,7 @@
 #include "platform/headless.h"
 #include "platform/win32_messages.h"
 #include "window/message_queue.h"
+#include "window/video.h"
 
 namespace platform::dialogs {
 
@@ -19,7 +20,8 @@ bool EnsureGtk()
 {
     static const bool ready = [] {
         if (gtk_init_check(nullptr, nullptr)) return true;
-        std::fprintf(stderr, "Dialog: GTK cannot open the display\n");
+        std::fprintf(stderr, "No display to show dialogs on: %s; VEL_HEADLESS=1 runs without one.\n",
+                     WhyNoDisplay().c_str());
         return false;
     }();
     return ready;
