@@ -17,6 +17,7 @@
 #include "window/sdl_window_access.h"
 #include "window/tray.h"
 #include "window/window_system.h"
+#include "window/x11_desktop.h"
 
 namespace {
 
@@ -70,12 +71,25 @@ bool Matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
     return msg.message >= filterMin && msg.message <= filterMax;
 }
 
+// A window another program destroyed is closed, as if by its user.
+void NoteDestroyedWindows(const SDL_Event& event)
+{
+    for (platform::WindowRecord* window : platform::AllWindows())
+        if (window->sdl && platform::TellsOfDestroyedWindow(event, window->sdl)) platform::LoseSdlWindow(*window);
+}
+
 void PumpSdl()
 {
     const std::optional<POINT> pointerBefore = platform::HeldPointerPlace();
     std::vector<SDL_Event> events;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) events.push_back(event);
+    while (SDL_PollEvent(&event)) {
+        // The X server's own event lives only until the next poll.
+        if (event.type == SDL_SYSWMEVENT)
+            NoteDestroyedWindows(event);
+        else
+            events.push_back(event);
+    }
     platform::FollowDesktopPointer(pointerBefore, events);
     for (const SDL_Event& e : events) {
         if (IsInputEvent(e.type)) {
@@ -217,7 +231,7 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
             return TRUE;
         }
     }
-    if (platform::IsHeadless()) HeadlessIdleTurn();
+    if (platform::IsHeadless() && !(removeMessage & PM_NOYIELD)) HeadlessIdleTurn();
     return FALSE;
 }
 

@@ -1,6 +1,7 @@
 // What the X server and its window manager know of our windows and of the pointer, where SDL's own record lags
 // behind or lacks it: whether a window manager runs, whether a window is really on the screen, bringing a window
-// back from hidden or iconified, and where the desktop's pointer is. Off X11 each falls back on what SDL knows.
+// back from hidden or iconified, where the desktop's pointer is, and a window destroyed by another program. Off X11
+// each falls back on what SDL knows.
 #pragma once
 #include <SDL.h>
 
@@ -12,9 +13,13 @@ namespace platform {
 
 // A window manager that names itself on the root window (as EWMH asks; matchbox and openbox do).
 bool WindowManagerRunning(SDL_Window* window);
+// A window manager that can iconify: it names "_NET_WM_STATE_HIDDEN" among what it supports (openbox does; matchbox
+// does not, and leaves a window it is asked to iconify on the screen).
+bool WindowManagerIconifies(SDL_Window* window);
 // Mapped and viewable: neither hidden nor iconified (SDL misses an iconify that sets no _NET_WM_STATE_HIDDEN).
 bool WindowOnScreen(SDL_Window* window);
-// Out of the hidden or iconified state and in front, without waiting for the window manager.
+// Out of the hidden or iconified state, or from under other windows, in front and with the keyboard, as asked for by
+// the person (a second start, the tray's restore), without waiting for the window manager.
 void BringWindowBack(SDL_Window* window);
 // The desktop pointer's place on its screen, and whether it is held at the screen's edge; none off X11.
 struct DesktopPlace {
@@ -22,5 +27,14 @@ struct DesktopPlace {
     bool atEdge = false;
 };
 std::optional<DesktopPlace> DesktopPointer(SDL_Window* window);
+
+// From now on the X server's events also reach the queue as SDL_SYSWMEVENT, and an X error that says a window or
+// drawable does not exist no longer ends the program (Xlib's default for every error): such a window was destroyed
+// by another program, and the request on it has no effect.
+void WatchForDestroyedWindows();
+// Whether the event is the X server's word that the window is destroyed. The program forgets its own windows before
+// it destroys them, so this is another program's doing (`xdotool windowclose`, a window manager's forced close),
+// which SDL does not tell of.
+bool TellsOfDestroyedWindow(const SDL_Event& event, SDL_Window* window);
 
 }  // namespace platform
