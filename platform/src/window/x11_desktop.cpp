@@ -80,13 +80,13 @@ bool RootListHolds(Display* display, Atom list, Atom wanted)
 }
 
 XErrorHandler errorsBefore = nullptr;
-int glxErrorBase = -1;  // known once the first X event has been looked at
+int glxErrorBase = -1;  // known once the first X event has been looked at; 0 without GLX
 
 // GLX's errors for a drawable or window that is not there (GLXBadDrawable, GLXBadCurrentWindow,
 // GLXBadCurrentDrawable, GLXBadWindow).
 bool GlxSaysGone(int code)
 {
-    if (glxErrorBase < 0) return false;
+    if (glxErrorBase <= 0) return false;
     const int glx = code - glxErrorBase;
     return glx == 2 || glx == 5 || glx == 11 || glx == 12;
 }
