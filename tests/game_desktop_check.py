@@ -8,10 +8,11 @@
 # the keyboard, and a second start brings the game to the front with the keyboard. Then F11: the game's window leaves
 # the screen (iconified where the window manager can iconify, so the person can restore it there; unmapped where none
 # runs or it cannot) and stays off it for the seconds given; a second start of the game brings it back, and the game
-# answers the mouse again. Then the game is ended by F12, or by another program destroying its window
-# (`xdotool windowclose`): either way it ends cleanly, its players file whole with the player's progress.
+# answers the mouse again. Then the game is ended by F12, by another program destroying its window (`xdotool
+# windowclose`), or by the X server breaking off its connection (`xdotool windowkill`, as `xkill` does): each way it
+# ends cleanly, its players file whole with the player's progress.
 #   xvfb-run -a -s "-screen 0 1920x1080x24" python3 game_desktop_check.py <dist> <work> <manager> <seconds> \
-#       F12|windowclose [buttons]
+#       F12|windowclose|windowkill [buttons]
 import ctypes
 import http.server
 import os
@@ -279,9 +280,10 @@ def without_f11_binding(manager, work):
 
 
 def end(game, window, how):
-    """Ends the game by F12 or by another program destroying its window; the game's exit status."""
-    if how == "windowclose":
-        subprocess.run(["xdotool", "windowclose", window], check=True)
+    """Ends the game by F12, by another program destroying its window, or by the X server breaking off the game's
+    connection, as `xkill` has it do; the game's exit status."""
+    if how in ("windowclose", "windowkill"):
+        subprocess.run(["xdotool", how, window], check=True)
     else:
         key(how)
     try:

@@ -71,11 +71,14 @@ bool Matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
     return msg.message >= filterMin && msg.message <= filterMax;
 }
 
-// A window another program destroyed is closed, as if by its user.
-void NoteDestroyedWindows(const SDL_Event& event)
+// A window another program destroyed is closed, as if by its user; so is every window when the X server broke off
+// the connection.
+void NoteDestroyedWindows(const SDL_Event* event)
 {
     for (platform::WindowRecord* window : platform::AllWindows())
-        if (window->sdl && platform::TellsOfDestroyedWindow(event, window->sdl)) platform::LoseSdlWindow(*window);
+        if (window->sdl &&
+            (platform::ConnectionLost() || (event && platform::TellsOfDestroyedWindow(*event, window->sdl))))
+            platform::LoseSdlWindow(*window);
 }
 
 void PumpSdl()
@@ -86,10 +89,11 @@ void PumpSdl()
     while (SDL_PollEvent(&event)) {
         // The X server's own event lives only until the next poll.
         if (event.type == SDL_SYSWMEVENT)
-            NoteDestroyedWindows(event);
+            NoteDestroyedWindows(&event);
         else
             events.push_back(event);
     }
+    if (platform::ConnectionLost()) NoteDestroyedWindows(nullptr);
     platform::FollowDesktopPointer(pointerBefore, events);
     for (const SDL_Event& e : events) {
         if (IsInputEvent(e.type)) {

@@ -104,6 +104,28 @@ void LearnGlxErrors(Display* display)
     glxErrorBase = XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError) ? firstError : 0;
 }
 
+// SDL's connection to the X server, once an event of it has been seen, and whether the server has broken it off
+// (`xkill`, XKillClient): Xlib's default ends the program on the spot, and other toolkits' handlers (GTK's) too.
+Display* connection = nullptr;
+bool connectionLost = false;
+XIOErrorHandler connectionErrorsBefore = nullptr;
+
+int NoteLostConnection(Display* display)
+{
+    if (display == connection) return 0;  // the exit handler below keeps the program going
+    return connectionErrorsBefore ? connectionErrorsBefore(display) : 0;
+}
+
+void KeepGoingWithoutConnection(Display*, void*) { connectionLost = true; }
+
+void WatchConnection(Display* display)
+{
+    if (connection) return;
+    connection = display;
+    XSetIOErrorExitHandler(display, KeepGoingWithoutConnection, nullptr);
+    KeepConnectionLossHandled();
+}
+
 }  // namespace
 
 bool WindowManagerRunning(SDL_Window* window)
@@ -184,12 +206,21 @@ void WatchForDestroyedWindows()
     errorsBefore = before;
 }
 
+bool ConnectionLost() { return connectionLost; }
+
+void KeepConnectionLossHandled()
+{
+    const XIOErrorHandler before = XSetIOErrorHandler(NoteLostConnection);
+    if (before != NoteLostConnection) connectionErrorsBefore = before;
+}
+
 bool TellsOfDestroyedWindow(const SDL_Event& event, SDL_Window* window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
     const XEvent& x11 = event.syswm.msg->msg.x11.event;
     LearnGlxErrors(x11.xany.display);
+    WatchConnection(x11.xany.display);
     const auto x = X11Of(window);
     return x && x11.type == DestroyNotify && x11.xdestroywindow.window == x->window;
 #else

@@ -36,5 +36,11 @@ void WatchForDestroyedWindows();
 // it destroys them, so this is another program's doing (`xdotool windowclose`, a window manager's forced close),
 // which SDL does not tell of.
 bool TellsOfDestroyedWindow(const SDL_Event& event, SDL_Window* window);
+// Whether the X server has broken off SDL's connection (`xkill`): every window of it is gone, but the program goes
+// on, so that it can end as after a close. Known once an event of the connection has been looked at.
+bool ConnectionLost();
+// Puts the handler that lets the program go on without the connection back in front of Xlib's, after another
+// toolkit (GTK) has put its own there, which ends the program.
+void KeepConnectionLossHandled();
 
 }  // namespace platform
