@@ -23,6 +23,7 @@ public:
     std::unique_ptr<CGP_GameMainFrame> mainFrame;  // made by Init, deleted by Exit
 
 private:
+    bool EndAsked();
     void InitInput();
     void InitMouseCursor();
     void InitMusic();

@@ -280,9 +280,21 @@ TEST(Dobranth, RunFirstOnAFreshHomeStoresALanguageThatTheGameReads)
     EXPECT_EQ(std::string(text, size), "407");
     RegCloseKey(key);
 
-    const std::string broken = "VEL_HEADLESS=0 DISPLAY=:9999 " + dist + "/Dobranth 2>" + (dir / "err");
-    const int failed = std::system(broken.c_str());
-    EXPECT_TRUE(WIFEXITED(failed) && WEXITSTATUS(failed) != 0);
-    EXPECT_NE(testsupport::ReadFile(dir / "err").find("could not be shown"), std::string::npos);
+    // Without a display, named or not, and no headless run asked for, it says so and fails.
+    const struct {
+        const char* display;
+        const char* said;
+    } cases[] = {{"DISPLAY=:9999", "the display \":9999\" (DISPLAY) does not answer"},
+                 {"DISPLAY=", "DISPLAY is not set"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display);
+        const std::string broken =
+            std::string("VEL_HEADLESS= WAYLAND_DISPLAY= ") + c.display + " " + dist + "/Dobranth 2>" + (dir / "err");
+        const int failed = std::system(broken.c_str());
+        EXPECT_TRUE(WIFEXITED(failed) && WEXITSTATUS(failed) != 0);
+        const std::string said = testsupport::ReadFile(dir / "err");
+        EXPECT_NE(said.find("could not be shown"), std::string::npos) << said;
+        EXPECT_NE(said.find(std::string("No display to show dialogs on: ") + c.said), std::string::npos) << said;
+    }
     ::setenv("VEL_REGISTRY_FILE", old.c_str(), 1);
 }

@@ -61,6 +61,7 @@ constexpr int GCLP_HICON = -14;
 // PeekMessage options.
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
+constexpr UINT PM_NOYIELD = 0x0002;  // here: a look that finds nothing is no idle turn of a headless run
 
 // Stock objects.
 constexpr int WHITE_BRUSH = 0;

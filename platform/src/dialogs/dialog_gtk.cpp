@@ -13,14 +13,20 @@
 #include "platform/headless.h"
 #include "platform/win32_messages.h"
 #include "window/message_queue.h"
+#include "window/video.h"
+#include "window/x11_desktop.h"
 
 namespace platform::dialogs {
 
 bool EnsureGtk()
 {
     static const bool ready = [] {
-        if (gtk_init_check(nullptr, nullptr)) return true;
-        std::fprintf(stderr, "Dialog: GTK cannot open the display\n");
+        if (gtk_init_check(nullptr, nullptr)) {
+            KeepConnectionLossHandled();  // GTK's start put its own handler in front, which ends the program
+            return true;
+        }
+        std::fprintf(stderr, "No display to show dialogs on: %s; VEL_HEADLESS=1 runs without one.\n",
+                     WhyNoDisplay().c_str());
         return false;
     }();
     return ready;

@@ -97,15 +97,14 @@ std::optional<DesktopPlace> FollowPointer(std::optional<POINT> before, std::vect
     return after;
 }
 
-std::optional<POINT> FollowDesktopPointer(std::vector<SDL_Event>& events)
+std::optional<POINT> FollowDesktopPointer(std::vector<SDL_Event>& events, bool (*poll)(SDL_Event&))
 {
     SDL_Window* window = HoldingWindow();
     if (!window) {
         lastPlace.reset();
         return std::nullopt;
     }
-    const PointerLook look{[](SDL_Event& event) { return SDL_PollEvent(&event) == 1; },
-                           [window] { return DesktopPointer(window); },
+    const PointerLook look{poll, [window] { return DesktopPointer(window); },
                            [window](POINT moved) { return RelativeMotion(window, moved); }};
     const std::optional<DesktopPlace> now = FollowPointer(lastPlace, events, look, untaken);
     lastPlace = now ? std::optional(now->place) : std::nullopt;

@@ -17,6 +17,7 @@
 #include "window/sdl_window_access.h"
 #include "window/tray.h"
 #include "window/window_system.h"
+#include "window/x11_desktop.h"
 
 namespace {
 
@@ -70,12 +71,33 @@ bool Matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
     return msg.message >= filterMin && msg.message <= filterMax;
 }
 
+// A window another program destroyed is closed, as if by its user; so is every window when the X server broke off
+// the connection.
+void NoteDestroyedWindows(const SDL_Event* event)
+{
+    for (platform::WindowRecord* window : platform::AllWindows())
+        if (window->sdl &&
+            (platform::ConnectionLost() || (event && platform::TellsOfDestroyedWindow(*event, window->sdl))))
+            platform::LoseSdlWindow(*window);
+}
+
+// SDL's next event but the X server's own, which is looked at as it comes: it lives only until the next poll.
+bool PollSdlEvent(SDL_Event& event)
+{
+    while (SDL_PollEvent(&event)) {
+        if (event.type != SDL_SYSWMEVENT) return true;
+        NoteDestroyedWindows(&event);
+    }
+    return false;
+}
+
 void PumpSdl()
 {
     std::vector<SDL_Event> events;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) events.push_back(event);
-    const std::optional<POINT> heldPointer = platform::FollowDesktopPointer(events);
+    while (PollSdlEvent(event)) events.push_back(event);
+    if (platform::ConnectionLost()) NoteDestroyedWindows(nullptr);
+    const std::optional<POINT> heldPointer = platform::FollowDesktopPointer(events, PollSdlEvent);
     for (const SDL_Event& e : events) {
         if (IsInputEvent(e.type)) {
             platform::DeliverSdlEvent(e, static_cast<Uint16>(SDL_GetModState()), heldPointer);
@@ -218,7 +240,7 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
             return TRUE;
         }
     }
-    if (platform::IsHeadless()) HeadlessIdleTurn();
+    if (platform::IsHeadless() && !(removeMessage & PM_NOYIELD)) HeadlessIdleTurn();
     return FALSE;
 }
 
