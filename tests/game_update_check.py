@@ -157,7 +157,7 @@ if installed != expected:
         "updated" if KIND == "swapped" else "old", changed))
 if open(os.path.join(library, LIBRARY_FILE), "rb").read() != old_library:
     fail("the installed library file is not the one the update carried")
-leftovers = [name for name in ("Update", "Update.swap", "Update.swap.tmp") if os.path.exists(os.path.join(library, name))]
+leftovers = [name for name in ("Update", "Update.swap", "Update.swap.tmp", "Update.editions") if os.path.exists(os.path.join(library, name))]
 for folder, _, names in os.walk(library):
     leftovers += [os.path.join(folder, name) for name in names
                   if name.endswith((".part", ".qxd", ".restoring")) or (folder.endswith("Backup") and name.endswith(".new"))]
