@@ -136,14 +136,24 @@ std::string Track(const std::string& events) { return MidiChunk("MTrk", events);
 const std::string NoteOn("\x90\x3C\x64", 3);
 const std::string NoteOff("\x80\x3C\x40", 3);
 
+// The most notes a tick apart the loader takes in a piece (DenseMidiFile: 8 bytes a note and 33 besides), 7 bytes
+// short of 1 MiB; one note more is a piece too large.
+constexpr std::size_t LargestPieceNotes = 131067;
+
 }  // namespace
 
+// A piece larger than 1 MiB is refused: reading and checking it would hold the game's thread.
 TEST(DirectMusic, LoaderFindsFilesWithoutRegardToCaseAndRefusesOthers)
 {
     Music m;
+    WriteFile(m.dir / "largest.mid", DenseMidiFile(LargestPieceNotes, 1));
+    WriteFile(m.dir / "too large.mid", DenseMidiFile(LargestPieceNotes + 1, 1));
     IDirectMusicSegment* segment = nullptr;
-    ASSERT_EQ(m.Load("CHORD.MID", &segment), S_OK);
-    segment->Release();
+    for (const char* taken : {"CHORD.MID", "largest.mid"}) {
+        ASSERT_EQ(m.Load(taken, &segment), S_OK) << taken;
+        segment->Release();
+    }
+    EXPECT_EQ(m.Load("too large.mid", &segment), DMUS_E_LOADER_FAILEDOPEN);
     EXPECT_EQ(m.Load("missing.mid", &segment), DMUS_E_LOADER_FAILEDOPEN);
     EXPECT_EQ(m.Load("broken.mid", &segment), DMUS_E_UNSUPPORTED_STREAM);
     EXPECT_EQ(segment, nullptr);
@@ -338,7 +348,7 @@ struct FrameListener {
 
 // The game's first frames while its title music starts, headless: each frame moves the fake clock on by 20 ms and
 // commits the listener, which mixes the audio up to the clock, so a frame carries the render of its 20 ms of audio.
-// A piece of 100,000 notes due at once, and one of 8 MiB whose notes are a tick apart, start without holding a
+// A piece of 100,000 notes due at once, and the largest taken (1 MiB) of notes a tick apart, start without holding a
 // frame past 50 ms: the synthesiser plays a bounded number of them a block and the rest in the blocks after. A
 // frame's work is taken as this thread's CPU time, which a loaded machine does not stretch; the sanitizer build
 // takes about three times as long as the others.
@@ -350,7 +360,7 @@ TEST(DirectMusic, ADensePieceAsTheTitleMusicHoldsNoFrame)
     };
     const Case cases[] = {
         {"100,000 notes due at once", DenseMidiFile(100000)},
-        {"8 MiB of notes a tick apart", DenseMidiFile(1048000, 1)},
+        {"1 MiB of notes a tick apart", DenseMidiFile(LargestPieceNotes, 1)},
     };
     for (const Case& c : cases) {
         Music m;

@@ -18,8 +18,10 @@ namespace platform::audio {
 
 namespace {
 
-// Music files larger than this are refused.
-constexpr long MaxMidiFileBytes = 8 * 1024 * 1024;
+// Music files larger than this are refused, unread. A piece is read and checked whole on the game's thread as it is
+// loaded: 1 MiB (a quarter of a million events, six hundred times the largest of the game's tunes) takes a few
+// milliseconds, where 8 MiB took a frame and more.
+constexpr long MaxMidiFileBytes = 1024 * 1024;
 
 std::string ToUtf8(const WCHAR* text, std::size_t limit)
 {
