@@ -1,7 +1,8 @@
 // The mixer's cost: eight positioned voices and the music synthesiser for one second of audio (the counter
 // "share_of_realtime" is the time taken divided by the second of audio made), a render call of 1,024 frames
-// (23 ms of audio) of a merely dense piece of music: 100,000 notes due at once; and the load of a piece of the
-// largest size taken.
+// (23 ms of audio) of a merely dense piece of music: 100,000 notes due at once; and what the game's thread spends
+// on a change of music (a new performance with its port, the piece loaded and started) and on loading a piece of
+// the largest size taken.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,12 +13,14 @@
 #include <ctime>
 
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "platform/dmusic.h"
 #include "platform/dsound.h"
 #include "platform/headless.h"
 #include "platform/headless_audio.h"
+#include "platform/music_testing.h"
 
 namespace {
 
@@ -176,6 +179,46 @@ void DensePieceRenderCall(benchmark::State& state)
     ds->Release();
 }
 
+// The game's change of music, as it makes it at each mission start: a new performance on the device, its port, the
+// piece loaded and played, the performance closed down. The counter "first_change_ms" is the first change of the
+// run, which loads the SoundFont; each iteration is a change after it, timed on the game's thread (the SoundFont it
+// loads aside is waited for outside the timing).
+void MusicChange(benchmark::State& state)
+{
+    platform::HeadlessSettings headless;
+    headless.headless = true;
+    platform::SetHeadlessSettings(headless);
+    LPDIRECTSOUND ds = nullptr;
+    DirectSoundCreate(nullptr, &ds, nullptr);
+    const std::vector<char> chord = ChordMidi();
+    const auto change = [&] {
+        IDirectMusicPerformance* performance = nullptr;
+        CoCreateInstance(CLSID_DirectMusicPerformance, nullptr, CLSCTX_INPROC, IID_IDirectMusicPerformance,
+                         reinterpret_cast<void**>(&performance));
+        performance->Init(nullptr, ds, nullptr);
+        const bool port = performance->AddPort(nullptr) == S_OK;
+        if (IDirectMusicSegment* segment = port ? LoadSegment(chord) : nullptr) {
+            segment->SetRepeats(DMUS_SEG_REPEAT_INFINITE);
+            performance->PlaySegment(segment, DMUS_SEGF_BEAT, 0, nullptr);
+            segment->Release();
+        }
+        performance->CloseDown();
+        performance->Release();
+        return port;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    if (!change()) state.SkipWithError("no SoundFont");
+    state.counters["first_change_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(change());
+        state.PauseTiming();
+        while (platform::SoundFontLoadsUnderWay() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        state.ResumeTiming();
+    }
+    ds->Release();
+}
+
 // Loading a piece of nearly 1 MiB, the largest the loader takes (131,067 notes a tick apart), from a file written
 // once.
 void LargestPieceLoad(benchmark::State& state)
@@ -208,4 +251,5 @@ void LargestPieceLoad(benchmark::State& state)
 
 BENCHMARK(EightVoicesAndMusic)->Unit(benchmark::kMillisecond);
 BENCHMARK(DensePieceRenderCall)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(MusicChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(LargestPieceLoad)->Unit(benchmark::kMillisecond);
