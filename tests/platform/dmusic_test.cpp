@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "AudioFixtures.h"
+#include "HeldSoundFontLoads.h"
+#include "ScopedEnvironment.h"
 #include "TempDir.h"
 #include "platform/audio_report.h"
 #include "platform/dmusic.h"
@@ -56,10 +59,7 @@ struct Music {
                                    reinterpret_cast<void**>(&loader)),
                   S_OK);
         EXPECT_EQ(loader->SetSearchDirectory(GUID_DirectMusicAllTypes, Wide(dir.path().string()).c_str(), TRUE), S_OK);
-        EXPECT_EQ(CoCreateInstance(CLSID_DirectMusicPerformance, nullptr, CLSCTX_INPROC, IID_IDirectMusicPerformance,
-                                   reinterpret_cast<void**>(&performance)),
-                  S_OK);
-        EXPECT_EQ(performance->Init(&music, ds, nullptr), S_OK);
+        MakePerformance();
     }
     ~Music()
     {
@@ -81,6 +81,20 @@ struct Music {
     }
 
     bool PortOrSkip() { return performance->AddPort(nullptr) == S_OK; }
+
+    // A performance on the device, as the game makes one at each change of music, in place of the one before.
+    void MakePerformance()
+    {
+        if (performance) {
+            performance->CloseDown();
+            performance->Release();
+            performance = nullptr;
+        }
+        EXPECT_EQ(CoCreateInstance(CLSID_DirectMusicPerformance, nullptr, CLSCTX_INPROC, IID_IDirectMusicPerformance,
+                                   reinterpret_cast<void**>(&performance)),
+                  S_OK);
+        EXPECT_EQ(performance->Init(&music, ds, nullptr), S_OK);
+    }
 };
 
 constexpr std::size_t Second = platform::HeadlessAudioRate;
@@ -90,10 +104,16 @@ class OwnSoundFont {
 public:
     explicit OwnSoundFont(std::uint16_t zoneSample = 0)
     {
-        WriteFile(dir_ / "Sine.sf2", SoundFontFile(zoneSample));
+        Replace(zoneSample);
         setenv("VEL_SOUNDFONT", (dir_ / "Sine.sf2").c_str(), 1);
     }
     ~OwnSoundFont() { unsetenv("VEL_SOUNDFONT"); }
+    // Another file in its place, as a package upgrade puts one.
+    void Replace(std::uint16_t zoneSample)
+    {
+        WriteFile(dir_ / "next.sf2", SoundFontFile(zoneSample));
+        std::filesystem::rename(dir_ / "next.sf2", dir_ / "Sine.sf2");
+    }
 
 private:
     testsupport::TempDir dir_;
@@ -242,6 +262,67 @@ TEST(DirectMusic, WithoutASoundFontThePortFails)
     ASSERT_EQ(m.Load("Chord.mid", &segment), S_OK);
     EXPECT_EQ(m.performance->PlaySegment(segment, DMUS_SEGF_BEAT, 0, nullptr), DMUS_E_NOT_INIT);
     segment->Release();
+}
+
+// A performance after the first on a device (the game makes one at every change of music) loads its SoundFont on a
+// thread of its own: its port, the piece's load and PlaySegment return while that load is held, and the music is
+// silent meanwhile. Once the SoundFont is in, the piece sounds as it did through the first performance, sample for
+// sample, though that one was cut off in the middle of its chord at another tempo and volume. A SoundFont gone,
+// refused or replaced since is loaded at once and said as at the start.
+TEST(DirectMusic, APerformanceAfterTheFirstLoadsItsSoundFontAsideAndSoundsTheSame)
+{
+    OwnSoundFont font;
+    testsupport::HeldSoundFontLoads loads;
+    Music m;
+    ASSERT_EQ(m.performance->AddPort(nullptr), S_OK);
+    EXPECT_EQ(loads.OnTestThread(), 1);
+    IDirectMusicSegment* segment = nullptr;
+    ASSERT_EQ(m.Load("Chord.mid", &segment), S_OK);
+    ASSERT_EQ(m.performance->PlaySegment(segment, DMUS_SEGF_BEAT, 0, nullptr), S_OK);
+    const std::vector<std::int16_t> first = platform::MixHeadlessAudio(Second / 4);
+    ASSERT_GT(Rms(first, 0, 0, Second / 4), 0.01);
+    LONG volume = -600;
+    float tempo = 2.0f;
+    m.performance->SetGlobalParam(GUID_PerfMasterVolume, &volume, sizeof volume);
+    m.performance->SetGlobalParam(GUID_PerfMasterTempo, &tempo, sizeof tempo);
+    m.performance->PlaySegment(segment, DMUS_SEGF_BEAT, 0, nullptr);
+    platform::MixHeadlessAudio(1001);
+    segment->Release();
+
+    m.MakePerformance();
+    ASSERT_EQ(m.performance->AddPort(nullptr), S_OK);
+    ASSERT_EQ(m.Load("Chord.mid", &segment), S_OK);
+    ASSERT_EQ(m.performance->PlaySegment(segment, DMUS_SEGF_BEAT, 0, nullptr), S_OK);
+    EXPECT_TRUE(loads.Held()) << "the port loaded its SoundFont on the game's thread";
+    EXPECT_EQ(loads.OnTestThread(), 1);
+    EXPECT_EQ(Rms(platform::MixHeadlessAudio(Second / 4), 0, 0, Second / 4), 0.0);
+    loads.LetGo();
+    ASSERT_TRUE(loads.WaitForLoadsAside());
+    EXPECT_EQ(platform::MixHeadlessAudio(Second / 4), first);
+    segment->Release();
+
+    struct Change {
+        const char* name;
+        const char* soundFont;  // nullptr: the test's own
+        std::uint16_t zoneSample;
+        const char* said;
+    };
+    const Change changes[] = {
+        {"gone", "/no/such/font.sf2", 0, "no General MIDI SoundFont is installed"},
+        {"refused", nullptr, 5, "Sine.sf2 cannot be loaded"},
+        {"replaced by a good one", nullptr, 0, nullptr},
+    };
+    for (const Change& change : changes) {
+        const testsupport::ScopedEnvironment soundFont(
+            "VEL_SOUNDFONT", change.soundFont ? change.soundFont : std::getenv("VEL_SOUNDFONT"));
+        if (!change.soundFont) font.Replace(change.zoneSample);
+        platform::TakeAudioReport();
+        m.MakePerformance();
+        const int before = loads.OnTestThread();
+        EXPECT_EQ(m.performance->AddPort(nullptr), change.said ? DMUS_E_NO_SOUNDFONT : S_OK) << change.name;
+        EXPECT_EQ(loads.OnTestThread(), before + (change.soundFont ? 0 : 1)) << change.name;
+        if (change.said) EXPECT_NE(platform::TakeAudioReport().find(change.said), std::string::npos) << change.name;
+    }
 }
 
 // Empty, damaged and unusual pieces, each repeated for ever: a damaged one is refused when it is loaded; the others
