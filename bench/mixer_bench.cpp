@@ -1,6 +1,8 @@
 // The mixer's cost: eight positioned voices and the music synthesiser for one second of audio (the counter
-// "share_of_realtime" is the time taken divided by the second of audio made), and a render call of 1,024 frames
-// (23 ms of audio) of a merely dense piece of music: 100,000 notes due at once.
+// "share_of_realtime" is the time taken divided by the second of audio made), a render call of 1,024 frames
+// (23 ms of audio) of a merely dense piece of music: 100,000 notes due at once; and what the game's thread spends
+// on a change of music (a new performance with its port, the piece loaded and started) and on loading a piece of
+// the largest size taken.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -11,12 +13,14 @@
 #include <ctime>
 
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "platform/dmusic.h"
 #include "platform/dsound.h"
 #include "platform/headless.h"
 #include "platform/headless_audio.h"
+#include "platform/music_testing.h"
 
 namespace {
 
@@ -32,15 +36,15 @@ std::vector<char> ChordMidi()
     return file;
 }
 
-// Format 0, at 1 us a quarter note and 0x7FFF ticks a quarter: `pairs` notes switched on and off at once, on the
-// channels but the drums' in turn, and the end a tick later.
-std::vector<char> DenseMidi(std::size_t pairs)
+// Format 0, at 1 us a quarter note and 0x7FFF ticks a quarter: `pairs` notes switched on and off at once, `apart`
+// ticks (0 or 1) after the one before, on the channels but the drums' in turn, and the end a tick later.
+std::vector<char> DenseMidi(std::size_t pairs, char apart = 0)
 {
     std::vector<char> track = {0x00, static_cast<char>(0xFF), 0x51, 0x03, 0x00, 0x00, 0x01};
     for (std::size_t i = 0; i < pairs; ++i) {
         const char channel = static_cast<char>(i % 15 < 9 ? i % 15 : i % 15 + 1);
         const char key = static_cast<char>(24 + i % 96);
-        track.insert(track.end(), {0x00, static_cast<char>(0x90 | channel), key, 100, 0x00,
+        track.insert(track.end(), {i == 0 ? '\0' : apart, static_cast<char>(0x90 | channel), key, 100, 0x00,
                                    static_cast<char>(0x80 | channel), key, 0x00});
     }
     track.insert(track.end(), {0x01, static_cast<char>(0xFF), 0x2F, 0x00});
@@ -175,7 +179,77 @@ void DensePieceRenderCall(benchmark::State& state)
     ds->Release();
 }
 
+// The game's change of music, as it makes it at each mission start: a new performance on the device, its port, the
+// piece loaded and played, the performance closed down. The counter "first_change_ms" is the first change of the
+// run, which loads the SoundFont; each iteration is a change after it, timed on the game's thread (the SoundFont it
+// loads aside is waited for outside the timing).
+void MusicChange(benchmark::State& state)
+{
+    platform::HeadlessSettings headless;
+    headless.headless = true;
+    platform::SetHeadlessSettings(headless);
+    LPDIRECTSOUND ds = nullptr;
+    DirectSoundCreate(nullptr, &ds, nullptr);
+    const std::vector<char> chord = ChordMidi();
+    const auto change = [&] {
+        IDirectMusicPerformance* performance = nullptr;
+        CoCreateInstance(CLSID_DirectMusicPerformance, nullptr, CLSCTX_INPROC, IID_IDirectMusicPerformance,
+                         reinterpret_cast<void**>(&performance));
+        performance->Init(nullptr, ds, nullptr);
+        const bool port = performance->AddPort(nullptr) == S_OK;
+        if (IDirectMusicSegment* segment = port ? LoadSegment(chord) : nullptr) {
+            segment->SetRepeats(DMUS_SEG_REPEAT_INFINITE);
+            performance->PlaySegment(segment, DMUS_SEGF_BEAT, 0, nullptr);
+            segment->Release();
+        }
+        performance->CloseDown();
+        performance->Release();
+        return port;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    if (!change()) state.SkipWithError("no SoundFont");
+    state.counters["first_change_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(change());
+        state.PauseTiming();
+        while (platform::SoundFontLoadsUnderWay() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        state.ResumeTiming();
+    }
+    ds->Release();
+}
+
+// Loading a piece of nearly 1 MiB, the largest the loader takes (131,067 notes a tick apart), from a file written
+// once.
+void LargestPieceLoad(benchmark::State& state)
+{
+    const std::vector<char> piece = DenseMidi(131067, 1);
+    char path[] = "/tmp/vel-bench-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0 || write(fd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size()))
+        state.SkipWithError("cannot write the piece");
+    if (fd >= 0) close(fd);
+    IDirectMusicLoader* loader = nullptr;
+    CoCreateInstance(CLSID_DirectMusicLoader, nullptr, CLSCTX_INPROC, IID_IDirectMusicLoader,
+                     reinterpret_cast<void**>(&loader));
+    DMUS_OBJECTDESC object{};
+    object.dwSize = sizeof object;
+    object.dwValidData = DMUS_OBJ_FILENAME | DMUS_OBJ_FULLPATH;
+    for (std::size_t i = 0; path[i]; ++i) object.wszFileName[i] = static_cast<WCHAR>(path[i]);
+    for (auto _ : state) {
+        IDirectMusicSegment* segment = nullptr;
+        if (FAILED(loader->GetObject(&object, IID_IDirectMusicSegment, reinterpret_cast<void**>(&segment))))
+            state.SkipWithError("the piece was refused");
+        if (segment) segment->Release();
+    }
+    state.counters["bytes"] = static_cast<double>(piece.size());
+    loader->Release();
+    unlink(path);
+}
+
 }  // namespace
 
 BENCHMARK(EightVoicesAndMusic)->Unit(benchmark::kMillisecond);
 BENCHMARK(DensePieceRenderCall)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(MusicChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(LargestPieceLoad)->Unit(benchmark::kMillisecond);

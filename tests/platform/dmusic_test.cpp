@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "AudioFixtures.h"
+#include "HeldSoundFontLoads.h"
+#include "ScopedEnvironment.h"
 #include "TempDir.h"
 #include "platform/audio_report.h"
 #include "platform/dmusic.h"
@@ -56,10 +59,7 @@ struct Music {
                                    reinterpret_cast<void**>(&loader)),
                   S_OK);
         EXPECT_EQ(loader->SetSearchDirectory(GUID_DirectMusicAllTypes, Wide(dir.path().string()).c_str(), TRUE), S_OK);
-        EXPECT_EQ(CoCreateInstance(CLSID_DirectMusicPerformance, nullptr, CLSCTX_INPROC, IID_IDirectMusicPerformance,
-                                   reinterpret_cast<void**>(&performance)),
-                  S_OK);
-        EXPECT_EQ(performance->Init(&music, ds, nullptr), S_OK);
+        MakePerformance();
     }
     ~Music()
     {
@@ -81,6 +81,20 @@ struct Music {
     }
 
     bool PortOrSkip() { return performance->AddPort(nullptr) == S_OK; }
+
+    // A performance on the device, as the game makes one at each change of music, in place of the one before.
+    void MakePerformance()
+    {
+        if (performance) {
+            performance->CloseDown();
+            performance->Release();
+            performance = nullptr;
+        }
+        EXPECT_EQ(CoCreateInstance(CLSID_DirectMusicPerformance, nullptr, CLSCTX_INPROC, IID_IDirectMusicPerformance,
+                                   reinterpret_cast<void**>(&performance)),
+                  S_OK);
+        EXPECT_EQ(performance->Init(&music, ds, nullptr), S_OK);
+    }
 };
 
 constexpr std::size_t Second = platform::HeadlessAudioRate;
@@ -90,10 +104,16 @@ class OwnSoundFont {
 public:
     explicit OwnSoundFont(std::uint16_t zoneSample = 0)
     {
-        WriteFile(dir_ / "Sine.sf2", SoundFontFile(zoneSample));
+        Replace(zoneSample);
         setenv("VEL_SOUNDFONT", (dir_ / "Sine.sf2").c_str(), 1);
     }
     ~OwnSoundFont() { unsetenv("VEL_SOUNDFONT"); }
+    // Another file in its place, as a package upgrade puts one.
+    void Replace(std::uint16_t zoneSample)
+    {
+        WriteFile(dir_ / "next.sf2", SoundFontFile(zoneSample));
+        std::filesystem::rename(dir_ / "next.sf2", dir_ / "Sine.sf2");
+    }
 
 private:
     testsupport::TempDir dir_;
@@ -136,14 +156,24 @@ std::string Track(const std::string& events) { return MidiChunk("MTrk", events);
 const std::string NoteOn("\x90\x3C\x64", 3);
 const std::string NoteOff("\x80\x3C\x40", 3);
 
+// The most notes a tick apart the loader takes in a piece (DenseMidiFile: 8 bytes a note and 33 besides), 7 bytes
+// short of 1 MiB; one note more is a piece too large.
+constexpr std::size_t LargestPieceNotes = 131067;
+
 }  // namespace
 
+// A piece larger than 1 MiB is refused: reading and checking it would hold the game's thread.
 TEST(DirectMusic, LoaderFindsFilesWithoutRegardToCaseAndRefusesOthers)
 {
     Music m;
+    WriteFile(m.dir / "largest.mid", DenseMidiFile(LargestPieceNotes, 1));
+    WriteFile(m.dir / "too large.mid", DenseMidiFile(LargestPieceNotes + 1, 1));
     IDirectMusicSegment* segment = nullptr;
-    ASSERT_EQ(m.Load("CHORD.MID", &segment), S_OK);
-    segment->Release();
+    for (const char* taken : {"CHORD.MID", "largest.mid"}) {
+        ASSERT_EQ(m.Load(taken, &segment), S_OK) << taken;
+        segment->Release();
+    }
+    EXPECT_EQ(m.Load("too large.mid", &segment), DMUS_E_LOADER_FAILEDOPEN);
     EXPECT_EQ(m.Load("missing.mid", &segment), DMUS_E_LOADER_FAILEDOPEN);
     EXPECT_EQ(m.Load("broken.mid", &segment), DMUS_E_UNSUPPORTED_STREAM);
     EXPECT_EQ(segment, nullptr);
@@ -232,6 +262,67 @@ TEST(DirectMusic, WithoutASoundFontThePortFails)
     ASSERT_EQ(m.Load("Chord.mid", &segment), S_OK);
     EXPECT_EQ(m.performance->PlaySegment(segment, DMUS_SEGF_BEAT, 0, nullptr), DMUS_E_NOT_INIT);
     segment->Release();
+}
+
+// A performance after the first on a device (the game makes one at every change of music) loads its SoundFont on a
+// thread of its own: its port, the piece's load and PlaySegment return while that load is held, and the music is
+// silent meanwhile. Once the SoundFont is in, the piece sounds as it did through the first performance, sample for
+// sample, though that one was cut off in the middle of its chord at another tempo and volume. A SoundFont gone,
+// refused or replaced since is loaded at once and said as at the start.
+TEST(DirectMusic, APerformanceAfterTheFirstLoadsItsSoundFontAsideAndSoundsTheSame)
+{
+    OwnSoundFont font;
+    testsupport::HeldSoundFontLoads loads;
+    Music m;
+    ASSERT_EQ(m.performance->AddPort(nullptr), S_OK);
+    EXPECT_EQ(loads.OnTestThread(), 1);
+    IDirectMusicSegment* segment = nullptr;
+    ASSERT_EQ(m.Load("Chord.mid", &segment), S_OK);
+    ASSERT_EQ(m.performance->PlaySegment(segment, DMUS_SEGF_BEAT, 0, nullptr), S_OK);
+    const std::vector<std::int16_t> first = platform::MixHeadlessAudio(Second / 4);
+    ASSERT_GT(Rms(first, 0, 0, Second / 4), 0.01);
+    LONG volume = -600;
+    float tempo = 2.0f;
+    m.performance->SetGlobalParam(GUID_PerfMasterVolume, &volume, sizeof volume);
+    m.performance->SetGlobalParam(GUID_PerfMasterTempo, &tempo, sizeof tempo);
+    m.performance->PlaySegment(segment, DMUS_SEGF_BEAT, 0, nullptr);
+    platform::MixHeadlessAudio(1001);
+    segment->Release();
+
+    m.MakePerformance();
+    ASSERT_EQ(m.performance->AddPort(nullptr), S_OK);
+    ASSERT_EQ(m.Load("Chord.mid", &segment), S_OK);
+    ASSERT_EQ(m.performance->PlaySegment(segment, DMUS_SEGF_BEAT, 0, nullptr), S_OK);
+    EXPECT_TRUE(loads.Held()) << "the port loaded its SoundFont on the game's thread";
+    EXPECT_EQ(loads.OnTestThread(), 1);
+    EXPECT_EQ(Rms(platform::MixHeadlessAudio(Second / 4), 0, 0, Second / 4), 0.0);
+    loads.LetGo();
+    ASSERT_TRUE(loads.WaitForLoadsAside());
+    EXPECT_EQ(platform::MixHeadlessAudio(Second / 4), first);
+    segment->Release();
+
+    struct Change {
+        const char* name;
+        const char* soundFont;  // nullptr: the test's own
+        std::uint16_t zoneSample;
+        const char* said;
+    };
+    const Change changes[] = {
+        {"gone", "/no/such/font.sf2", 0, "no General MIDI SoundFont is installed"},
+        {"refused", nullptr, 5, "Sine.sf2 cannot be loaded"},
+        {"replaced by a good one", nullptr, 0, nullptr},
+    };
+    for (const Change& change : changes) {
+        const testsupport::ScopedEnvironment soundFont(
+            "VEL_SOUNDFONT", change.soundFont ? change.soundFont : std::getenv("VEL_SOUNDFONT"));
+        if (!change.soundFont) font.Replace(change.zoneSample);
+        platform::TakeAudioReport();
+        m.MakePerformance();
+        const int before = loads.OnTestThread();
+        EXPECT_EQ(m.performance->AddPort(nullptr), change.said ? DMUS_E_NO_SOUNDFONT : S_OK) << change.name;
+        EXPECT_EQ(loads.OnTestThread(), before + (change.soundFont ? 0 : 1)) << change.name;
+        if (change.said) EXPECT_NE(platform::TakeAudioReport().find(change.said), std::string::npos) << change.name;
+    }
 }
 
 // Empty, damaged and unusual pieces, each repeated for ever: a damaged one is refused when it is loaded; the others
@@ -338,7 +429,7 @@ struct FrameListener {
 
 // The game's first frames while its title music starts, headless: each frame moves the fake clock on by 20 ms and
 // commits the listener, which mixes the audio up to the clock, so a frame carries the render of its 20 ms of audio.
-// A piece of 100,000 notes due at once, and one of 8 MiB whose notes are a tick apart, start without holding a
+// A piece of 100,000 notes due at once, and the largest taken (1 MiB) of notes a tick apart, start without holding a
 // frame past 50 ms: the synthesiser plays a bounded number of them a block and the rest in the blocks after. A
 // frame's work is taken as this thread's CPU time, which a loaded machine does not stretch; the sanitizer build
 // takes about three times as long as the others.
@@ -350,7 +441,7 @@ TEST(DirectMusic, ADensePieceAsTheTitleMusicHoldsNoFrame)
     };
     const Case cases[] = {
         {"100,000 notes due at once", DenseMidiFile(100000)},
-        {"8 MiB of notes a tick apart", DenseMidiFile(1048000, 1)},
+        {"1 MiB of notes a tick apart", DenseMidiFile(LargestPieceNotes, 1)},
     };
     for (const Case& c : cases) {
         Music m;

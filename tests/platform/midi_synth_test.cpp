@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DistDir.h"
@@ -57,11 +58,14 @@ std::vector<float> PlayedByFluidSynth(const std::vector<std::uint8_t>& file, con
     return out;
 }
 
-// The piece played once by the music's synthesiser, rendered in pieces of uneven sizes, as the devices ask.
-std::vector<float> PlayedByOurs(const std::vector<std::uint8_t>& file, std::size_t frames)
+// The piece played once by the music's synthesiser, rendered in pieces of uneven sizes, as the devices ask. The
+// synthesiser loads its SoundFont at once, or is made empty and loads it on another thread.
+std::vector<float> PlayedByOurs(const std::vector<std::uint8_t>& file, std::size_t frames, bool aside)
 {
-    std::unique_ptr<MidiSynth> synth = MidiSynth::Create(Rate);
-    if (!synth) return {};
+    std::unique_ptr<MidiSynth> synth =
+        aside ? MidiSynth::CreateEmpty(Rate, InstalledSoundFont()) : MidiSynth::Create(Rate);
+    if (aside) std::thread([&synth] { synth->LoadSoundFont(); }).join();
+    if (!synth || !synth->Loaded()) return {};
     synth->Play(MidiPiece::Read(file), 1);
     std::vector<float> out(frames * 2, 0.0f);
     const std::size_t pieces[] = {512, 882, 37, 64, 1000, 4096, 700};
@@ -76,7 +80,9 @@ std::vector<float> PlayedByOurs(const std::vector<std::uint8_t>& file, std::size
 }  // namespace
 
 // The game's tunes sound the same through the music's own player as through FluidSynth's: the same samples, bit
-// for bit, over their first six seconds (drums, chords, a bass and a melody, and tempo events among them).
+// for bit, over their first four seconds (drums, chords, a bass and a melody, and tempo events among them). The
+// title's synthesiser loads its SoundFont at once, as at the game's start; the missions' load theirs aside, as at
+// a change of music.
 TEST(MidiSynth, TheGamesTunesSoundAsFluidSynthsOwnPlayerPlaysThem)
 {
     const std::string soundFont = InstalledSoundFont();
@@ -87,7 +93,7 @@ TEST(MidiSynth, TheGamesTunesSoundAsFluidSynthsOwnPlayerPlaysThem)
         const std::string text = testsupport::ReadFile(testsupport::DistDir() + "/RESOURCE/MUSIC/" + tune);
         const std::vector<std::uint8_t> file(text.begin(), text.end());
         ASSERT_FALSE(file.empty()) << tune;
-        const std::vector<float> ours = PlayedByOurs(file, Frames);
+        const std::vector<float> ours = PlayedByOurs(file, Frames, std::string(tune) != "Title.mid");
         const std::vector<float> theirs = PlayedByFluidSynth(file, soundFont, Frames);
         ASSERT_EQ(ours.size(), theirs.size()) << tune;
         const std::size_t same =

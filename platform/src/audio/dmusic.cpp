@@ -18,8 +18,10 @@ namespace platform::audio {
 
 namespace {
 
-// Music files larger than this are refused.
-constexpr long MaxMidiFileBytes = 8 * 1024 * 1024;
+// Music files larger than this are refused, unread. A piece is read and checked whole on the game's thread as it is
+// loaded: 1 MiB (a quarter of a million events, six hundred times the largest of the game's tunes) takes a few
+// milliseconds, where 8 MiB took a frame and more.
+constexpr long MaxMidiFileBytes = 1024 * 1024;
 
 std::string ToUtf8(const WCHAR* text, std::size_t limit)
 {
@@ -163,7 +165,7 @@ public:
     {
         if (!device_) return DMUS_E_NOT_INIT;
         if (synth_) return S_OK;
-        std::shared_ptr<MidiSynth> synth = MidiSynth::Create(device_->GetMixer().Rate());
+        std::shared_ptr<MidiSynth> synth = device_->MusicSynths().Make(device_->GetMixer().Rate());
         if (!synth) return DMUS_E_NO_SOUNDFONT;
         synth->SetGain(GainFromHundredthsOfDb(volume_));
         std::lock_guard<std::mutex> hold(device_->GetMixer().Lock());
@@ -209,10 +211,12 @@ public:
     HRESULT CloseDown() override
     {
         if (synth_) {
-            std::lock_guard<std::mutex> hold(device_->GetMixer().Lock());
-            device_->GetMixer().RemoveSource(synth_.get());
+            {
+                std::lock_guard<std::mutex> hold(device_->GetMixer().Lock());
+                device_->GetMixer().RemoveSource(synth_.get());
+            }
+            device_->MusicSynths().LetGo(std::move(synth_));  // or it goes at the end of a render that still has it
         }
-        synth_.reset();  // or at the end of a render that still has it
         device_.reset();
         return S_OK;
     }

@@ -21,6 +21,7 @@ namespace {
 constexpr std::size_t FluidBlockFrames = 64;
 
 std::atomic<MusicRenderHook> renderHook{nullptr};
+std::atomic<SoundFontLoadHook> loadHook{nullptr};
 
 void LogFluidError(int, const char* message, void*) { ReportAudioProblem(std::string("FluidSynth: ") + message); }
 
@@ -40,15 +41,21 @@ void QuietFluidLog()
 // instrument the file does not hold) loses the zones FluidSynth had already made: the library keeps no hold on them
 // and hands nothing back to be freed. The leak checker of the sanitizer build is therefore told not to count what
 // the load allocates on this thread; what the synthesiser holds afterwards is freed with it as ever.
-bool LoadSoundFont(fluid_synth_t* synth, const std::string& path)
+bool LoadSoundFontInto(fluid_synth_t* synth, const std::string& path)
 {
 #if defined(__SANITIZE_ADDRESS__)
     const __lsan::ScopedDisabler lostByFluidSynthWhenRefused;
 #endif
+    if (const SoundFontLoadHook hook = loadHook.load()) hook();
     return fluid_synth_sfload(synth, path.c_str(), 1) != FLUID_FAILED;
 }
 
 }  // namespace
+
+MidiSynth::MidiSynth(unsigned rate, const std::string& soundFont)
+    : rate_(rate), soundFont_(soundFont), soundFontStamp_(audio::SoundFontStamp(soundFont))
+{
+}
 
 std::unique_ptr<MidiSynth> MidiSynth::Create(unsigned rate)
 {
@@ -58,21 +65,37 @@ std::unique_ptr<MidiSynth> MidiSynth::Create(unsigned rate)
                            SoundFontSearchText() + "); install timgm6mb-soundfont. Music stays silent.");
         return nullptr;
     }
-    QuietFluidLog();
-    std::unique_ptr<MidiSynth> synth(new MidiSynth(rate));
-    synth->settings_.reset(new_fluid_settings());
-    if (!synth->settings_) return nullptr;
-    fluid_settings_setnum(synth->settings_.get(), "synth.sample-rate", static_cast<double>(rate));
-    fluid_settings_setnum(synth->settings_.get(), "synth.gain", 0.4);
-    fluid_settings_setint(synth->settings_.get(), "synth.threadsafe-api", 0);
-    synth->synth_.reset(new_fluid_synth(synth->settings_.get()));
-    if (!synth->synth_ || !LoadSoundFont(synth->synth_.get(), soundFont)) {
-        ReportAudioProblem("Music: the SoundFont " + soundFont + " cannot be loaded. Music stays silent.");
-        return nullptr;
-    }
-    synth->event_.reset(new_fluid_midi_event());
-    if (!synth->event_ || !synth->MakeClock()) return nullptr;
+    std::unique_ptr<MidiSynth> synth(new MidiSynth(rate, soundFont));
+    if (!synth->MakeParts()) return nullptr;
+    synth->loaded_ = true;
     return synth;
+}
+
+std::unique_ptr<MidiSynth> MidiSynth::CreateEmpty(unsigned rate, const std::string& soundFont)
+{
+    return std::unique_ptr<MidiSynth>(new MidiSynth(rate, soundFont));
+}
+
+void MidiSynth::LoadSoundFont()
+{
+    if (MakeParts()) loaded_.store(true, std::memory_order_release);
+}
+
+bool MidiSynth::MakeParts()
+{
+    QuietFluidLog();
+    settings_.reset(new_fluid_settings());
+    if (!settings_) return false;
+    fluid_settings_setnum(settings_.get(), "synth.sample-rate", static_cast<double>(rate_));
+    fluid_settings_setnum(settings_.get(), "synth.gain", 0.4);
+    fluid_settings_setint(settings_.get(), "synth.threadsafe-api", 0);
+    synth_.reset(new_fluid_synth(settings_.get()));
+    if (!synth_ || !LoadSoundFontInto(synth_.get(), soundFont_)) {
+        ReportAudioProblem("Music: the SoundFont " + soundFont_ + " cannot be loaded. Music stays silent.");
+        return false;
+    }
+    event_.reset(new_fluid_midi_event());
+    return event_ && MakeClock();
 }
 
 // FluidSynth's sequencer timed by the samples FluidSynth renders: a client of ours that it calls back, and the event
@@ -164,13 +187,15 @@ void MidiSynth::Apply(Command& command)
     }
 }
 
+// While its SoundFont loads aside, the synthesiser is silent but not asleep when commands wait: the device renders
+// on, and the commands are taken at the first render after the load.
 bool MidiSynth::IsSilent()
 {
     {
         std::lock_guard<std::mutex> hold(commandsLock_);
         if (commandsWaiting_) return false;
     }
-    return !playing_ && fluid_synth_get_active_voice_count(synth_.get()) == 0;
+    return !Loaded() || (!playing_ && fluid_synth_get_active_voice_count(synth_.get()) == 0);
 }
 
 void MidiSynth::AskForNextBlock()
@@ -241,6 +266,7 @@ void MidiSynth::SystemExclusive(const std::uint8_t* bytes, std::size_t size)
 
 void MidiSynth::RenderAdd(float* out, std::size_t frames)
 {
+    if (!Loaded()) return;
     TakeCommands();
     if (!playing_ && fluid_synth_get_active_voice_count(synth_.get()) == 0) return;
     if (const MusicRenderHook hook = renderHook.load()) hook();
@@ -267,5 +293,7 @@ void MidiSynth::RenderAdd(float* out, std::size_t frames)
 namespace platform {
 
 void SetMusicRenderHook(MusicRenderHook hook) { audio::renderHook = hook; }
+
+void SetSoundFontLoadHook(SoundFontLoadHook hook) { audio::loadHook = hook; }
 
 }  // namespace platform

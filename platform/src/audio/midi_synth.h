@@ -5,7 +5,9 @@
 // player sends is heard from the next block on, and a piece sounds exactly as it did with that player.
 //
 // The game's thread never waits on a render: Play, Stop, SetGain and SetTempo only leave a command, which the
-// rendering thread takes at the start of its next render, so every FluidSynth object is used by that thread alone.
+// rendering thread takes at the start of its next render, so every FluidSynth object is used by that thread alone
+// once the synthesiser is made (until then only by the thread that makes it, and afterwards by the one that frees
+// it).
 // A render's work is bounded whatever the piece: the player hands over a bounded number of events a block, and
 // nothing is parsed while playing (the piece was checked when it was loaded, and its events are read as they
 // become due).
@@ -13,10 +15,16 @@
 // The repeats are counted here. Each turn plays the piece once; the next starts (after a reset of the synthesiser,
 // as FluidSynth's player does between its turns) at the block after the piece's last event. A piece of no length
 // is silence, and a turn is repeated only after it lasted ShortestRepeatedTurn.
+//
+// Making one loads the General MIDI SoundFont, a good part of a second. A synthesiser can also be made empty and
+// load its SoundFont later on another thread (music_synth_maker.h): it is silent, and keeps the commands it is
+// given, until the SoundFont is in.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "audio/midi_piece.h"
@@ -35,6 +43,8 @@ class MidiSynth : public MixSource, private MidiSequencer::Receiver {
 public:
     // nullptr when there is no SoundFont or it cannot be loaded (the reason goes to the audio report).
     static std::unique_ptr<MidiSynth> Create(unsigned rate);
+    // A synthesiser that has yet to load `soundFont` (found before): silent until LoadSoundFont has.
+    static std::unique_ptr<MidiSynth> CreateEmpty(unsigned rate, const std::string& soundFont);
     ~MidiSynth() override;
     MidiSynth(const MidiSynth&) = delete;
     MidiSynth& operator=(const MidiSynth&) = delete;
@@ -47,6 +57,13 @@ public:
     void Stop();
     void SetGain(float gain);
     void SetTempo(double factor);
+    // Loads the SoundFont of an empty synthesiser, once, on any thread but the rendering one. Should it fail, the
+    // reason goes to the audio report and the synthesiser stays silent.
+    void LoadSoundFont();
+    // The SoundFont is in: the synthesiser can sound. From any thread.
+    bool Loaded() const { return loaded_.load(std::memory_order_acquire); }
+    // The stamp of its SoundFont file (soundfont.h).
+    const std::string& SoundFontStamp() const { return soundFontStamp_; }
 
     // The rendering thread's side.
     void RenderAdd(float* out, std::size_t frames) override;
@@ -68,7 +85,10 @@ private:
         double value = 0.0;
     };
 
-    explicit MidiSynth(unsigned rate) : rate_(rate) {}
+    MidiSynth(unsigned rate, const std::string& soundFont);
+    // Makes FluidSynth's parts and loads the SoundFont into them; false, with the reason in the audio report, when
+    // it cannot.
+    bool MakeParts();
     bool MakeClock();
     void Post(Command command);
     void TakeCommands();
@@ -96,6 +116,9 @@ private:
     std::unique_ptr<_fluid_sequencer_t, FluidDelete> clock_;
     std::unique_ptr<_fluid_event_t, FluidDelete> nextBlock_;  // the clock's call for the next block
     unsigned rate_;
+    std::string soundFont_;
+    std::string soundFontStamp_;
+    std::atomic<bool> loaded_{false};  // set once FluidSynth's parts above are made and hold the SoundFont
 
     std::mutex commandsLock_;
     std::vector<Command> commands_;  // left by the game's thread
