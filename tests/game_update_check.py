@@ -174,7 +174,7 @@ def check_installed(updated):
             "updated" if updated else "old", changed))
     if open(os.path.join(library, LIBRARY_FILE), "rb").read() != old_library:
         fail("the installed library file is not the %s one" % ("updated" if updated else "old"))
-    leftovers = [name for name in ("Update", "Update.swap", "Update.swap.tmp")
+    leftovers = [name for name in ("Update", "Update.swap", "Update.swap.tmp", "Update.editions")
                  if os.path.exists(os.path.join(library, name))]
     for folder, _, names in os.walk(library):
         leftovers += [os.path.join(folder, name) for name in names
