@@ -32,6 +32,8 @@ ACCOUNT_BUTTON = (110, 447)
 PAGE_BUTTON = (530, 447)
 ACCOUNT_FACE = (26, 433)
 EMAIL = "pilot@example.org"
+# Seconds the other window over the game keeps the front and the keyboard before the second start.
+COVERED_HOLD = 1.0
 # The player in the players file: the demo campaign's first mission won.
 PLAYERS = {"Ada": [("Demo", 1200, 1, 3)]}
 
@@ -180,24 +182,25 @@ def press_where(game, place, what):
     game.screen.press(False)
 
 
-def account_enabled(game):
-    """The account button's face: blue while it is enabled (under the pointer too), grey while it is not."""
+def account_button(game):
+    """The account button's face: blue ("enabled") while it is enabled (under the pointer too), grey ("greyed")
+    while it is not; None while the game's picture is not there (black where no window shows)."""
     red, green, blue = game.screen.colour_at(game.screen.grab(), ACCOUNT_FACE)
     if blue > red + 50:
-        return True
-    if abs(blue - red) < 25:
-        return False
-    fail("the account button's face is neither blue nor grey: %s" % ((red, green, blue),))
+        return "enabled"
+    if abs(blue - red) < 25 and min(red, green, blue) >= 40:
+        return "greyed"
+    return None
 
 
-def hall_of_fame_buttons(game, server):
+def hall_of_fame_buttons(game, window, server):
     opened = os.path.join(game.work, "opened.txt")
     press_where(game, PAGE_BUTTON, "the hall of fame's page button")
     wait_for("the hall of fame's page opening", lambda: os.path.exists(opened))
     with open(opened) as file:
         if file.read() != server + "/cgi-bin/velm_hof.pl\n":
             fail("the desktop's handler was asked to open %r" % open(opened).read())
-    if not account_enabled(game):
+    if account_button(game) != "enabled":
         fail("the account button is not enabled for a player without an account")
     press_where(game, ACCOUNT_BUTTON, "the account button")
     dialog = wait_for("the account dialog", lambda: windows_named("Account Creation"))[0]
@@ -211,11 +214,15 @@ def hall_of_fame_buttons(game, server):
     wait_for("the account request", lambda: HallOfFame.requests)
     if "EMAIL=%s&FIRST_NAME=Ada&LAST_NAME=Vell" % EMAIL not in urllib.parse.unquote(HallOfFame.requests[0]):
         fail("the account request was %s" % HallOfFame.requests[0])
-    # The success message, then the game again, its account button greyed out.
+    # The success message, then the game again, its account button greyed out. The game hid its window for the
+    # dialog and shows it again, in front, once the dialog has gone (GTK shows the message's button pressed for a
+    # moment first): until then the screen holds no main menu to judge, and a window put over the game would have the
+    # game come back over it.
     message = wait_for("the success message", lambda: [w for w in windows_named("Account Creation") if w != dialog])
     subprocess.run(["xdotool", "windowfocus", "--sync", message[0]], check=True)
     key("Return")
-    wait_for("the game's main menu with the account button greyed out", lambda: not account_enabled(game))
+    wait_for("the game's main menu back with the account button greyed out",
+             lambda: not windows_named("Account Creation") and on_screen(window) and account_button(game) == "greyed")
 
 
 def focused(window):
@@ -234,14 +241,19 @@ def second_start(game):
 
 
 def covered_and_back(game, window):
-    """Another program's window covers the game and takes the keyboard; a second start brings the game in front of
-    it, with the keyboard."""
+    """Another program's window covers the game and takes the keyboard, and keeps both: the game does not come in
+    front by itself; a second start brings the game in front of it, with the keyboard."""
     cover = Cover(game.screen)
     try:
         wait_for("the other window over the game", lambda: on_screen(hex(cover.window)) and
                  in_front(game.screen, cover.window, int(window, 16)), 10)
         cover.take_keyboard()
         wait_for("the other window taking the keyboard", lambda: focused(hex(cover.window)), 10)
+        deadline = time.time() + COVERED_HOLD
+        while time.time() < deadline:
+            if not in_front(game.screen, cover.window, int(window, 16)) or not focused(hex(cover.window)):
+                fail("the game came in front of the other window, or took the keyboard, by itself")
+            time.sleep(0.1)
         second_start(game)
         wait_for("the game in front of the other window after a second start",
                  lambda: in_front(game.screen, int(window, 16), cover.window), 10)
@@ -308,7 +320,7 @@ def main():
         game.wait_for_main_menu()
         window = wait_for("the game's window", lambda: windows_named("Velmorine"))[0]
         if buttons:
-            hall_of_fame_buttons(game, server)
+            hall_of_fame_buttons(game, window, server)
         covered_and_back(game, window)
         hidden_and_back(game, window, manager, float(seconds))
         status = end(game, window, how)
