@@ -1,19 +1,26 @@
-// The mixer's cost: eight positioned voices and the music synthesiser for one second of audio. The counter
-// "share_of_realtime" is the time taken divided by the second of audio made.
+// The mixer's cost: eight positioned voices and the music synthesiser for one second of audio (the counter
+// "share_of_realtime" is the time taken divided by the second of audio made), a render call of 1,024 frames
+// (23 ms of audio) of a merely dense piece of music: 100,000 notes due at once; and what the game's thread spends
+// on a change of music (a new performance with its port, the piece loaded and started) and on loading a piece of
+// the largest size taken.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "platform/dmusic.h"
 #include "platform/dsound.h"
 #include "platform/headless.h"
 #include "platform/headless_audio.h"
+#include "platform/music_testing.h"
 
 namespace {
 
@@ -27,6 +34,54 @@ std::vector<char> ChordMidi()
                               1,   0,   0x60, 'M', 'T', 'r', 'k', 0, 0, 0, static_cast<char>(sizeof track)};
     file.insert(file.end(), track, track + sizeof track);
     return file;
+}
+
+// Format 0, at 1 us a quarter note and 0x7FFF ticks a quarter: `pairs` notes switched on and off at once, `apart`
+// ticks (0 or 1) after the one before, on the channels but the drums' in turn, and the end a tick later.
+std::vector<char> DenseMidi(std::size_t pairs, char apart = 0)
+{
+    std::vector<char> track = {0x00, static_cast<char>(0xFF), 0x51, 0x03, 0x00, 0x00, 0x01};
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const char channel = static_cast<char>(i % 15 < 9 ? i % 15 : i % 15 + 1);
+        const char key = static_cast<char>(24 + i % 96);
+        track.insert(track.end(), {i == 0 ? '\0' : apart, static_cast<char>(0x90 | channel), key, 100, 0x00,
+                                   static_cast<char>(0x80 | channel), key, 0x00});
+    }
+    track.insert(track.end(), {0x01, static_cast<char>(0xFF), 0x2F, 0x00});
+    std::vector<char> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x7F, static_cast<char>(0xFF),
+                              'M', 'T', 'r', 'k'};
+    for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<char>((track.size() >> shift) & 0xFF));
+    file.insert(file.end(), track.begin(), track.end());
+    return file;
+}
+
+double ThreadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The file loaded as a segment through a file of its own, or nullptr.
+IDirectMusicSegment* LoadSegment(const std::vector<char>& midi)
+{
+    char path[] = "/tmp/vel-bench-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return nullptr;
+    (void)!write(fd, midi.data(), midi.size());
+    close(fd);
+    IDirectMusicLoader* loader = nullptr;
+    CoCreateInstance(CLSID_DirectMusicLoader, nullptr, CLSCTX_INPROC, IID_IDirectMusicLoader,
+                     reinterpret_cast<void**>(&loader));
+    DMUS_OBJECTDESC object{};
+    object.dwSize = sizeof object;
+    object.dwValidData = DMUS_OBJ_FILENAME | DMUS_OBJ_FULLPATH;
+    for (std::size_t i = 0; path[i]; ++i) object.wszFileName[i] = static_cast<WCHAR>(path[i]);
+    IDirectMusicSegment* segment = nullptr;
+    loader->GetObject(&object, IID_IDirectMusicSegment, reinterpret_cast<void**>(&segment));
+    loader->Release();
+    unlink(path);
+    return segment;
 }
 
 void EightVoicesAndMusic(benchmark::State& state)
@@ -64,29 +119,10 @@ void EightVoicesAndMusic(benchmark::State& state)
                      reinterpret_cast<void**>(&performance));
     performance->Init(nullptr, ds, nullptr);
     const bool music = performance->AddPort(nullptr) == S_OK;
-    IDirectMusicSegment* segment = nullptr;
-    if (music) {
-        const std::vector<char> midi = ChordMidi();
-        char path[] = "/tmp/vel-bench-XXXXXX";
-        const int fd = mkstemp(path);
-        if (fd >= 0) {
-            (void)!write(fd, midi.data(), midi.size());
-            close(fd);
-        }
-        IDirectMusicLoader* loader = nullptr;
-        CoCreateInstance(CLSID_DirectMusicLoader, nullptr, CLSCTX_INPROC, IID_IDirectMusicLoader,
-                         reinterpret_cast<void**>(&loader));
-        DMUS_OBJECTDESC object{};
-        object.dwSize = sizeof object;
-        object.dwValidData = DMUS_OBJ_FILENAME | DMUS_OBJ_FULLPATH;
-        for (std::size_t i = 0; path[i]; ++i) object.wszFileName[i] = static_cast<WCHAR>(path[i]);
-        loader->GetObject(&object, IID_IDirectMusicSegment, reinterpret_cast<void**>(&segment));
-        loader->Release();
-        unlink(path);
-        if (segment) {
-            segment->SetRepeats(DMUS_SEG_REPEAT_INFINITE);
-            performance->PlaySegment(segment, DMUS_SEGF_BEAT, 0, nullptr);
-        }
+    IDirectMusicSegment* segment = music ? LoadSegment(ChordMidi()) : nullptr;
+    if (segment) {
+        segment->SetRepeats(DMUS_SEG_REPEAT_INFINITE);
+        performance->PlaySegment(segment, DMUS_SEGF_BEAT, 0, nullptr);
     }
     if (!segment) state.SetLabel("no SoundFont: voices only");
 
@@ -106,6 +142,114 @@ void EightVoicesAndMusic(benchmark::State& state)
     ds->Release();
 }
 
+// Each iteration starts the dense piece and makes the render call that meets its 100,000 notes; the counter
+// "longest_after_cpu_ms" is the most CPU time one of the 20 render calls that follow took.
+void DensePieceRenderCall(benchmark::State& state)
+{
+    platform::HeadlessSettings headless;
+    headless.headless = true;
+    platform::SetHeadlessSettings(headless);
+    LPDIRECTSOUND ds = nullptr;
+    DirectSoundCreate(nullptr, &ds, nullptr);
+    IDirectMusicPerformance* performance = nullptr;
+    CoCreateInstance(CLSID_DirectMusicPerformance, nullptr, CLSCTX_INPROC, IID_IDirectMusicPerformance,
+                     reinterpret_cast<void**>(&performance));
+    performance->Init(nullptr, ds, nullptr);
+    IDirectMusicSegment* segment = performance->AddPort(nullptr) == S_OK ? LoadSegment(DenseMidi(100000)) : nullptr;
+    if (!segment) state.SkipWithError("no SoundFont");
+    double longestAfter = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        segment->SetRepeats(DMUS_SEG_REPEAT_INFINITE);
+        performance->PlaySegment(segment, DMUS_SEGF_BEAT, 0, nullptr);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(platform::MixHeadlessAudio(1024));
+        state.PauseTiming();
+        for (int i = 0; i < 20; ++i) {
+            const double start = ThreadCpuMilliseconds();
+            benchmark::DoNotOptimize(platform::MixHeadlessAudio(1024));
+            longestAfter = std::max(longestAfter, ThreadCpuMilliseconds() - start);
+        }
+        state.ResumeTiming();
+    }
+    state.counters["longest_after_cpu_ms"] = longestAfter;
+    if (segment) segment->Release();
+    performance->CloseDown();
+    performance->Release();
+    ds->Release();
+}
+
+// The game's change of music, as it makes it at each mission start: a new performance on the device, its port, the
+// piece loaded and played, the performance closed down. The counter "first_change_ms" is the first change of the
+// run, which loads the SoundFont; each iteration is a change after it, timed on the game's thread (the SoundFont it
+// loads aside is waited for outside the timing).
+void MusicChange(benchmark::State& state)
+{
+    platform::HeadlessSettings headless;
+    headless.headless = true;
+    platform::SetHeadlessSettings(headless);
+    LPDIRECTSOUND ds = nullptr;
+    DirectSoundCreate(nullptr, &ds, nullptr);
+    const std::vector<char> chord = ChordMidi();
+    const auto change = [&] {
+        IDirectMusicPerformance* performance = nullptr;
+        CoCreateInstance(CLSID_DirectMusicPerformance, nullptr, CLSCTX_INPROC, IID_IDirectMusicPerformance,
+                         reinterpret_cast<void**>(&performance));
+        performance->Init(nullptr, ds, nullptr);
+        const bool port = performance->AddPort(nullptr) == S_OK;
+        if (IDirectMusicSegment* segment = port ? LoadSegment(chord) : nullptr) {
+            segment->SetRepeats(DMUS_SEG_REPEAT_INFINITE);
+            performance->PlaySegment(segment, DMUS_SEGF_BEAT, 0, nullptr);
+            segment->Release();
+        }
+        performance->CloseDown();
+        performance->Release();
+        return port;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    if (!change()) state.SkipWithError("no SoundFont");
+    state.counters["first_change_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(change());
+        state.PauseTiming();
+        while (platform::SoundFontLoadsUnderWay() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        state.ResumeTiming();
+    }
+    ds->Release();
+}
+
+// Loading a piece of nearly 1 MiB, the largest the loader takes (131,067 notes a tick apart), from a file written
+// once.
+void LargestPieceLoad(benchmark::State& state)
+{
+    const std::vector<char> piece = DenseMidi(131067, 1);
+    char path[] = "/tmp/vel-bench-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0 || write(fd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size()))
+        state.SkipWithError("cannot write the piece");
+    if (fd >= 0) close(fd);
+    IDirectMusicLoader* loader = nullptr;
+    CoCreateInstance(CLSID_DirectMusicLoader, nullptr, CLSCTX_INPROC, IID_IDirectMusicLoader,
+                     reinterpret_cast<void**>(&loader));
+    DMUS_OBJECTDESC object{};
+    object.dwSize = sizeof object;
+    object.dwValidData = DMUS_OBJ_FILENAME | DMUS_OBJ_FULLPATH;
+    for (std::size_t i = 0; path[i]; ++i) object.wszFileName[i] = static_cast<WCHAR>(path[i]);
+    for (auto _ : state) {
+        IDirectMusicSegment* segment = nullptr;
+        if (FAILED(loader->GetObject(&object, IID_IDirectMusicSegment, reinterpret_cast<void**>(&segment))))
+            state.SkipWithError("the piece was refused");
+        if (segment) segment->Release();
+    }
+    state.counters["bytes"] = static_cast<double>(piece.size());
+    loader->Release();
+    unlink(path);
+}
+
 }  // namespace
 
 BENCHMARK(EightVoicesAndMusic)->Unit(benchmark::kMillisecond);
+BENCHMARK(DensePieceRenderCall)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(MusicChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(LargestPieceLoad)->Unit(benchmark::kMillisecond);

@@ -200,6 +200,7 @@ bool CGP_Actions::OnEndScreenDone(CGP_Control*)
         cursor->visible = 1;
         cursor->x = kScreenCentreX;
         cursor->y = kScreenCentreY;
+        cursor->PutSystemCursorHere(mainFrame->handle);
     }
     return false;
 }

@@ -70,13 +70,19 @@ void CGP_Application::Init()
     ShowWindow(frame.handle, SW_SHOW);
     ShowCursor(FALSE);
     CoInitialize(nullptr);
+    // From here on the window is on the screen: a close of it or the desktop's quit, which the loop would serve only
+    // once everything is built, ends the build between its longer steps, and the game at once.
+    if (EndAsked()) return;
     InitInput();
+    if (EndAsked()) return;
     GP_CheckDisplayResult(frame.InitDisplay());
     // Frames are due as often as the screen shows a new picture; between them the loop sleeps.
     framesPerSecond = frame.display->RefreshRate();
     SetCursorPos(320, 240);
+    if (EndAsked()) return;
     frame.Init();
     InitMouseCursor();
+    if (EndAsked()) return;
     if (!frame.InitSound()) {
         GlobalSoundEnabled = 0;
         GlobalMusicEnabled = 0;
@@ -88,6 +94,18 @@ void CGP_Application::Init()
     frame.CreateTimer();
     InitMusic();
     lastNewPicture = timeGetTime();
+}
+
+// A close of the main window or a quit is waiting; it stays queued, the loop never runs, and the game ends. The look
+// is no idle turn of a headless run, so the frames of a scripted run stay where they were.
+bool CGP_Application::EndAsked()
+{
+    MSG msg{};
+    const UINT look = PM_NOREMOVE | PM_NOYIELD;
+    if (PeekMessageA(&msg, mainFrame->handle, WM_CLOSE, WM_CLOSE, look) ||
+        PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, look))
+        quitting = 1;
+    return quitting != 0;
 }
 
 void CGP_Application::InitInput()

@@ -26,6 +26,7 @@ public:
     static constexpr std::uint32_t StillBeforeRestMs = 1000;
 
 private:
+    bool EndAsked();
     void InitInput();
     void InitMouseCursor();
     void InitMusic();

@@ -155,6 +155,7 @@ void CGP_GameMainFrame::OnKeyDown(CGP_Window*, std::uint32_t key, std::uint32_t 
         if (mouseCursor) {
             mouseCursor->x = 320;
             mouseCursor->y = 240;
+            mouseCursor->PutSystemCursorHere(handle);
         }
         return;
     case kF1:

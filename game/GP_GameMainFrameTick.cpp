@@ -140,6 +140,7 @@ void CGP_GameMainFrame::EndStartupScreen()
     mouseCursor->visible = 1;
     mouseCursor->x = 320;
     mouseCursor->y = 240;
+    mouseCursor->PutSystemCursorHere(handle);
 }
 
 bool CGP_GameMainFrame::ServeEnterCampaign()

@@ -162,7 +162,8 @@ bool StartMenuLibrary()
     return false;
 }
 
-// A second start brings the running game back: out of the tray when it sits there, else on the screen.
+// A second start brings the running game back: out of the tray when it sits there, else to the front of the screen
+// (the platform raises and activates a window shown again).
 void BringRunningGameBack()
 {
     if (HWND tray = FindWindowA(kTrayClass, nullptr)) {

@@ -219,7 +219,7 @@ void TA_SendPalette(const std::uint8_t* palette)
 namespace {
 
 // Every downloaded part archive in the staging folder, not only the ones the update names: the check before the swap
-// passes them all by.
+// passes them all by. One whose delete fails is said, and stays in "Update/": the swap never moves it in.
 void DeleteDownloadedArchives() { TA_DeleteFilesWhere(TA_State.libraryFolder + "Update/", TA_IsDownloadedArchive); }
 
 // The update the library asked for, in the frame after it asked: checked while the library still runs, then

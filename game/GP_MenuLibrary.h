@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "GP_MenuLibraryEditions.h"
 #include "GP_MenuLibraryExports.h"
 #include "platform/win32_module.h"
 
@@ -89,18 +91,19 @@ void TA_Unload();
 void TA_CheckInitialized();
 
 // The update of the library's files (paths end in "/"). False when no library is loaded after it: neither the new
-// nor the old one starts, or the backup could not be put back whole (its journal then stays for the next start).
+// nor the old one starts, or the backup could not be put back whole (its record and journal then stay for the next
+// start).
 bool TA_ApplySystemUpdate();
-// The start's load of the library: a swap that a game ended in the middle is finished (or rolled back) first, the
-// update's leftovers are removed, and a library that does not load is put back from "Backup/" before the start
-// gives up. The code of TA_LoadLibrary, or TA_ErrLibraryNotLoaded, with nothing loaded, when the backup could not
-// be put back whole.
+// The start's load of the library: a swap that a game ended in the middle is judged by its record and finished (or
+// rolled back) first, the update's leftovers are removed, and a library that does not load is put back from
+// "Backup/" before the start gives up. The code of TA_LoadLibrary, or TA_ErrLibraryNotLoaded, with nothing loaded,
+// when the folder holds neither edition whole and neither could be put in place.
 int TA_LoadAtStartup();
 // Why the staged update cannot be applied, or empty when it can: checked while the library still runs.
 std::string TA_WhyUpdateCannotBeApplied();
 // True for the name of a part archive the library downloads into "Update/" (".qxd", case ignored): none is a staged
-// file, and every one is deleted before the swap, so that none reaches the library folder, where the library would
-// read it as one of its archives.
+// file (TA_IsStagedFileName), and every one is deleted before the swap; one whose delete fails stays in "Update/"
+// and never reaches the library folder, where the library would read it as one of its archives.
 bool TA_IsDownloadedArchive(const std::string& name);
 // Why a staged file cannot take its place in the library folder, or empty when every one can: each is a readable
 // non-empty file whose place is no folder, an archive ends in its end record, and the library file loads on trial.
@@ -110,6 +113,7 @@ enum class TA_Trial {
     Loaded,     // it loads with every export the game binds
     NotLoaded,  // it does not load, or lacks an export
     NoAnswer,   // no answer within the time a load may take: the trial was ended
+    Quit,       // the desktop's quit came first: the trial was ended, and the quit waits for the game's loop
     NoProgram,  // the trial program could not be started (errno says why)
 };
 // Loads the library file on trial through the trial program (TA_Binding::trialProgram), in a fresh process, so that
@@ -119,11 +123,15 @@ TA_Trial TA_TryLibraryFile(const std::string& path);
 // it; null on success, else the step that failed ("open", "create", "read", "write", "sync", "close") with errno.
 // A destination written in part is left for the caller to delete.
 const char* TA_CopyWholeFile(const std::string& source, const std::string& destination);
-bool TA_MoveFolderFiles(const std::string& destination, const std::string& source);
+// Renames each of the files from source into destination (the folder synced after), unless destination holds it as
+// it is already; stops at the first that does not go in, with the step said in the session log.
+bool TA_MoveFolderFiles(const std::string& destination, const std::string& source,
+                        const std::vector<TA_EditionFile>& files);
 // Deletes the folder and everything below it; a symbolic link, at path or below, goes as a link and its target stays.
 bool TA_DeleteFolderTree(const std::string& path);
 bool TA_DeleteFile(const std::string& path);
-// Deletes the files of the folder whose names pass the test; a folder that is a symbolic link is left alone.
+// Deletes the files of the folder whose names pass the test, each failure said in the session log; a folder that is a
+// symbolic link is left alone.
 void TA_DeleteFilesWhere(const std::string& folder, const std::function<bool(const std::string& name)>& test);
 bool TA_DeleteLibraryFile(const char* name);
 void TA_ShowReinstallMessage();

@@ -1,10 +1,11 @@
 // A whole-file copy of the update's restore, through the platform's file layer (so that the tests' fault hook
-// reaches it as it reaches every other write), checked at every step.
+// reaches it as it reaches every other write), checked at every step. The copy's bytes go straight to its
+// descriptor, so that every write the system refuses is seen where it is made, not in a later flush.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <vector>
+#include <memory>
 
 #include "GP_MenuLibrary.h"
 #include "platform/unique_file.h"
@@ -13,12 +14,24 @@ namespace {
 
 constexpr std::size_t kCopyPiece = 64 * 1024;
 
-// Copies what is left of from into to; null, or the step that failed.
-const char* CopyContents(std::FILE* from, std::FILE* to)
+bool WriteAll(int fd, const char* data, std::size_t size)
 {
-    std::vector<char> piece(kCopyPiece);
-    for (std::size_t got; (got = std::fread(piece.data(), 1, piece.size(), from)) > 0;)
-        if (std::fwrite(piece.data(), 1, got, to) != got) return "write";
+    while (size > 0) {
+        const ssize_t wrote = ::write(fd, data, size);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        data += wrote;
+        size -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// Copies what is left of from into the descriptor; null, or the step that failed.
+const char* CopyContents(std::FILE* from, int to)
+{
+    const auto piece = std::make_unique_for_overwrite<char[]>(kCopyPiece);
+    for (std::size_t got; (got = std::fread(piece.get(), 1, kCopyPiece, from)) > 0;)
+        if (!WriteAll(to, piece.get(), got)) return "write";
     return std::ferror(from) ? "read" : nullptr;
 }
 
@@ -30,8 +43,9 @@ const char* TA_CopyWholeFile(const std::string& source, const std::string& desti
     if (!from) return "open";
     platform::UniqueFile to = platform::OpenUniqueFile(destination, "wbx");
     if (!to) return "create";
-    const char* failedStep = CopyContents(from.get(), to.get());
-    if (!failedStep && (std::fflush(to.get()) != 0 || ::fsync(::fileno(to.get())) != 0)) failedStep = "sync";
+    const int out = ::fileno(to.get());
+    const char* failedStep = CopyContents(from.get(), out);
+    if (!failedStep && ::fsync(out) != 0) failedStep = "sync";
     const int reason = errno;
     if (std::fclose(to.release()) != 0 && !failedStep) return "close";
     errno = reason;

@@ -2,9 +2,9 @@
 // started afresh (posix_spawn): a file that does not load, or crashes or hangs while it loads, never touches the
 // running game and its library, and the load never runs in a copy of the game's threads, where a lock another thread
 // held at the fork would stay held for ever. The program answers through a pipe, which tells the result even when
-// someone else reaps it.
+// someone else reaps it. A quit of the desktop's during the trial ends it at once: the game is going, and the update
+// waits for another run.
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,22 +14,24 @@
 
 #include "GP_MenuLibrary.h"
 #include "GP_MenuLibraryTrialProgram.h"
+#include "platform/quit_wait.h"
 
 extern char** environ;
 
 namespace {
 
 // Loading the library runs its static initialisers; a program that has not answered by then is taken as a failure.
+// The time counts from the start of the trial, whatever signals come meanwhile.
 constexpr int kLongestTrialMs = 20000;
 
 TA_Trial AnswerOf(int answer)
 {
-    pollfd waiting{answer, POLLIN, 0};
-    int ready = 0;
-    do {
-        ready = ::poll(&waiting, 1, kLongestTrialMs);
-    } while (ready < 0 && errno == EINTR);
-    if (ready != 1) return TA_Trial::NoAnswer;
+    switch (platform::WaitReadableUnlessQuit(answer, kLongestTrialMs)) {
+    case platform::WaitEnd::Readable: break;
+    case platform::WaitEnd::Quit: return TA_Trial::Quit;
+    case platform::WaitEnd::TimedOut:
+    case platform::WaitEnd::Failed: return TA_Trial::NoAnswer;
+    }
     char said = 0;
     const ssize_t got = ::read(answer, &said, 1);
     if (got < 0) return TA_Trial::NoAnswer;
@@ -70,7 +72,7 @@ TA_Trial TA_TryLibraryFile(const std::string& path)
     ::close(answer[0]);
     // A program given up on is ended before it is waited for, so that one that hangs cannot hold the game; it is
     // ours and not yet reaped, so its id names no other process.
-    if (said == TA_Trial::NoAnswer) ::kill(program, SIGKILL);
+    if (said == TA_Trial::NoAnswer || said == TA_Trial::Quit) ::kill(program, SIGKILL);
     ::waitpid(program, nullptr, 0);
     return said;
 }

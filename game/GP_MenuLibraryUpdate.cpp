@@ -1,12 +1,14 @@
-// Applying an update of the menu library's own files: the downloaded files replace the installed ones, and the
-// backup the library made before its download goes back in place when that fails.
+// Applying an update of the menu library's own files: the staged files replace the installed ones, and the backup
+// the library made before its download goes back in place when that fails.
 //
-// Each file is renamed into place, which replaces it at once with a new file (a loaded library keeps its old one),
-// so no file is ever seen half written. A swap is noted in a journal beside the files before the first one moves,
-// and forgotten only once the library that the swap leaves has loaded and answered: a game ended at any step finishes
-// the swap at its next start, or puts the backup back when the result does not load, before it goes on. Every step
-// of putting the backup back is checked and a failed one said: a restore that did not finish keeps its journal, and no
-// library is loaded beside files of another edition until a start has finished it.
+// Before the first file moves, both editions (the staged one and the backed-up one) are written down in a record
+// (GP_MenuLibraryEditions.h), and then a journal notes the swap's way: "moving in", later "restoring". Each file is
+// renamed into place, which replaces it at once with a new file (a loaded library keeps its old one), so no file is
+// ever seen half written. A start that finds a swap open judges the folder by the record, never by the journal's word
+// alone: the new edition whole, or the old one whole, is done; otherwise the start finishes the move or puts the
+// backup back, whichever the staged or backed-up files still reach (the journal's way first), and when neither can
+// be reached it loads no library, says so, and the next start tries again. The staging folder goes only once the
+// folder holds one whole edition, and the record only after the journal, once the library the swap leaves has loaded.
 
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +17,7 @@
 
 #include "GP_Log.h"
 #include "GP_MenuLibrary.h"
+#include "GP_MenuLibraryEditions.h"
 #include "platform/files.h"
 #include "platform/folder_tree.h"
 #include "platform/replace_file.h"
@@ -22,15 +25,16 @@
 
 namespace {
 
-bool IsFolder(const WIN32_FIND_DATAA& entry) { return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+namespace fs = std::filesystem;
 
 constexpr const char* kSwapJournal = "Update.swap";
 constexpr const char* kMovingIn = "moving in";
 constexpr const char* kRestoring = "restoring";
 constexpr std::size_t kLongestStage = 16;
-// The suffixes of the update's temporary files: the journal's (the start of its writers' temporaries' names, as
+constexpr std::size_t kLongestRecord = 64 * 1024;
+// The suffixes of the update's temporary files: the whole-file writers' (the journal's and the record's, as
 // "Update.swap.tmp.<process>.<count>"), the restore's copies and the backup's copies.
-constexpr const char* kJournalSuffix = ".tmp";
+constexpr const char* kWriterSuffix = ".tmp";
 constexpr const char* kRestoreSuffix = ".restoring";
 constexpr const char* kBackupCopySuffix = ".new";
 
@@ -38,11 +42,58 @@ constexpr const char* kNotPutBackText =
     "The TollarineArcade folder's backup could not be put back whole after a failed update (the session log says "
     "which file and why); the game tries again at its next start.";
 
-std::string JournalPath() { return TA_State.libraryFolder + kSwapJournal; }
+// What the library folder holds, judged by the record of the swap's editions.
+enum class Edition {
+    New,
+    Old,
+    Neither,  // neither edition whole, and neither could be put in place
+};
+
+enum class Swap {
+    Moved,     // the new edition is in place
+    NotMoved,  // the old edition is in place: nothing moved, or the backup went back
+    Broken,    // neither: the record and the journal stay for the next start
+};
+
+std::string InLibraryFolder(const std::string& name) { return TA_State.libraryFolder + name; }
+std::string StagingFolder() { return InLibraryFolder("Update/"); }
+std::string BackupFolder() { return InLibraryFolder("Backup/"); }
+std::string JournalPath() { return InLibraryFolder(kSwapJournal); }
+std::string RecordPath() { return InLibraryFolder(TA_EditionsRecordName); }
+
+std::string Reason() { return std::strerror(errno); }
+
+// Says which step of putting a file in place failed, and why (errno).
+void ReportFailedStep(const char* step, const std::string& path)
+{
+    GP_LogNotice("The arcade's file " + path + " could not be put in place (" + step + ": " + Reason() + ").");
+}
+
+void ReportFailedRead(const std::string& path)
+{
+    GP_LogNotice("The arcade's files in " + path + " could not be read (read: " + Reason() + ").");
+}
+
+void ReportFailedDelete(const std::string& path)
+{
+    GP_LogNotice("The arcade's file " + path + " could not be deleted (delete: " + Reason() + ").");
+}
+
+void NoteUpdateFailed()
+{
+    TA_State.skipUpdateCheck = true;
+    TA_State.lastUpdateFailed = true;
+}
 
 // Written whole under a temporary name, synced and renamed, so that the journal is there with its stage or not at
 // all, even after the machine stopped.
-bool WriteJournal(const char* stage) { return platform::ReplaceFileWhole(JournalPath(), stage); }
+bool WriteJournal(const char* stage)
+{
+    if (platform::ReplaceFileWhole(JournalPath(), stage)) return true;
+    GP_LogNotice("The arcade's swap journal " + JournalPath() + " could not note \"" + stage +
+                 "\" (write: " + Reason() + ").");
+    return false;
+}
 
 // The stage the journal notes; empty when there is none, or what is there is no stage this writes.
 std::string ReadJournal()
@@ -52,50 +103,94 @@ std::string ReadJournal()
     return read == platform::WholeFile::Read ? stage : std::string();
 }
 
-void ForgetJournal() { TA_DeleteFile(JournalPath()); }
-
-// What a game ended in the middle of an update leaves behind: the temporary files of the journal, the restore and
-// the backup, the downloads (the library's web transfers write below its "Arcade/" folder) and, unless a swap is to
-// be finished from it, the staging folder.
-void RemoveLeftovers(bool keepStaged)
+bool WriteEditions(const TA_Editions& editions)
 {
-    const std::string& folder = TA_State.libraryFolder;
-    const std::string journalTemporary = std::string(kSwapJournal) + kJournalSuffix;
-    TA_DeleteFilesWhere(folder, [&](const std::string& name) { return name.starts_with(journalTemporary); });
-    TA_DeleteFilesWhere(folder, [](const std::string& name) { return name.ends_with(kRestoreSuffix); });
-    TA_DeleteFilesWhere(folder + "Backup", [](const std::string& name) { return name.ends_with(kBackupCopySuffix); });
-    TA_DeleteFolderTree(folder + "Arcade/Update");
-    if (!keepStaged) TA_DeleteFolderTree(folder + "Update");
+    if (platform::ReplaceFileWhole(RecordPath(), TA_EditionsText(editions))) return true;
+    GP_LogNotice("The arcade's record of its editions " + RecordPath() + " could not be written (write: " + Reason() +
+                 ").");
+    return false;
+}
+
+enum class Record {
+    None,
+    Read,
+    Unreadable,  // there, but it cannot be read now
+};
+
+Record ReadEditions(TA_Editions* editions)
+{
+    std::string text;
+    switch (platform::ReadWholeFile(RecordPath(), kLongestRecord, &text)) {
+    case platform::WholeFile::Missing: return Record::None;
+    case platform::WholeFile::Read:
+        if (TA_ParseEditions(text, editions)) return Record::Read;
+        GP_LogNotice("The arcade's record of its editions " + RecordPath() +
+                     " is not one the game writes; the swap is judged by its journal.");
+        return Record::None;
+    default:
+        GP_LogNotice("The arcade's record of its editions " + RecordPath() + " could not be read (read: " + Reason() +
+                     ").");
+        return Record::Unreadable;
+    }
+}
+
+// True when no file is left at the path: deleted now, or not there (a folder of that name is none of the files).
+bool Gone(const std::string& path)
+{
+    if (TA_DeleteFile(path)) return true;
+    const int reason = errno;
+    std::error_code failed;
+    const fs::file_status left = fs::symlink_status(path, failed);
+    if (!fs::exists(left) || fs::is_directory(left)) return true;
+    errno = reason;
+    ReportFailedDelete(path);
+    return false;
+}
+
+// Deletes the folder with everything in it; true when nothing of it is left. What stayed is said.
+bool RemoveTree(const std::string& folder)
+{
+    std::error_code failed;
+    if (!fs::exists(fs::symlink_status(folder, failed))) return true;
+    std::string stayed;
+    if (platform::RemoveFolderTree(platform::ResolvePath(folder), &stayed)) return true;
+    ReportFailedDelete(stayed);
+    return false;
+}
+
+// The staged files and the library's cache, once the folder holds one whole edition.
+void DropStagedAndCache()
+{
+    RemoveTree(StagingFolder());
+    RemoveTree(InLibraryFolder("Arcade"));
+}
+
+// The swap is over: the journal goes, then the record, so that no start ever finds the journal without it.
+void ForgetSwap()
+{
+    if (Gone(JournalPath())) Gone(RecordPath());
+}
+
+// What a game ended in the middle of an update leaves behind: the temporary files of the journal, the record, the
+// restore and the backup, the downloads (the library's web transfers write below its "Arcade/" folder) and, unless a
+// swap is open, the staging folder.
+void RemoveLeftovers(bool swapOpen)
+{
+    const std::string journalTemporary = std::string(kSwapJournal) + kWriterSuffix;
+    const std::string recordTemporary = std::string(TA_EditionsRecordName) + kWriterSuffix;
+    TA_DeleteFilesWhere(TA_State.libraryFolder, [&](const std::string& name) {
+        return name.starts_with(journalTemporary) || name.starts_with(recordTemporary) ||
+               name.ends_with(kRestoreSuffix);
+    });
+    TA_DeleteFilesWhere(BackupFolder(), [](const std::string& name) { return name.ends_with(kBackupCopySuffix); });
+    RemoveTree(InLibraryFolder("Arcade/Update"));
+    if (!swapOpen) RemoveTree(StagingFolder());
 }
 
 bool HasBackupLibrary()
 {
     std::error_code failed;
-    return std::filesystem::is_regular_file(TA_State.libraryFolder + "Backup/" + TA_LibraryFileName, failed);
-}
-
-void NoteUpdateFailed()
-{
-    TA_State.skipUpdateCheck = true;
-    TA_State.lastUpdateFailed = true;
-}
-
-// Says which step of putting a file in place failed, and why (errno).
-void ReportFailedStep(const char* step, const std::string& path)
-{
-    GP_LogNotice(std::string("The arcade's file ") + path + " could not be put in place (" + step + ": " +
-                 std::strerror(errno) + ").");
-}
-
-// True when no file is left at the path: deleted now, or not there (a folder of that name is no archive).
-bool Gone(const std::string& path)
-{
-    if (TA_DeleteFile(path)) return true;
-    std::error_code failed;
-    const std::filesystem::file_status left = std::filesystem::symlink_status(path, failed);
-    if (!std::filesystem::exists(left) || std::filesystem::is_directory(left)) return true;
-    ReportFailedStep("delete", path);
-    return false;
+    return fs::is_regular_file(BackupFolder() + TA_LibraryFileName, failed);
 }
 
 // Copies the file over the one at destination through a temporary name beside it: copied whole, synced, renamed.
@@ -126,92 +221,146 @@ bool MoveFileIntoPlace(const std::string& from, const std::string& to)
     return false;
 }
 
-// Copies every file of the source folder over the destination's; the source keeps its files, so that a restore
-// broken off can run again. False when a file was not put in place, or the folder could not be listed or synced.
-bool CopyFolderFilesIntoPlace(const std::string& destination, const std::string& source)
+bool SyncLibraryFolder()
 {
-    bool allCopied = true;
-    std::error_code failed;
-    for (const auto& entry : std::filesystem::directory_iterator(source, failed)) {
-        std::error_code unreadableType;  // an entry of no readable type is skipped; the listing goes on
-        if (!entry.is_regular_file(unreadableType)) continue;
-        const std::string name = entry.path().filename().string();
-        if (name.ends_with(kBackupCopySuffix)) continue;
-        allCopied = CopyFileIntoPlace(entry.path().string(), destination + name) && allCopied;
-    }
-    if (failed) {
-        errno = failed.value();
-        ReportFailedStep("list", source);
-        return false;
-    }
-    if (platform::SyncToDisk(destination)) return allCopied;
-    ReportFailedStep("sync", destination);
+    if (platform::SyncToDisk(TA_State.libraryFolder)) return true;
+    ReportFailedStep("sync", TA_State.libraryFolder);
     return false;
 }
 
-// The library's files as the backup has them: the staged files go, and the archives that the update may have
-// added with them, and the cache of the files that did not last. False when a file was not put back: the journal
-// then stays, so that the next start puts the backup back before it loads the library.
-bool RestoreBackup()
+// Moves the new edition in; once it is whole, the staged files left and the cache go.
+bool MoveIn(const TA_Editions& editions)
 {
-    if (!WriteJournal(kRestoring))
-        GP_LogNotice("The arcade's swap journal " + JournalPath() + " could not note the restore (" +
-                     std::strerror(errno) + "); its backup is put back all the same.");
+    if (!TA_MoveFolderFiles(TA_State.libraryFolder, StagingFolder(), editions.newFiles)) return false;
+    DropStagedAndCache();
+    return true;
+}
+
+// The old edition as the record has it: the files the update added go, and each backup file not in place already is
+// copied there. Once the folder holds the old edition whole, the staged files and the cache go. False when it does
+// not: the record and the journal stay, so that the next start puts the backup back before it loads the library.
+// A journal that cannot note the restore still says "moving in"; the record tells the next start all the same.
+bool RestoreBackup(const TA_Editions& editions)
+{
+    WriteJournal(kRestoring);
     NoteUpdateFailed();
-    TA_DeleteFolderTree(TA_State.libraryFolder + "Update");
-    bool restored = Gone(TA_State.libraryFolder + "Application.dat");
-    restored = Gone(TA_State.libraryFolder + "Channel.dat") && restored;
-    restored = CopyFolderFilesIntoPlace(TA_State.libraryFolder, TA_State.libraryFolder + "Backup/") && restored;
-    TA_DeleteFolderTree(TA_State.libraryFolder + "Arcade");
-    if (!restored)
+    bool restored = !editions.oldFiles.empty();
+    for (const TA_EditionFile& file : editions.oldFiles) {
+        if (TA_FileHolds(TA_State.libraryFolder, file)) continue;
+        const std::string place = InLibraryFolder(file.name);
+        restored = (file.present ? CopyFileIntoPlace(BackupFolder() + file.name, place) : Gone(place)) && restored;
+    }
+    restored = restored && SyncLibraryFolder() && TA_FolderHolds(TA_State.libraryFolder, editions.oldFiles);
+    if (!restored) {
         GP_LogNotice("The arcade's backup was not put back whole; no library is loaded until a start puts it back.");
-    return restored;
-}
-
-// Moves the staged files into place; on failure the backup goes back. Without a journal nothing moves: the
-// installed files stay as they are and the update counts as failed. False when the files in place are not one
-// whole edition: a restore that did not finish.
-bool MoveUpdateIntoPlace()
-{
-    if (!WriteJournal(kMovingIn)) {
-        NoteUpdateFailed();
-        TA_DeleteFolderTree(TA_State.libraryFolder + "Update");
-        return true;
+        return false;
     }
-    if (!TA_MoveFolderFiles(TA_State.libraryFolder, TA_State.libraryFolder + "Update/")) {
-        GP_LogNotice("A file of the arcade's update could not be moved into place; its backup is put back.");
-        return RestoreBackup();
-    }
-    TA_DeleteFolderTree(TA_State.libraryFolder + "Update");
-    TA_DeleteFolderTree(TA_State.libraryFolder + "Arcade");
+    DropStagedAndCache();
     return true;
 }
 
-// A swap that a game was ended in the middle of: the files still staged go in, unless one of them is not whole (the
-// game was ended before the disk held it), when the backup goes back instead, or, without a backup, the files in
-// place stay. False when the files in place are not one whole edition.
-bool FinishMovingIn()
+// True when every file of the new edition is in place already or staged whole.
+bool CanMoveIn(const TA_Editions& editions)
 {
-    const std::string why = TA_WhyStagedFilesAreNotWhole();
-    if (why.empty()) return MoveUpdateIntoPlace();
-    if (HasBackupLibrary()) {
-        GP_LogNotice("The arcade's update cannot be finished: " + why + "; its backup is put back.");
-        return RestoreBackup();
-    }
-    GP_LogNotice("The arcade's update cannot be finished: " + why +
-                 "; there is no backup, so the files in place stay as they are.");
-    NoteUpdateFailed();
-    TA_DeleteFolderTree(TA_State.libraryFolder + "Update");
+    if (editions.newFiles.empty()) return false;
+    for (const TA_EditionFile& file : editions.newFiles)
+        if (!TA_FileHolds(TA_State.libraryFolder, file) && !TA_FileHolds(StagingFolder(), file)) return false;
     return true;
 }
 
-// Loads the library with the identity of the start; the journal goes once it has loaded and answered.
-int LoadAndForgetJournal()
+// True when every file of the old edition is kept whole in the backup.
+bool CanRestore(const TA_Editions& editions)
+{
+    if (editions.oldFiles.empty()) return false;
+    for (const TA_EditionFile& file : editions.oldFiles)
+        if (file.present && !TA_FileHolds(BackupFolder(), file)) return false;
+    return true;
+}
+
+// The edition the folder holds once the start has finished the swap or put the backup back. A folder that holds an
+// edition whole stays as it is, except that a restore the journal notes is carried out (the new edition did not
+// start); otherwise the way the journal notes is tried first, then the other. The folder is synced before its
+// edition counts, so that what a start loads is what a later start finds.
+Edition FinishSwap(const TA_Editions& editions, const std::string& stage)
+{
+    if (editions.newFiles.empty() && editions.oldFiles.empty()) {
+        GP_LogNotice(
+            "The arcade's update cannot be finished and there is no backup, so the files in place stay as "
+            "they are.");
+        return Edition::Old;
+    }
+    const bool restoring = stage == kRestoring;
+    Edition inPlace = Edition::Neither;
+    if (!restoring && TA_FolderHolds(TA_State.libraryFolder, editions.newFiles))
+        inPlace = Edition::New;
+    else if (TA_FolderHolds(TA_State.libraryFolder, editions.oldFiles))
+        inPlace = Edition::Old;
+    if (inPlace != Edition::Neither) return SyncLibraryFolder() ? inPlace : Edition::Neither;
+    const bool forwardFirst = stage == kMovingIn;
+    for (const bool forward : {forwardFirst, !forwardFirst}) {
+        if (forward && CanMoveIn(editions)) {
+            GP_LogNotice("The arcade's swap is finished: its update is moved in.");
+            if (MoveIn(editions)) return Edition::New;
+        }
+        if (!forward && CanRestore(editions)) {
+            GP_LogNotice("The arcade's swap is undone: its backup is put back.");
+            if (RestoreBackup(editions)) return Edition::Old;
+        }
+    }
+    GP_LogNotice(
+        "The arcade's files are neither its new edition nor its old one, and neither can be put in place; "
+        "no library is loaded until a start can.");
+    return Edition::Neither;
+}
+
+// The old edition as the backup holds it now; false, with the reason said, when it cannot be read.
+bool DescribeBackup(TA_Editions* editions)
+{
+    if (TA_DescribeBackup(TA_State.libraryFolder, &editions->oldFiles)) return true;
+    ReportFailedRead(BackupFolder());
+    return false;
+}
+
+// Both editions of the swap about to begin, written down: the staged files and the backup. False, with the reason
+// said, when there is nothing to move in or a file cannot be read or the record cannot be written.
+bool NoteEditions(TA_Editions* editions)
+{
+    const std::vector<std::string> staged = TA_StagedFileNames(TA_State.libraryFolder);
+    if (staged.empty()) {
+        GP_LogNotice("The arcade's update has no file to move in (" + StagingFolder() + ").");
+        return false;
+    }
+    if (!TA_DescribeFiles(StagingFolder(), staged, &editions->newFiles)) {
+        ReportFailedRead(StagingFolder());
+        return false;
+    }
+    return DescribeBackup(editions) && WriteEditions(*editions);
+}
+
+// The editions of a swap that a game without the record left (its journal alone): the staged files that are left,
+// when every one of them is whole, and the backup. Written down before anything moves.
+bool NoteJournalsEditions(const std::string& stage, TA_Editions* editions)
+{
+    if (stage == kMovingIn) {
+        const std::string why = TA_WhyStagedFilesAreNotWhole();
+        if (!why.empty()) {
+            GP_LogNotice("The arcade's update cannot be finished: " + why + ".");
+        } else if (!TA_DescribeFiles(StagingFolder(), TA_StagedFileNames(TA_State.libraryFolder),
+                                     &editions->newFiles)) {
+            ReportFailedRead(StagingFolder());
+            return false;
+        }
+    }
+    return DescribeBackup(editions) && WriteEditions(*editions);
+}
+
+// Loads the library with the identity of the start; the swap is forgotten once it has loaded and answered.
+int LoadAndForgetSwap()
 {
     const TA_Identity& id = TA_State.identity;
     const int code =
         TA_LoadLibrary(id.applicationID, id.applicationName.c_str(), id.applicationNumber, id.value, id.debugBuild);
-    if (code == TA_Ok) ForgetJournal();
+    if (code == TA_Ok) ForgetSwap();
     return code;
 }
 
@@ -226,7 +375,22 @@ int NotPutBack()
 void ReportNotStarted(const char* what)
 {
     GP_LogNotice(std::string(what) + " did not start (" + TA_GetLastErrorText() + "); the library is put back from " +
-                 TA_State.libraryFolder + "Backup/.");
+                 BackupFolder() + ".");
+}
+
+// Moves the staged files into place, once both editions are written down and the journal notes the move; on a
+// failed move the backup goes back. Without the record or the journal nothing moves: the update counts as failed.
+Swap MoveUpdateIntoPlace(TA_Editions* editions)
+{
+    if (!NoteEditions(editions) || !WriteJournal(kMovingIn)) {
+        GP_LogNotice("The arcade's update is not applied; the arcade goes on with the files it had.");
+        NoteUpdateFailed();
+        RemoveTree(StagingFolder());
+        return Swap::NotMoved;
+    }
+    if (MoveIn(*editions)) return Swap::Moved;
+    GP_LogNotice("A file of the arcade's update could not be moved into place; its backup is put back.");
+    return RestoreBackup(*editions) ? Swap::NotMoved : Swap::Broken;
 }
 
 }  // namespace
@@ -248,22 +412,20 @@ void TA_DeleteFilesWhere(const std::string& folder, const std::function<bool(con
     if (!named.has_filename()) named = named.parent_path();
     if (std::filesystem::is_symlink(named, failed)) return;
     for (const auto& entry : std::filesystem::directory_iterator(folder, failed))
-        if (test(entry.path().filename().string())) TA_DeleteFile(entry.path().string());
+        if (test(entry.path().filename().string()) && !TA_DeleteFile(entry.path().string()))
+            ReportFailedDelete(entry.path().string());
 }
 
 bool TA_DeleteLibraryFile(const char* name) { return TA_DeleteFile(TA_State.libraryFolder + name); }
 
-bool TA_MoveFolderFiles(const std::string& destination, const std::string& source)
+bool TA_MoveFolderFiles(const std::string& destination, const std::string& source,
+                        const std::vector<TA_EditionFile>& files)
 {
-    WIN32_FIND_DATAA entry{};
-    platform::SearchHandle search = platform::StartSearch((source + "*.*").c_str(), &entry);
-    if (!search) return true;
-    bool allMoved = true;
-    do {
-        if (IsFolder(entry)) continue;
-        if (!MoveFileIntoPlace(source + entry.cFileName, destination + entry.cFileName)) allMoved = false;
-    } while (FindNextFileA(search.get(), &entry));
-    if (platform::SyncToDisk(destination)) return allMoved;
+    for (const TA_EditionFile& file : files) {
+        if (TA_FileHolds(destination, file)) continue;
+        if (!MoveFileIntoPlace(source + file.name, destination + file.name)) return false;
+    }
+    if (platform::SyncToDisk(destination)) return true;
     ReportFailedStep("sync", destination);
     return false;
 }
@@ -272,11 +434,17 @@ bool TA_DeleteFolderTree(const std::string& path) { return platform::RemoveFolde
 
 bool TA_ApplySystemUpdate()
 {
-    if (!MoveUpdateIntoPlace()) return false;
-    if (LoadAndForgetJournal() == TA_Ok) return true;
+    TA_Editions editions;
+    const Swap swap = MoveUpdateIntoPlace(&editions);
+    if (swap == Swap::Broken) return false;
+    if (LoadAndForgetSwap() == TA_Ok) return true;
+    if (swap == Swap::NotMoved) {
+        GP_LogNotice(std::string("The arcade's library did not start again (") + TA_GetLastErrorText() + ").");
+        return false;
+    }
     ReportNotStarted("The arcade's updated library");
-    if (!RestoreBackup()) return false;
-    if (LoadAndForgetJournal() == TA_Ok) return true;
+    if (!RestoreBackup(editions)) return false;
+    if (LoadAndForgetSwap() == TA_Ok) return true;
     GP_LogNotice(std::string("The arcade's backup did not start either (") + TA_GetLastErrorText() + ").");
     return false;
 }
@@ -284,14 +452,26 @@ bool TA_ApplySystemUpdate()
 int TA_LoadAtStartup()
 {
     const std::string stage = ReadJournal();
-    RemoveLeftovers(stage == kMovingIn);
-    const bool whole = stage == kMovingIn ? FinishMovingIn() : stage == kRestoring ? RestoreBackup() : true;
-    if (!whole) return NotPutBack();
-    const int code = LoadAndForgetJournal();
-    // Without a swap to finish, only a library file that does not load is a reason to go back to the backup.
-    const bool swapUnfinished = stage == kMovingIn || stage == kRestoring;
-    if (code == TA_Ok || (!swapUnfinished && !TA_State.fileNotLoadable) || !HasBackupLibrary()) return code;
+    TA_Editions editions;
+    const Record record = ReadEditions(&editions);
+    const bool swapOpen = !stage.empty() || record != Record::None;
+    RemoveLeftovers(swapOpen);
+    Edition inPlace = Edition::Old;
+    if (swapOpen) {
+        if (record == Record::Unreadable) return NotPutBack();
+        if (record == Record::None && !NoteJournalsEditions(stage, &editions)) return NotPutBack();
+        inPlace = FinishSwap(editions, stage);
+        if (inPlace == Edition::Neither) return NotPutBack();
+        if (inPlace == Edition::Old) NoteUpdateFailed();
+        DropStagedAndCache();
+    }
+    const int code = LoadAndForgetSwap();
+    // Without a swap, only a library file that does not load is a reason to go back to the backup; after one, a
+    // new edition that does not start.
+    const bool worthRestoring = swapOpen ? inPlace == Edition::New : TA_State.fileNotLoadable;
+    if (code == TA_Ok || !worthRestoring || !HasBackupLibrary()) return code;
     ReportNotStarted("The arcade's library");
-    if (!RestoreBackup()) return NotPutBack();
-    return LoadAndForgetJournal();
+    if (!swapOpen && !(DescribeBackup(&editions) && WriteEditions(editions))) return NotPutBack();
+    if (!RestoreBackup(editions)) return NotPutBack();
+    return LoadAndForgetSwap();
 }

@@ -56,6 +56,7 @@ std::string WhyNotLoadable(const fs::path& library)
     case TA_Trial::Loaded: return {};
     case TA_Trial::NotLoaded: return Why("the staged library file does not load", library);
     case TA_Trial::NoAnswer: return Why("the staged library file did not answer its trial load", library);
+    case TA_Trial::Quit: return Why("the staged library file's trial load was cut short by a quit", library);
     case TA_Trial::NoProgram:
         return Why(
             std::string("the program that loads a library file on trial cannot be started: ") + std::strerror(errno),
@@ -89,13 +90,13 @@ std::vector<fs::directory_entry> FilesIn(const std::string& folder)
     return files;
 }
 
-// The files staged in "Update/"; the downloaded part archives there go before the swap and do not count.
+// The files staged in "Update/": the library file and its archives. Nothing else there is moved in (the downloaded
+// part archives go before the swap).
 std::vector<fs::directory_entry> StagedFiles()
 {
     std::vector<fs::directory_entry> staged = FilesIn(TA_State.libraryFolder + "Update/");
-    std::erase_if(staged, [](const fs::directory_entry& file) {
-        return TA_IsDownloadedArchive(file.path().filename().string());
-    });
+    std::erase_if(
+        staged, [](const fs::directory_entry& file) { return !TA_IsStagedFileName(file.path().filename().string()); });
     return staged;
 }
 

@@ -1,23 +1,30 @@
 #!/usr/bin/env python3
-# The game's arcade on a real screen: run under Xvfb (1920 x 1080) with a window manager, the game full screen, its
-# 640 x 480 picture scaled 2.25 times between two bars. The mouse is driven through the X server (screen_game.py):
-# on the first visit in counts through XTest's relative motion, as a hand drives a mouse; on the second by places,
-# warps of the desktop's pointer as `xdotool mousemove` makes them; on the third by places through XTest's absolute
-# motion, as a remote desktop or a tablet reports them; the screen is read back from the server. Three visits go
-# from the main menu to the arcade's front page, its game list, a game information page, Back, Back and the main
-# menu again.
+# The game's menus and arcade on a real screen: run under Xvfb with a window manager (or none), the game full screen,
+# its 640 x 480 picture scaled between two bars (2.25 times on a 1920 x 1080 screen). The mouse is driven through the
+# X server (screen_game.py), the desktop's pointer taken to where each target shows on the screen: in counts through
+# XTest's relative motion, as a hand drives a mouse; by warps of the desktop's pointer, as `xdotool mousemove` makes
+# them; by places through XTest's absolute motion, as a remote desktop or a tablet reports them. The screen is read
+# back from the server.
+# The whole run: a warp to the main menu's Options button and a click open the options form, and Back the main
+# menu again; three visits (one for each kind of pointer) go from the main menu to the arcade's front page, its game
+# list, a game information page, Back, Back and the main menu again.
 # Checks:
+#   - the game's cursor stands where the desktop's pointer points on the picture, so a click there presses the button
+#     under the pointer, in the game and in the arcade;
 #   - on entering, the arcade's cursor is where the game's was (though the mouse moved while the game loaded, and
-#     the main menu put the game's cursor in its centre), and a move in the arcade goes as far in game pixels as the
-#     same move in the game (one game pixel a count, or a desktop pixel of the pointer's place);
+#     the main menu put the game's cursor in its centre), and a move in the arcade goes as far as the same move in
+#     the game;
 #   - every visit's front page is the first visit's, to the pixel (or but for the cursor's own cell);
 #   - after leaving, the game's cursor is within a game pixel of where the arcade's was (though the mouse was pushed
 #     on past the screen's edge in the arcade);
 #   - a touch screen's tap on the main menu's Quit (the move and the press in one frame) asks whether to quit, and
 #     the game quits cleanly from there.
-# It keeps, in the work folder, the front page of the third visit, the list with a filter chosen and a button under
-# the pointer, and the game page (arcade-front-3.png, arcade-list.png, arcade-game.png).
-#   xvfb-run -a -s "-screen 0 1920x1080x24" python3 game_arcade_screen_check.py <dist> <work> <window manager>
+# It keeps, in the work folder, the main menu with the pointer on Options, the front page of the third visit, the
+# list with a filter chosen and a button under the pointer, and the game page (main-menu-pointer.png,
+# arcade-front-3.png, arcade-list.png, arcade-game.png).
+# The short run ("short", for a large screen): warps and clicks only, to Options and Back, and through the arcade's
+# front page, its list and a row of it to a game page and back to the main menu; then Quit.
+#   xvfb-run -a -s "-screen 0 1920x1080x24" python3 game_arcade_screen_check.py <dist> <work> <window manager> [short]
 import os
 import sys
 import time
@@ -25,9 +32,13 @@ import time
 from screen_game import (GAME_WIDTH, SETTLE_TIMEOUT, Game, Screen, differences, fail, fresh_folder, near, save_png,
                          start_window_manager)
 
-# Places in game pixels: the main menu's arcade button, an empty corner of the main menu and of the arcade's
-# title, and the arcade's buttons at its 0.625 layout (design pixels x 0.625).
+# Places in game pixels: the main menu's arcade and options buttons, the options form's Back and a spot of its
+# green title band, an empty corner of the main menu and of the arcade's title, and the arcade's buttons at its 0.625
+# layout (design pixels x 0.625).
 ARCADE_BUTTON = (320, 447)
+OPTIONS_BUTTON = (320, 197)
+OPTIONS_BACK = (500, 403)
+OPTIONS_BAND = (40, 20)
 EMPTY_CORNER = (600, 20)
 ALL_GAMES = (562, 94)
 FIRST_ROW_PICTURE = (200, 125)
@@ -71,12 +82,14 @@ class ArcadeGame(Game):
             time.sleep(0.1)
         fail("the game's first screen did not appear")
 
-    def push_past_right_edge(self, counts):
-        """The mouse pushed on past the screen's right edge: the cursor stays at the edge. A pointer that reports
-        places is read once a frame, so the push must show before the next move: a push and a move back within one
-        frame are one net move that never reaches the edge."""
+    def push_past_right_edge(self):
+        """The pointer taken to the screen's right edge, on the bar, and a mouse pushed on past it: the cursor stays at
+        the picture's edge. A pointer that reports places is read once a frame, so the push must show before the
+        next move: a push and a move back within one frame are one net move that never reaches the edge."""
         before = self.screen.grab()
-        self.move(counts, 0)
+        self.go(self.screen.width - 1, self.screen.pointer()[1])
+        if self.go == self.screen.count_to:
+            self.screen.move_by(100, 0)
         self.at = (GAME_WIDTH - 1, self.at[1])
         self.settled("the cursor at the screen's right edge", before)
 
@@ -95,6 +108,13 @@ class ArcadeGame(Game):
 
     def off_arcade(self, grab):
         return not self.shows_arcade(self.screen, grab)
+
+    def on_options(self, grab):
+        red, green, blue = self.screen.colour_at(grab, OPTIONS_BAND)
+        return green > red + 15 and green > blue + 10
+
+    def on_main_menu(self, grab):
+        return self.off_arcade(grab) and not self.on_options(grab)
 
     def cursor_shown_at(self, place, background, exactly=True):
         """A screen with the cursor drawn at the place (or near it), where the background has none: a move that a
@@ -135,7 +155,7 @@ def visit(game, number, menu_background, menu_cursor, first_front):
             save_png(os.path.join(game.work, "arcade-front-%d.png" % number), front)
             fail("visit %d: the front page differs from the first visit's in %s" % (number, cell))
     # Pushed past the edge the arcade's cursor stops there; the mouse's counts go on.
-    game.push_past_right_edge(100)
+    game.push_past_right_edge()
     listed = game.click(ALL_GAMES, "the game list (visit %d)" % number, game.on_list)
     if number == 3:
         all_first = screen.colour_at(listed, FIRST_ROW_PICTURE)
@@ -157,35 +177,62 @@ def visit(game, number, menu_background, menu_cursor, first_front):
     return front
 
 
+def options_and_back(game):
+    """A click where the pointer was put on the main menu's Options opens the options form, and Back the main menu."""
+    game.point_at(OPTIONS_BUTTON, "the pointer on Options")
+    save_png(os.path.join(game.work, "main-menu-pointer.png"), game.screen.grab(whole=True))
+    game.click(OPTIONS_BUTTON, "the options form", game.on_options)
+    return game.click(OPTIONS_BACK, "the main menu after the options form", game.on_main_menu)
+
+
+def whole_run(game, screen):
+    game.fiddle_while_loading()
+    game.wait_for_main_menu()
+    game.go = screen.warp_to
+    options_and_back(game)
+    game.go = screen.count_to
+    # The main menu with the cursor in its empty corner, and with it where "Return to Velmorine" will be.
+    menu_background = game.point_at(EMPTY_CORNER, "the main menu with the cursor in the corner")
+    menu = game.point_at(RETURN, "the main menu with the cursor at the arcade's return button",
+                         game.cursor_shown_at(RETURN, menu_background, exactly=False))
+    menu_cursor = game.cursor_near(menu, menu_background, RETURN, "the game's cursor")
+    first_front = None
+    # Each visit's pointer: a mouse's counts, warps of the desktop's pointer, places reported through XTest.
+    for number, pointer in ((1, screen.count_to), (2, screen.warp_to), (3, screen.place_to)):
+        game.go = pointer
+        front = visit(game, number, menu_background, menu_cursor, first_front)
+        first_front = first_front or front
+    game.tap(QUIT_BUTTON, "the question whether to quit, asked by a tap", game.asks_whether_to_quit(menu_background))
+    return game.quit(QUIT_YES)
+
+
+def short_run(game, screen):
+    game.wait_for_main_menu()
+    game.go = screen.warp_to
+    menu = options_and_back(game)
+    game.click(ARCADE_BUTTON, "the arcade's front page", game.on_front_page)
+    game.click(ALL_GAMES, "the game list", game.on_list)
+    game.click(FIRST_ROW_PICTURE, "a game information page", game.on_game_page)
+    game.click(RETURN, "the main menu after the arcade", game.off_arcade)
+    game.click(QUIT_BUTTON, "the question whether to quit", game.asks_whether_to_quit(menu))
+    return game.quit(QUIT_YES)
+
+
 def main():
     dist, work, manager = sys.argv[1:4]
+    short = sys.argv[4:] == ["short"]
     screen = Screen()
     start_window_manager(manager)
     fresh_folder(work)
     game = ArcadeGame(dist, work, screen)
-    # Each visit's pointer: a mouse's counts, warps of the desktop's pointer, places reported through XTest.
-    pointers = {1: screen.move_by, 2: screen.warp_by, 3: screen.place_by}
     try:
-        game.fiddle_while_loading()
-        game.wait_for_main_menu()
-        # The main menu with the cursor in its empty corner, and with it where "Return to Velmorine" will be.
-        menu_background = game.point_at(EMPTY_CORNER, "the main menu with the cursor in the corner")
-        menu = game.point_at(RETURN, "the main menu with the cursor at the arcade's return button",
-                             game.cursor_shown_at(RETURN, menu_background, exactly=False))
-        menu_cursor = game.cursor_near(menu, menu_background, RETURN, "the game's cursor")
-        first_front = None
-        for number in (1, 2, 3):
-            game.move = pointers[number]
-            front = visit(game, number, menu_background, menu_cursor, first_front)
-            first_front = first_front or front
-        game.tap(QUIT_BUTTON, "the question whether to quit, asked by a tap",
-                 game.asks_whether_to_quit(menu_background))
-        status = game.quit(QUIT_YES)
+        status = (short_run if short else whole_run)(game, screen)
     finally:
         if game.running():
             game.process.kill()
     game.ended_cleanly(status)
-    print("three visits alike, by counts and by places; the cursor kept its place both ways")
+    print("clicks where the pointer was put press what it points at" +
+          ("" if short else "; three visits alike, by counts and by places; the cursor kept its place both ways"))
 
 
 if __name__ == "__main__":

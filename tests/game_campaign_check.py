@@ -21,6 +21,7 @@
 import http.server
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import threading
@@ -206,6 +207,28 @@ def unscrambled(path):
                 byte |= plain_bit
         plain.append(byte)
     return bytes(plain)
+
+
+def scrambled(plain):
+    """The stored form of a score file's bytes (the inverse of unscrambled)."""
+    stored = bytearray()
+    for i, byte in enumerate(plain):
+        key = (2 * i) & 0xFF
+        moved = (0x02 if byte & 0x40 else 0) | (0x80 if byte & 0x04 else 0) | (0x08 if byte & 0x20 else 0)
+        stored += bytes([(byte & 0x9B) ^ key, moved ^ ((key + 1) & 0xFF)])
+    return bytes(stored)
+
+
+def players_file(slots):
+    """"Players.cdf" of {slot: (name, [(campaign, score, mission, lives)])}; the other slots empty."""
+    profiles, records = b"", b""
+    for slot in range(10):
+        name, progress = slots.get(slot, ("", []))
+        profiles += struct.pack("<II12sB3siII", 36, 21, name.encode("latin-1"), 0 if name else 1, b"\0\0\0", 0,
+                                len(progress), 0)
+        for title, score, mission, lives in progress:
+            records += struct.pack("<Iiii", 0, score, mission, lives) + title.encode("latin-1") + b"\0"
+    return scrambled(profiles + records)
 
 
 def text_at(data, at):

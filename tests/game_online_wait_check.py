@@ -16,7 +16,6 @@
 import os
 import signal
 import socket
-import struct
 import subprocess
 import sys
 import threading
@@ -59,28 +58,6 @@ class SilentServer:
             self.connections.append(connection)
             self.requests.append((time.monotonic(), head.split(b"\r\n")[0].decode("latin-1")))
             self.arrived.set()
-
-
-def scrambled(plain):
-    """The stored form of a score file's bytes (the inverse of campaign.unscrambled)."""
-    stored = bytearray()
-    for i, byte in enumerate(plain):
-        key = (2 * i) & 0xFF
-        moved = (0x02 if byte & 0x40 else 0) | (0x80 if byte & 0x04 else 0) | (0x08 if byte & 0x20 else 0)
-        stored += bytes([(byte & 0x9B) ^ key, moved ^ ((key + 1) & 0xFF)])
-    return bytes(stored)
-
-
-def players_file(slots):
-    """"Players.cdf" of {slot: (name, [(campaign, score, mission, lives)])}; the other slots empty."""
-    profiles, records = b"", b""
-    for slot in range(10):
-        name, progress = slots.get(slot, ("", []))
-        profiles += struct.pack("<II12sB3siII", 36, 21, name.encode("latin-1"), 0 if name else 1, b"\0\0\0", 0,
-                                len(progress), 0)
-        for title, score, mission, lives in progress:
-            records += struct.pack("<Iiii", 0, score, mission, lives) + title.encode("latin-1") + b"\0"
-    return scrambled(profiles + records)
 
 
 def registry_values(work):
@@ -154,7 +131,7 @@ def stuck_post(dist, work, limit, close):
     prepare(dist, work, known_email=True)
     progress = {"Player 1": [], campaign.PLAYER: [(campaign.CAMPAIGN, 1000, 1, 3)]}
     with open(os.path.join(work, "Players.cdf"), "wb") as file:
-        file.write(players_file({0: ("Player 1", []), 2: (campaign.PLAYER, progress[campaign.PLAYER])}))
+        file.write(campaign.players_file({0: ("Player 1", []), 2: (campaign.PLAYER, progress[campaign.PLAYER])}))
     script, start = campaign.second_run_script(2)
     posting = start + POST_BEGINS
     shots = [posting + 50, posting + 100]

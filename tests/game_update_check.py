@@ -9,20 +9,27 @@
 #             "LastUpdateFailed" page again (shot-5550.png).
 #   noserver: run by hand, for a look at the page: nothing listens at the portal's address, so both updates end on
 #             the "LastUpdateFailed" page (shot-1300.png, shot-5550.png).
+#   quit:     the update's library file hangs while it loads (tests/fakes/hanging_menu_library.cpp), and the desktop
+#             asks the game to quit 1 s into its trial load: once, then, in a second run on what the first left, four
+#             times 1 s apart. Each time the game ends within the limit (seconds) after the first SIGTERM, with its
+#             settings saved, the update refused and the old files in place, and the trial program gone.
 # Every run leaves nothing of the update behind in the library's folder.
-# python3 game_update_check.py <swapped|damaged|noserver> <dist> <work> <script> <make_arcade_dat> <staged>
-#                              <pack_stored_zip>
+# python3 game_update_check.py <swapped|damaged|noserver|quit> <dist> <work> <script> <make_arcade_dat> <staged>
+#                              <pack_stored_zip> [<hanging library> <limit>]
 import functools
 import http.server
 import io
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import threading
+import time
 import zipfile
 
 KIND, DIST, WORK, SCRIPT, MAKE_ARCADE_DAT, STAGED, PACK = sys.argv[1:8]
+HANGING, QUIT_LIMIT = (sys.argv[8], float(sys.argv[9])) if KIND == "quit" else (None, None)
 # The main menu, the front page, the arcade entered again after the update (or its failure) and the main menu. The
 # download runs beside the frames, which come faster than it, so no shot is taken while it runs.
 SHOTS = [255, 295, 5550, 5700] if KIND == "swapped" else [255, 295, 1300, 5550, 5700]
@@ -113,10 +120,20 @@ old_library = open(os.path.join(library, LIBRARY_FILE), "rb").read()
 if b"Version Number=1" not in old[VERSION_MEMBER]:
     fail("the installed archive is not of version 1")
 
+
+
+def library_of_update():
+    if KIND == "swapped":
+        return old_library
+    if KIND == "quit":
+        return open(HANGING, "rb").read()
+    return b"\x7fELF damaged in its download"
+
+
 files = {
     "version": old[VERSION_MEMBER].replace(b"Version Number=1", b"Version Number=2"),
     "picture": picture_like(old[CHANGED_PICTURE]),
-    "library": old_library if KIND == "swapped" else b"\x7fELF damaged in its download",
+    "library": library_of_update(),
     "readme": b"The arcade's files, second edition.\n",
 }
 for name, data in files.items():
@@ -134,35 +151,104 @@ environment = dict(os.environ, VEL_HEADLESS="1", VEL_FRAMES="5750", VEL_SCRIPT=S
                    VEL_PROGRAM_FILES_DIR=os.path.join(WORK, "shared"))
 for proxy in ("http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"):
     environment.pop(proxy, None)
+
+
+def last_session():
+    log = open(os.path.join(WORK, "Exception.log"), errors="replace").read()
+    log = log[log.rfind("BEGIN SESSION"):]
+    if "END SESSION" not in log or "throw exception" in log or "Fatal" in log:
+        fail("the run did not end cleanly:\n" + log)
+    return log
+
+
+def check_installed(updated):
+    """The library folder holds the updated edition (or the old one), and nothing of the update besides."""
+    installed = members(os.path.join(library, "Arcade.dat"))
+    expected = dict(old)
+    if updated:
+        expected[VERSION_MEMBER] = files["version"]
+        expected[CHANGED_PICTURE] = files["picture"]
+    if installed != expected:
+        changed = sorted(name for name in set(installed) | set(expected) if installed.get(name) != expected.get(name))
+        fail("the installed archive is not the %s one; members that differ: %s" % (
+            "updated" if updated else "old", changed))
+    if open(os.path.join(library, LIBRARY_FILE), "rb").read() != old_library:
+        fail("the installed library file is not the %s one" % ("updated" if updated else "old"))
+    leftovers = [name for name in ("Update", "Update.swap", "Update.swap.tmp", "Update.editions")
+                 if os.path.exists(os.path.join(library, name))]
+    for folder, _, names in os.walk(library):
+        leftovers += [os.path.join(folder, name) for name in names
+                      if name.endswith((".part", ".qxd", ".restoring"))
+                      or (folder.endswith("Backup") and name.endswith(".new"))]
+    if leftovers:
+        fail("the update left %s behind" % leftovers)
+
+
+def quit_during_trial_load(signals):
+    """Runs the game to the trial load of the hanging library, sends it SIGTERM 1 s in, and again each second after
+    while it runs, up to signals times; the game must end within the limit after the first."""
+    note = os.path.join(WORK, "trial.pid")
+    if os.path.exists(note):
+        os.remove(note)
+    run = dict(environment, VEL_FRAMES="20000", VEL_SHOT_AT="", HANGING_LIBRARY_NOTE=note)
+    game = subprocess.Popen([os.path.join(program, "Velmorine")], cwd=WORK, env=run)
+    deadline = time.monotonic() + 120
+    while not (os.path.exists(note) and open(note).read().endswith("\n")):
+        if game.poll() is not None or time.monotonic() > deadline:
+            game.kill()
+            fail("the game never loaded the update's library file on trial (it ended with %s)" % game.poll())
+        time.sleep(0.01)
+    trial = int(open(note).read())
+    time.sleep(1)
+    first = time.monotonic()
+    sent = 0
+    while game.poll() is None:
+        now = time.monotonic()
+        if sent < signals and now >= first + sent:
+            game.send_signal(signal.SIGTERM)
+            sent += 1
+        if now > first + 30:
+            game.kill()
+            game.wait()
+            fail("the game was still running 30 s after the first SIGTERM")
+        time.sleep(0.005)
+    took = time.monotonic() - first
+    print("%d SIGTERM(s) sent; the game ended %.2f s after the first" % (sent, took))
+    if took > QUIT_LIMIT:
+        fail("the game took %.2f s to end after SIGTERM during the trial load, more than %s" % (took, QUIT_LIMIT))
+    if game.returncode != 0:
+        fail("the game ended with %d" % game.returncode)
+    log = last_session()
+    if "The arcade's update is not applied" not in log or "cut short by a quit" not in log:
+        fail("the refused update is not in the session log:\n" + log)
+    if '"Sound Enable"' not in open(os.path.join(WORK, "registry.reg"), errors="replace").read():
+        fail("the settings were not saved as at any quit")
+    check_installed(updated=False)
+    try:
+        os.kill(trial, 0)
+        fail("the trial program %d still runs" % trial)
+    except ProcessLookupError:
+        pass
+
+
+if KIND == "quit":
+    for signals in (1, 4):
+        quit_during_trial_load(signals)
+    server.shutdown()
+    if Server.requests != ["/Update/Update.qxd"] * 2:
+        fail("the update was not fetched once a run; requests: %s" % Server.requests)
+    sys.exit(0)
+
 result = subprocess.run([os.path.join(program, "Velmorine")], cwd=WORK, env=environment)
 if KIND != "noserver":
     server.shutdown()
 if result.returncode != 0:
     fail("the game ended with %d" % result.returncode)
-log = open(os.path.join(WORK, "Exception.log"), errors="replace").read()
-if "END SESSION" not in log or "throw exception" in log or "Fatal" in log:
-    fail("the run did not end cleanly:\n" + log)
+log = last_session()
 fetches = {"swapped": 1, "damaged": 2, "noserver": 0}[KIND]
 if Server.requests != ["/Update/Update.qxd"] * fetches:
     fail("the update was not fetched %d times; requests: %s" % (fetches, Server.requests))
-
-installed = members(os.path.join(library, "Arcade.dat"))
-expected = dict(old)
-if KIND == "swapped":
-    expected[VERSION_MEMBER] = files["version"]
-    expected[CHANGED_PICTURE] = files["picture"]
-if installed != expected:
-    changed = sorted(name for name in set(installed) | set(expected) if installed.get(name) != expected.get(name))
-    fail("the installed archive is not the %s one; members that differ: %s" % (
-        "updated" if KIND == "swapped" else "old", changed))
-if open(os.path.join(library, LIBRARY_FILE), "rb").read() != old_library:
-    fail("the installed library file is not the one the update carried")
-leftovers = [name for name in ("Update", "Update.swap", "Update.swap.tmp") if os.path.exists(os.path.join(library, name))]
-for folder, _, names in os.walk(library):
-    leftovers += [os.path.join(folder, name) for name in names
-                  if name.endswith((".part", ".qxd", ".restoring")) or (folder.endswith("Backup") and name.endswith(".new"))]
-if leftovers:
-    fail("the update left %s behind" % leftovers)
+check_installed(updated=KIND == "swapped")
 if KIND == "damaged" and "The arcade's update is not applied" not in log:
     fail("the refused update is not in the session log:\n" + log)
 for shot in SHOTS:

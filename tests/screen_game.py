@@ -1,10 +1,12 @@
 """The game on a real X screen (Xvfb), driven through the X server as a person drives it, for the on-screen checks:
-the screen read back from the server, the mouse moved in counts (XTest's relative motion, as a mouse moves) or by
-places (an absolute pointer: a warp as `xdotool mousemove` makes, or XTest's absolute motion as a remote desktop
-sends), the keyboard through `xdotool`, and the game run from a copy of its own in a work folder."""
+the screen read back from the server, the desktop's pointer moved in counts (XTest's relative motion, as a mouse
+moves) or by places (an absolute pointer: a warp as `xdotool mousemove` makes, or XTest's absolute motion as a
+remote desktop sends) to where a place of the game's picture shows on the screen, the keyboard through `xdotool`,
+and the game run from a copy of its own in a work folder."""
 import ctypes
 import ctypes.util
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -63,9 +65,23 @@ class Screen:
         self.root = x11.XDefaultRootWindow(self.display)
         self.width = x11.XDisplayWidth(self.display, 0)
         self.height = x11.XDisplayHeight(self.display, 0)
-        # The game's picture fills the screen's height or width, its aspect kept, centred.
-        self.scale = min(self.width / GAME_WIDTH, self.height / GAME_HEIGHT)
-        self.origin = ((self.width - GAME_WIDTH * self.scale) / 2, (self.height - GAME_HEIGHT * self.scale) / 2)
+        self.fit(0, 0, self.width, self.height)
+
+    def fit(self, left, top, width, height):
+        """The game's picture in its window there: it fills the window's height or width, its aspect kept,
+        centred."""
+        self.scale = min(width / GAME_WIDTH, height / GAME_HEIGHT)
+        self.origin = (left + (width - GAME_WIDTH * self.scale) / 2, top + (height - GAME_HEIGHT * self.scale) / 2)
+
+    def fit_to_game(self):
+        """The picture in the game's window as the X server has it: full screen under a window manager, its own
+        size where none runs (GTK's hidden leader window, of the same name, is too small to be it)."""
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
+        for width, height, left, top in re.findall(r'"Velmorine": \(.*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)',
+                                                   tree):
+            if int(width) >= GAME_WIDTH and int(height) >= GAME_HEIGHT:
+                self.fit(int(left), int(top), int(width), int(height))
+                return
 
     def move_by(self, dx, dy):
         """Mouse counts, in steps of at most 10 as a hand makes them."""
@@ -84,26 +100,29 @@ class Screen:
                                ctypes.byref(ctypes.c_int()), ctypes.byref(ctypes.c_uint()))
         return x.value, y.value
 
-    def placed(self, dx, dy):
-        """The place the desktop's pointer goes to for a move by (dx, dy): it must be on the screen, or the move
-        would be cut short at its edge."""
-        x, y = self.pointer()
-        if not (0 <= x + dx < self.width and 0 <= y + dy < self.height):
-            fail("the desktop's pointer at (%d, %d) cannot move by (%d, %d) on the screen" % (x, y, dx, dy))
-        return x + dx, y + dy
+    # The desktop's pointer taken to a place of the screen by each kind of pointer.
+    def count_to(self, x, y):
+        """By a mouse's counts: the X server moves the pointer a desktop pixel a count."""
+        at_x, at_y = self.pointer()
+        self.move_by(x - at_x, y - at_y)
 
-    def warp_by(self, dx, dy):
-        """The desktop's pointer put where it is plus (dx, dy) by `xdotool mousemove`, a warp of the pointer."""
-        x, y = self.placed(dx, dy)
+    def warp_to(self, x, y):
+        """By `xdotool mousemove`, a warp of the pointer."""
+        self.on_screen(x, y)
         subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
 
-    def place_by(self, dx, dy):
-        """The same through XTest's absolute motion, in a few places along the way as a tablet reports them."""
-        x, y = self.pointer()
-        self.placed(dx, dy)
+    def place_to(self, x, y):
+        """Through XTest's absolute motion, in a few places along the way as a tablet reports them."""
+        self.on_screen(x, y)
+        at_x, at_y = self.pointer()
         for step in (1, 2, 3, 4):
-            self.place_at(x + dx * step // 4, y + dy * step // 4)
+            self.place_at(at_x + (x - at_x) * step // 4, at_y + (y - at_y) * step // 4)
             time.sleep(0.01)
+
+    def on_screen(self, x, y):
+        """A place the pointer can be put: on the screen."""
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            fail("(%d, %d) is not on the screen" % (x, y))
 
     def place_at(self, x, y):
         """The desktop's pointer reported at (x, y) through XTest's absolute motion."""
@@ -117,7 +136,8 @@ class Screen:
     def grab(self, whole=False):
         """The game's picture on the screen, without the bars; or the whole screen."""
         left, top = (0, 0) if whole else (int(self.origin[0]), int(self.origin[1]))
-        width, height = self.width - 2 * left, self.height - 2 * top
+        width, height = ((self.width, self.height) if whole else
+                         (int(GAME_WIDTH * self.scale), int(GAME_HEIGHT * self.scale)))
         image = self.x11.XGetImage(self.display, self.root, left, top, width, height, 0xFFFFFFFF, 2)
         if not image:
             fail("the screen cannot be read")
@@ -127,7 +147,11 @@ class Screen:
         self.x11.XFree(image)
         return [raw[y * pitch:y * pitch + width * 4] for y in range(height)]
 
-    # Game pixels and the grabs' pixels.
+    # Game pixels, the screen's and the grabs' pixels.
+    def to_screen(self, place):
+        """The screen pixel at the middle of a game pixel."""
+        return tuple(int(o + (v + 0.5) * self.scale) for o, v in zip(self.origin, place))
+
     def to_grab(self, x, y):
         left, top = self.origin[0] % 1, self.origin[1] % 1
         return left + x * self.scale, top + y * self.scale
@@ -208,7 +232,7 @@ class Game:
         self.screen = screen
         self.work = work
         self.at = (GAME_WIDTH // 2, GAME_HEIGHT // 2)  # where the game's cursor is, in game pixels
-        self.move = screen.move_by  # how the pointer moves: in counts, or by places
+        self.go = screen.count_to  # how the pointer goes to a place of the screen: in counts, or by places
         folder = os.path.join(work, "program")
         os.makedirs(folder)
         dist = os.path.abspath(dist)  # the link below is read from the work folder
@@ -266,6 +290,7 @@ class Game:
         while time.time() < deadline:
             if not self.running():
                 fail("the game ended before its main menu")
+            self.screen.fit_to_game()
             before = self.settled("the game's first screen")
             self.screen.move_by(30, 0)
             moved = self.settled("the cursor's move", None)
@@ -280,12 +305,12 @@ class Game:
         fail("the main menu did not appear")
 
     def point_at(self, place, what, shows=None):
-        """Moves the cursor there (one game pixel a count, or a desktop pixel of the pointer's place); the screen
-        once it shows the move (and is one the predicate accepts, when given). A slow frame can hold the screen
-        still for a while before the move shows, so a still screen alone does not say the cursor has arrived: a
-        press sent then would reach the game with the cursor outside."""
+        """Takes the desktop's pointer to where the place of the game's picture shows on the screen, which is where
+        the game's cursor goes; the screen once it shows the move (and is one the predicate accepts, when given). A
+        slow frame can hold the screen still for a while before the move shows, so a still screen alone does not say
+        the cursor has arrived: a press sent then would reach the game with the cursor outside."""
         before = self.screen.grab() if place != self.at else None
-        self.move(place[0] - self.at[0], place[1] - self.at[1])
+        self.go(*self.screen.to_screen(place))
         self.at = place
         return self.settled(what, before, shows)
 
@@ -302,7 +327,7 @@ class Game:
         released at once, so the move and the press reach the game in one frame; the screen once it shows what the
         tap leads to."""
         before = self.screen.grab()
-        self.screen.place_at(*self.screen.placed(place[0] - self.at[0], place[1] - self.at[1]))
+        self.screen.place_at(*self.screen.to_screen(place))
         self.screen.press(True)
         self.screen.press(False)
         self.at = place

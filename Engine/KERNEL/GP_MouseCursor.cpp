@@ -7,6 +7,7 @@
 #include "GP_DirectInput.h"
 #include "GP_GameObject.h"
 #include "GP_InterfaceHost.h"
+#include "platform/dinput.h"
 #include "platform/win32_window.h"
 
 namespace {
@@ -47,8 +48,13 @@ void CGP_MouseCursor::MoveBy(int dx, int dy)
     y = std::clamp(y + dy, 0, ScreenHeight - 1);
 }
 
+bool CGP_MouseCursor::Steers() const { return player && !mainFrame->IsLevelSuspended(); }
+
 CGP_MouseCursor::Steering CGP_MouseCursor::MoveByInput()
 {
+    // In play the mouse's own counts steer the ship; elsewhere the counts keep the cursor where the desktop's
+    // pointer points on the scaled picture.
+    platform::SetMouseCountsPoint(!Steers());
     input->Poll();
     MoveBy(input->mouseMotionX, input->mouseMotionY);
     Steering steer{input->mouseMotionX, input->mouseMotionY};
@@ -96,7 +102,7 @@ void CGP_MouseCursor::ReadButtons(Steering& steer)
 
 void CGP_MouseCursor::SteerPlayer(const Steering& steer, float timeStep)
 {
-    if (!player || mainFrame->IsLevelSuspended()) return;
+    if (!Steers()) return;
     player->Event3(steer.dx, steer.dy, timeStep);
     if (steer.fire1) player->Event4();
     if (steer.fire2) player->Event5();

@@ -53,6 +53,7 @@ private:
         int dx = 0, dy = 0;
         bool fire1 = false, fire2 = false;
     };
+    bool Steers() const;  // a ship in play follows the motion
     Steering MoveByInput();
     Steering MoveBySystemCursor();
     void MoveBy(int dx, int dy);

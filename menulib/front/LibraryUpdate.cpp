@@ -1,10 +1,5 @@
 #include "front/LibraryUpdate.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <string>
 
 #include "foundation/CFile.h"
@@ -14,6 +9,7 @@
 #include "front/AssetVersions.h"
 #include "front/LibraryFolders.h"
 #include "front/LibraryUpdateFiles.h"
+#include "front/SharedPassOn.h"
 #include "front/UpdateArchiveCheck.h"
 #include "platform/debug_output.h"
 #include "platform/folder_tree.h"
@@ -40,14 +36,11 @@ std::string Local(const char* name) { return LibraryFolderPath(name); }
 std::string Staged(const char* name) { return LibraryFolderPath(std::string("Update/") + name); }
 
 // The check stops for the rest of the library's lifetime, and says so once, on the debugger output and in the
-// host's session log.
-void ReportFailedCheck(const std::string& what, const std::string& path)
+// host's session log, with the step that failed.
+void ReportFailedCheck(const std::string& what, const FileStepFailure& failure)
 {
     GetArcadeState().UpdateCheckFailed = true;
-    CString line;
-    line.Format("TollarineArcade: %s (%s); the library's files are checked again at the next start.\n", what.c_str(),
-                path.c_str());
-    platform::OutputNotice(line.GetText());
+    TellFailedStep(what, failure, "the library's files are checked again at the next start");
 }
 
 // True when the library's own archive is whole, and so may be passed on to a shared folder. One that is not is said
@@ -57,79 +50,82 @@ bool MayPassOn(const char* archive)
     const std::string path = Local(archive);
     const ZipCheck result = CheckArchiveFile(path, false);
     if (result == ZipCheck::kWhole) return true;
-    ReportFailedCheck(std::string("the library's own archive ") + DescribeZipCheck(result) +
-                          " and is not passed on to the shared folder",
-                      path);
+    GetArcadeState().UpdateCheckFailed = true;
+    CString line;
+    line.Format(
+        "TollarineArcade: the library's own archive %s and is not passed on to the shared folder (%s); the library's "
+        "files are checked again at the next start.\n",
+        DescribeZipCheck(result), path.c_str());
+    platform::OutputNotice(line.GetText());
     return false;
 }
 
-// Puts the copy in the target's place at once. The target's old file, where there is one, is then under the copy's
-// name (the two names are exchanged), so that it can be put back. A folder in the target's place stays.
-bool SwapIntoPlace(const std::string& copy, const std::string& target)
+// Copies the shared pair into "Update/"; false, with the step that failed, when it could not be staged whole.
+bool StageSharedArcade(const std::string& shared, FileStepFailure* failure)
 {
-    struct stat found {};
-    if (::lstat(target.c_str(), &found) != 0) return errno == ENOENT && std::rename(copy.c_str(), target.c_str()) == 0;
-    return !S_ISDIR(found.st_mode) &&
-           ::renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0;
+    const std::string library = Staged(kLibraryFileName), archive = Staged(kArcadeArchive);
+    DeleteLibraryFile(library);
+    DeleteLibraryFile(archive);
+    if (CopyLibraryFile(shared + kLibraryFileName, library, failure) &&
+        CopyLibraryFile(shared + kArcadeArchive, archive, failure))
+        return true;
+    DeleteLibraryFile(library);
+    DeleteLibraryFile(archive);
+    return false;
 }
 
-// Undoes SwapIntoPlace: the old file goes back, or the new one goes where there was none. Where the names cannot be
-// exchanged again, the old file is renamed over the new one rather than lost with the copies.
-void SwapBack(const std::string& copy, const std::string& target)
+// With the shared Arcade folder held, after a pass-on that another game left cut off there is finished: the shared
+// pair against the library's own. True when the shared one was staged; failed when a step did not succeed.
+bool StageOrPassOnArcade(const std::string& shared, int localVersion, bool* failed)
 {
-    if (::renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) return;
-    if (errno == ENOENT)
-        DeleteLibraryFile(target);  // there was no old file
-    else
-        std::rename(copy.c_str(), target.c_str());
-}
-
-// Both files copied to temporary files of their own beside their targets, so that a game passing the same pair on
-// at the same time never writes into these copies, and only then swapped in, the archive (whose version the other
-// games read) last. A failure at any step leaves the shared folder its whole old pair: after the first swap, it
-// swaps the first back.
-bool ReplaceSharedPair(const std::string& folder, const char* first, const char* second)
-{
-    const std::string firstTarget = folder + first, secondTarget = folder + second;
-    std::string firstCopy, secondCopy;
-    bool replaced = CopyBesideTarget(Local(first), firstTarget, &firstCopy) &&
-                    CopyBesideTarget(Local(second), secondTarget, &secondCopy) && SwapIntoPlace(firstCopy, firstTarget);
-    if (replaced && !SwapIntoPlace(secondCopy, secondTarget)) {
-        SwapBack(firstCopy, firstTarget);
-        replaced = false;
+    FileStepFailure failure;
+    if (!FinishCutOffPassOn(shared, kLibraryFileName, kArcadeArchive, &failure)) {
+        ReportFailedCheck("a pass-on to the shared folder that was cut off could be neither finished nor undone",
+                          failure);
+        *failed = true;
+        return false;
     }
-    // Under the copies' names now: the old pair once it is replaced, else the new files that did not go in.
-    for (const std::string& copy : {firstCopy, secondCopy})
-        if (!copy.empty()) DeleteLibraryFile(copy);
-    return replaced && platform::SyncFolderOf(firstTarget);
-}
-
-// The shared Arcade pair against the library's own: true when the shared one was staged; failed when a copy did
-// not succeed.
-bool StageArcadeUpdate(const CString& installFolder, bool* failed)
-{
-    const std::string shared = DiskFolder(ArcadeFolderIn(installFolder));
     const int sharedVersion = ReadArchiveVersion((shared + kArcadeArchive).c_str(), kArcadeVersionMember);
-    const int localVersion = AssetVersions::Instance().GetArcadeVersion();
     if (sharedVersion > localVersion) {
-        const std::string library = Staged(kLibraryFileName), archive = Staged(kArcadeArchive);
-        DeleteLibraryFile(library);
-        DeleteLibraryFile(archive);
-        if (CopyLibraryFile(shared + kLibraryFileName, library) && CopyLibraryFile(shared + kArcadeArchive, archive))
-            return true;
-        DeleteLibraryFile(library);
-        DeleteLibraryFile(archive);
-        ReportFailedCheck("the shared arcade files could not be staged", shared);
+        if (StageSharedArcade(shared, &failure)) return true;
+        ReportFailedCheck("the shared arcade files could not be staged", failure);
         *failed = true;
     } else if (sharedVersion < localVersion) {
         if (!MayPassOn(kArcadeArchive)) {
             *failed = true;
-        } else if (!ReplaceSharedPair(shared, kLibraryFileName, kArcadeArchive)) {
-            ReportFailedCheck("the library's newer files could not be passed on to the shared folder", shared);
+        } else if (!ReplaceSharedPair(shared, kLibraryFileName, Local(kLibraryFileName), kArcadeArchive,
+                                      Local(kArcadeArchive), &failure)) {
+            ReportFailedCheck("the library's newer files could not be passed on to the shared folder", failure);
             *failed = true;
         }
     }
     return false;
+}
+
+// The shared Arcade pair against the library's own, read and written only while this game holds the folder; one
+// that another game holds is looked at again in a later frame.
+bool StageArcadeUpdate(const CString& installFolder, bool* failed)
+{
+    const std::string shared = DiskFolder(ArcadeFolderIn(installFolder));
+    const int localVersion = AssetVersions::Instance().GetArcadeVersion();
+    if (ReadArchiveVersion((shared + kArcadeArchive).c_str(), kArcadeVersionMember) == localVersion) return false;
+    const SharedFolderLock lock(shared, true);
+    if (lock.Held()) return StageOrPassOnArcade(shared, localVersion, failed);
+    if (!lock.Busy()) {
+        ReportFailedCheck("the shared folder of the arcade files could not be held", lock.Failure());
+        *failed = true;
+    }
+    return false;
+}
+
+// The library's newer channel archive into the shared channel folder, while this game holds it.
+void PassOnChannel(const std::string& shared, const std::string& sharedArchive)
+{
+    const SharedFolderLock lock(shared, true);
+    if (lock.Busy()) return;
+    FileStepFailure failure = lock.Failure();
+    if (lock.Held() && CopyLibraryFileWhole(Local(kChannelArchive), sharedArchive, &failure)) return;
+    ReportFailedCheck("the library's newer channel archive could not be passed on to the shared folder", failure);
 }
 
 // The shared channel archive of the library's channel against the library's own.
@@ -142,13 +138,12 @@ bool StageChannelUpdate(const CString& installFolder)
     if (sharedVersion > localVersion) {
         const std::string staged = Staged(kChannelArchive);
         DeleteLibraryFile(staged);
-        if (CopyLibraryFile(sharedArchive, staged)) return true;
+        FileStepFailure failure;
+        if (CopyLibraryFile(sharedArchive, staged, &failure)) return true;
         DeleteLibraryFile(staged);
-        ReportFailedCheck("the shared channel archive could not be staged", sharedArchive);
-    } else if (sharedVersion < localVersion && MayPassOn(kChannelArchive) &&
-               !CopyLibraryFileWhole(Local(kChannelArchive), sharedArchive)) {
-        ReportFailedCheck("the library's newer channel archive could not be passed on to the shared folder",
-                          sharedArchive);
+        ReportFailedCheck("the shared channel archive could not be staged", failure);
+    } else if (sharedVersion < localVersion && MayPassOn(kChannelArchive)) {
+        PassOnChannel(shared, sharedArchive);
     }
     return false;
 }
@@ -160,16 +155,24 @@ void EmptyFolder(const char* folder) { platform::RemoveFolderFiles(LibraryFolder
 bool BackupLibraryFiles()
 {
     EmptyFolder("Backup");
-    const auto backUp = [](const char* name) {
-        return CopyLibraryFileWhole(Local(name), LibraryFolderPath(std::string("Backup/") + name));
+    FileStepFailure failure;
+    const auto backUp = [&failure](const char* name) {
+        return CopyLibraryFileWhole(Local(name), LibraryFolderPath(std::string("Backup/") + name), &failure);
     };
     bool succeeded = backUp(kLibraryFileName) && backUp(kArcadeArchive);
     for (const char* optional : {kApplicationArchive, kChannelArchive})
         if (succeeded && FileExists(Local(optional).c_str(), kFileAbsolute)) succeeded = backUp(optional);
     if (succeeded) return true;
     EmptyFolder("Backup");
-    ReportFailedCheck("the library's files could not be backed up", LibraryFolderPath("Backup"));
+    ReportFailedCheck("the library's files could not be backed up", failure);
     return false;
+}
+
+void TidySharedFolders()
+{
+    const CString installFolder = GetInstallFolder();
+    TidySharedFolder(DiskFolder(ArcadeFolderIn(installFolder)), kLibraryFileName, kArcadeArchive);
+    TidySharedFolder(DiskFolder(ChannelFolderIn(installFolder, GetArcadeState().ChannelID)), kChannelArchive);
 }
 
 bool CheckLibraryFileUpdate()

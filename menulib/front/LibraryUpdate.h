@@ -11,6 +11,9 @@ constexpr const char* kLibraryFileName = "TollarineArcade.so";
 // and the current files backed up. Newer local copies are passed on to the shared folders. Run once a frame; once a
 // copy has failed it is told on the debugger output and the check rests until the library's next start.
 bool CheckLibraryFileUpdate();
+// The start's tidy of the shared folders of the library's Arcade pair and of its channel: a pass-on of the pair that
+// an ended game cut off is finished (or undone), and the temporary copies ended games left there are deleted.
+void TidySharedFolders();
 // Copies the library file and the archives into "Backup/", each whole under its name or not at all; on any failure
 // "Backup/" is emptied again.
 bool BackupLibraryFiles();

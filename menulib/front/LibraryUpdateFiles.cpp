@@ -1,6 +1,8 @@
 #include "front/LibraryUpdateFiles.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "foundation/CFile.h"
@@ -13,6 +15,8 @@
 
 namespace {
 
+constexpr int kCopyNameTries = 8;
+
 // A new file opened for writing, its missing folders made; with exclusive only when no file of that name is there.
 std::FILE* MakeFile(const std::string& path, bool exclusive)
 {
@@ -22,22 +26,45 @@ std::FILE* MakeFile(const std::string& path, bool exclusive)
     return platform::OpenFile(path, mode);
 }
 
+// The bytes of an open destination written, on the disk and closed: the step that failed, or none.
+const char* WriteWhole(CFile& from, CFile& to)
+{
+    const char* failedStep = !from.CopyContents(to, nullptr) ? "copy into" : !to.SyncToDisk() ? "sync" : nullptr;
+    const int error = errno;
+    if (!to.Close() && !failedStep) return "close";
+    errno = error;
+    return failedStep;
+}
+
 // The whole source into a file made at destination, its bytes on the disk when this answers true (its name is
 // once the folder is synced); a destination written in part is deleted again, one that could not be made is left
 // alone.
-bool CopyInto(const std::string& source, const std::string& destination, bool exclusive)
+bool CopyInto(const std::string& source, const std::string& destination, bool exclusive, FileStepFailure* failure)
 {
     CFile from, to;
-    if (!from.Open(source.c_str(), kFileAbsolute | kFileRead)) return false;
+    if (!from.Open(source.c_str(), kFileAbsolute | kFileRead)) return NoteFailedStep(failure, "open", source);
     std::FILE* made = MakeFile(destination, exclusive);
-    if (!made || !to.Attach(new CFileBuf(made, true), kFileWrite)) return false;
-    const bool copied = from.CopyContents(to, nullptr) && to.SyncToDisk();
-    if (to.Close() && copied) return true;
+    if (!made || !to.Attach(new CFileBuf(made, true), kFileWrite))
+        return NoteFailedStep(failure, "create", destination);
+    const char* failedStep = WriteWhole(from, to);
+    if (!failedStep) return true;
+    NoteFailedStep(failure, failedStep, destination);
     DeleteLibraryFile(destination);
     return false;
 }
 
 }  // namespace
+
+std::string FileStepFailure::Describe() const
+{
+    return std::string(step ? step : "a step") + " " + path + ": " + std::strerror(error);
+}
+
+bool NoteFailedStep(FileStepFailure* failure, const char* step, const std::string& path)
+{
+    if (failure) *failure = FileStepFailure{step, path, errno};
+    return false;
+}
 
 std::string LibraryFolderPath(const std::string& name)
 {
@@ -46,28 +73,34 @@ std::string LibraryFolderPath(const std::string& name)
     return folder + name;
 }
 
-bool CopyLibraryFile(const std::string& source, const std::string& destination)
+bool CopyLibraryFile(const std::string& source, const std::string& destination, FileStepFailure* failure)
 {
-    return CopyInto(source, destination, false) && platform::SyncFolderOf(destination);
+    if (!CopyInto(source, destination, false, failure)) return false;
+    return platform::SyncFolderOf(destination) || NoteFailedStep(failure, "sync the folder of", destination);
 }
 
-bool CopyBesideTarget(const std::string& source, const std::string& target, std::string* copy)
+bool CopyBesideTarget(const std::string& source, const std::string& target, std::string* copy, FileStepFailure* failure)
 {
-    *copy = platform::TemporaryNameBeside(target, kWholeCopySuffix);
-    if (CopyInto(source, *copy, true)) return true;
+    // A copy an ended game of the same process number left may have the name: the next name is tried then.
+    for (int attempt = 0; attempt < kCopyNameTries; ++attempt) {
+        *copy = platform::TemporaryNameBeside(target, kWholeCopySuffix);
+        if (CopyInto(source, *copy, true, failure)) return true;
+        if (errno != EEXIST) break;
+    }
     copy->clear();
     return false;
 }
 
-bool CopyLibraryFileWhole(const std::string& source, const std::string& destination)
+bool CopyLibraryFileWhole(const std::string& source, const std::string& destination, FileStepFailure* failure)
 {
     std::string copy;
-    if (!CopyBesideTarget(source, destination, &copy)) return false;
+    if (!CopyBesideTarget(source, destination, &copy, failure)) return false;
     if (std::rename(copy.c_str(), destination.c_str()) != 0) {
+        NoteFailedStep(failure, "rename", destination);
         DeleteLibraryFile(copy);
         return false;
     }
-    return platform::SyncFolderOf(destination);
+    return platform::SyncFolderOf(destination) || NoteFailedStep(failure, "sync the folder of", destination);
 }
 
 bool DeleteLibraryFile(const std::string& path) { return DeleteDiskFile(path.c_str(), kFileAbsolute); }

@@ -8,15 +8,30 @@
 // folder at once never write into one file.
 constexpr const char* kWholeCopySuffix = ".new";
 
+// The step of a file operation that failed: what it did, to which file, and the errno it failed with.
+struct FileStepFailure {
+    const char* step = nullptr;  // "open", "create", "copy into", "sync", "close", "exchange", "delete"...
+    std::string path;
+    int error = 0;
+
+    // "<step> <path>: <the error's text>", for a line that says why.
+    std::string Describe() const;
+};
+
+// Notes that the step failed on path with the errno of now, where failure is given; false, for the caller to return.
+bool NoteFailedStep(FileStepFailure* failure, const char* step, const std::string& path);
+
 // The absolute path of a file or folder of the library's folder ("Update/Arcade.dat").
 std::string LibraryFolderPath(const std::string& name);
 // Copies a whole file, making the destination's folders; the copy and its name are on the disk when it returns, and
-// a destination written in part is deleted again.
-bool CopyLibraryFile(const std::string& source, const std::string& destination);
+// a destination written in part is deleted again. The step that failed goes to failure, where it is given.
+bool CopyLibraryFile(const std::string& source, const std::string& destination, FileStepFailure* failure = nullptr);
 // Copies a whole file into a temporary file beside target that this call alone makes, and names it in copy; on
 // failure no copy is left and copy is empty.
-bool CopyBesideTarget(const std::string& source, const std::string& target, std::string* copy);
+bool CopyBesideTarget(const std::string& source, const std::string& target, std::string* copy,
+                      FileStepFailure* failure = nullptr);
 // Copies a whole file beside the destination and renames it over it, so that the destination is the old file or
 // the whole new one, never a part; the copy is deleted on failure.
-bool CopyLibraryFileWhole(const std::string& source, const std::string& destination);
+bool CopyLibraryFileWhole(const std::string& source, const std::string& destination,
+                          FileStepFailure* failure = nullptr);
 bool DeleteLibraryFile(const std::string& path);

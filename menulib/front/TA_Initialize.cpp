@@ -17,6 +17,7 @@
 #include "front/ArcadeState.h"
 #include "front/AssetVersions.h"
 #include "front/LibraryFolders.h"
+#include "front/LibraryUpdate.h"
 #include "front/NameValuePairs.h"
 #include "front/TA_API.h"
 #include "platform/unique_file.h"
@@ -146,6 +147,7 @@ TA_ResultCode16 TA_Initialize(int applicationID, const char* applicationName, in
     }
 
     MountAndLoad();
+    TidySharedFolders();
     SetDisplayBitDepth(16);
     InitMathTables();
     CJWindowAlphaTheme::GetStaticClassInfo();

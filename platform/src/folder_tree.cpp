@@ -33,26 +33,47 @@ std::vector<std::string> NamesIn(int folder)
     return names;
 }
 
-bool RemoveEntry(int folder, const std::string& name);
+// The first entry that stayed, and why.
+struct Stayed {
+    std::string path;
+    int reason = 0;
+    void Note(const std::string& entry)
+    {
+        if (reason != 0) return;
+        path = entry;
+        reason = errno;
+    }
+};
 
-// Everything in an open folder; false when something stayed.
-bool RemoveEverythingIn(int folder)
+bool RemoveEntry(int folder, const std::string& name, const std::string& path, Stayed* stayed);
+
+// Everything in an open folder (path names it); false when something stayed.
+bool RemoveEverythingIn(int folder, const std::string& path, Stayed* stayed)
 {
     bool emptied = true;
-    for (const std::string& name : NamesIn(folder)) emptied = RemoveEntry(folder, name) && emptied;
+    for (const std::string& name : NamesIn(folder))
+        emptied = RemoveEntry(folder, name, path + "/" + name, stayed) && emptied;
     return emptied;
 }
 
 // An entry of an open folder: a file or a link is unlinked as itself; a folder (opened without following a link,
 // so a link swapped in meanwhile is never entered) is emptied first.
-bool RemoveEntry(int folder, const std::string& name)
+bool RemoveEntry(int folder, const std::string& name, const std::string& path, Stayed* stayed)
 {
     if (::unlinkat(folder, name.c_str(), 0) == 0) return true;
-    if (errno != EISDIR && errno != EPERM) return false;
+    if (errno != EISDIR && errno != EPERM) {
+        stayed->Note(path);
+        return false;
+    }
     const platform::UniqueFd inner(::openat(folder, name.c_str(), kOpenFolderFlags));
-    if (!inner.IsOpen()) return false;
-    const bool emptied = RemoveEverythingIn(inner.Get());
-    return ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0 && emptied;
+    if (!inner.IsOpen()) {
+        stayed->Note(path);
+        return false;
+    }
+    const bool emptied = RemoveEverythingIn(inner.Get(), path, stayed);
+    if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0) return emptied;
+    stayed->Note(path);
+    return false;
 }
 
 // The folder that holds path, opened as named (the program's own), and path's last name. A last name of "." or ".."
@@ -74,11 +95,21 @@ platform::UniqueFd OpenParent(const std::string& path, std::string* name)
 
 namespace platform {
 
-bool RemoveFolderTree(const std::string& path)
+bool RemoveFolderTree(const std::string& path, std::string* stayedEntry)
 {
     std::string name;
     const UniqueFd parent = OpenParent(path, &name);
-    return parent.IsOpen() && !name.empty() && RemoveEntry(parent.Get(), name);
+    std::string shown = path;  // as the entries below it are named
+    while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    Stayed stayed;
+    if (!parent.IsOpen() || name.empty()) {
+        stayed.Note(shown);
+    } else if (RemoveEntry(parent.Get(), name, shown, &stayed)) {
+        return true;
+    }
+    if (stayedEntry) *stayedEntry = stayed.path;
+    errno = stayed.reason;
+    return false;
 }
 
 void RemoveFolderFiles(const std::string& path)

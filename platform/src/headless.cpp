@@ -34,8 +34,8 @@ long ToLong(const std::string& text, long fallback)
 platform::HeadlessSettings ReadSettings()
 {
     platform::HeadlessSettings s;
-    const bool noDisplay = Env("DISPLAY").empty() && Env("WAYLAND_DISPLAY").empty();
-    s.headless = Env("VEL_HEADLESS") == "1" || noDisplay;
+    // Only when asked for: a program started where there is no display says so and ends, rather than run unseen.
+    s.headless = Env("VEL_HEADLESS") == "1";
     s.frames = ToLong(Env("VEL_FRAMES"), -1);
     const long ms = ToLong(Env("VEL_MS_PER_FRAME"), 20);
     s.msPerFrame = ms > 0 ? static_cast<unsigned>(ms) : 20u;

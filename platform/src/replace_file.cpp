@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -249,6 +250,12 @@ bool KeepCopyOfFile(const std::string& path, const std::string& copyPath)
     std::string contents;
     if (ReadWholeFile(path, kMaxCopiedFileBytes, &contents) != WholeFile::Read) return false;
     return ReplaceFileWhole(copyPath, contents, 0600);
+}
+
+bool ExchangeFiles(const std::string& path, const std::string& otherPath)
+{
+    if (InjectedFileFault(otherPath, FileAccess::Rename)) return false;
+    return ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, otherPath.c_str(), RENAME_EXCHANGE) == 0;
 }
 
 bool SyncToDisk(const std::string& path)

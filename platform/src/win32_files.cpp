@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "file_faults.h"
 #include "folder_listing.h"
 #include "platform/files.h"
 
@@ -143,7 +144,9 @@ BOOL CreateDirectoryA(LPCSTR path, void*)
 BOOL DeleteFileA(LPCSTR path)
 {
     if (!path) return FALSE;
-    return ::unlink(platform::ResolvePath(path).c_str()) == 0 ? TRUE : FALSE;
+    const std::string resolved = platform::ResolvePath(path);
+    if (platform::InjectedFileFault(resolved, platform::FileAccess::Remove)) return FALSE;
+    return ::unlink(resolved.c_str()) == 0 ? TRUE : FALSE;
 }
 
 DWORD GetTempPathA(DWORD size, LPSTR buffer)

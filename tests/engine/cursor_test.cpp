@@ -7,6 +7,7 @@
 #include "GP_GameObject.h"
 #include "GP_MouseCursor.h"
 #include "InterfaceHostFixture.h"
+#include "platform/dinput.h"
 #include "platform/input_testing.h"
 #include "platform/win32_window.h"
 
@@ -159,6 +160,22 @@ TEST_F(CursorTest, DirectInputMotionMovesTheCursorAndTheJoystickSteers)
     }
     EXPECT_EQ(cursor.x, 105);
     EXPECT_EQ(cursor.y, 98);
+}
+
+// The platform makes the mouse's counts keep the cursor where the desktop's pointer points on the scaled picture,
+// except while they steer a ship in play.
+TEST_F(CursorTest, TheMouseCountsSteerOnlyWhileAShipInPlayFollowsThem)
+{
+    auto input = MakeInput();
+    CGP_MouseCursor cursor(&frame, input.get(), nullptr);
+    cursor.Update(20);
+    EXPECT_TRUE(platform::MouseCountsPoint());
+    cursor.player = &ship;
+    cursor.Update(20);
+    EXPECT_FALSE(platform::MouseCountsPoint());
+    frame.levelSuspended = true;
+    cursor.Update(20);
+    EXPECT_TRUE(platform::MouseCountsPoint());
 }
 
 TEST_F(CursorTest, AFailedPollReportsNoMotionAndNoButtons)

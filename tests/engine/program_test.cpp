@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,8 +20,8 @@ int CountOf(const std::string& haystack, const std::string& needle)
     return count;
 }
 
-// Runs the Velmorine program headless in the folder; returns its exit code.
-int RunProgram(const TempDir& folder, const std::string& settings)
+// Runs the Velmorine program headless in the folder (its standard error to the file given); returns its exit code.
+int RunProgram(const TempDir& folder, const std::string& settings, const std::string& errors = "/dev/null")
 {
     const char* dist = std::getenv("VEL_DIST_DIR");
     if (!dist) return -1000;
@@ -39,7 +40,7 @@ int RunProgram(const TempDir& folder, const std::string& settings)
                           alreadyThere);
     const std::string command = "cd '" + folder.path().string() +
                                 "' && timeout 60 env VEL_HEADLESS=1 VEL_INSTANCE_DIR=. " + settings + " '" +
-                                (program / "Velmorine").string() + "' 2>/dev/null";
+                                (program / "Velmorine").string() + "' 2>'" + errors + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
 }
@@ -68,14 +69,34 @@ TEST(VelmorineProgram, ClosingTheWindowEndsTheRun)
     EXPECT_EQ(CountOf(ReadFile(folder / "Exception.log"), "END SESSION: "), 1);
 }
 
-TEST(VelmorineProgram, ADisplayThatDoesNotAnswerMeansAHeadlessRun)
+TEST(VelmorineProgram, AStartWithoutADisplaySaysWhichAndWhyAndEndsAtOnce)
 {
-    TempDir folder;
-    // SDL's attempt at the display leaves a buffer of the D-Bus library behind; the sanitizer build is told so.
-    WriteFile(folder / "leaks.supp", "leak:libdbus-1.so\n");
-    EXPECT_EQ(
-        RunProgram(folder,
-                   "VEL_HEADLESS=0 DISPLAY=:9999 WAYLAND_DISPLAY= VEL_FRAMES=30 LSAN_OPTIONS=suppressions=leaks.supp"),
-        0);
-    EXPECT_EQ(CountOf(ReadFile(folder / "Exception.log"), "END SESSION: "), 1);
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr double kLimit = 6.0;  // the sanitizer build's exit looks for leaks
+#else
+    constexpr double kLimit = 2.0;
+#endif
+    const struct {
+        const char* display;
+        const char* said;
+    } cases[] = {
+        {"DISPLAY=:9999 WAYLAND_DISPLAY=", "the display \":9999\" (DISPLAY) does not answer"},
+        {"DISPLAY= WAYLAND_DISPLAY=", "DISPLAY is not set"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display);
+        TempDir folder;
+        // SDL's attempt at the display leaves a buffer of the D-Bus library behind; the sanitizer build is told so.
+        WriteFile(folder / "leaks.supp", "leak:libdbus-1.so\n");
+        const auto started = std::chrono::steady_clock::now();
+        const int status =
+            RunProgram(folder, std::string("VEL_HEADLESS= ") + c.display + " LSAN_OPTIONS=suppressions=leaks.supp",
+                       folder / "errors.txt");
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        EXPECT_NE(status, 0);
+        EXPECT_LT(took.count(), kLimit);
+        EXPECT_NE(ReadFile(folder / "errors.txt").find(std::string("No display to open windows on: ") + c.said),
+                  std::string::npos)
+            << ReadFile(folder / "errors.txt");
+    }
 }

@@ -1,6 +1,8 @@
 // The update of the library's own files: the per-frame comparison with the shared install folders, the backup,
 // and the unpacking of a downloaded update archive into staged archives.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -368,6 +370,105 @@ TEST_F(LibraryUpdate, ASharedPairWhoseArchiveCannotBeReplacedKeepsItsOldLibrary)
     EXPECT_EQ(testsupport::ReadFile(shared + "Arcade.dat/inside"), "a folder in the archive's place");
     EXPECT_EQ(FilesIn(shared), Names{"TollarineArcade.so"});
     EXPECT_NE(debugOutput.find("could not be passed on to the shared folder"), std::string::npos) << debugOutput;
+}
+
+// A step of a pass-on that ends the game there (error 0) or fails with the error: a step of that kind on a path with
+// that ending, or, for a piece ending in ".tmp.", on a temporary copy of that file.
+struct PassOnFault {
+    const char* name;
+    platform::FileAccess access;
+    const char* path;
+    int error;
+    bool passedOn;                 // the shared folder holds the library's pair after the next start, else its old one
+    bool archiveCopyLost = false;  // the archive's copy is gone before the next start, which cannot finish then
+};
+const PassOnFault* passOnFault = nullptr;
+constexpr int kEndedInThePassOn = 86;
+
+int FaultInThePassOn(const char* path, platform::FileAccess access)
+{
+    const char* piece = passOnFault->path;
+    const bool onPath = testsupport::EndsWith(piece, ".tmp.") ? std::strstr(path, piece) != nullptr
+                                                              : testsupport::EndsWith(path, piece);
+    if (access != passOnFault->access || !onPath) return 0;
+    if (passOnFault->error == 0) _exit(kEndedInThePassOn);
+    return passOnFault->error;
+}
+
+// A game ended at a step of passing its newer pair on to the shared folder, or a delete of the pass-on that fails:
+// something of the pass-on is left there (a temporary copy, each a whole library or archive, or its journal), and
+// the next start of the library leaves the folder its pair, of one edition, and nothing else. Cut off between its
+// two files, the pass-on is finished.
+TEST_F(LibraryUpdate, APassOnCutOffOrLeftBehindIsFinishedAndClearedByTheNextStart)
+{
+    using platform::FileAccess;
+    const PassOnFault cases[] = {
+        {"ended after the library's copy was written", FileAccess::Write, "/Arcade/Arcade.dat.tmp.", 0, false},
+        {"ended after both copies were written", FileAccess::Write, "/Arcade/PassOn.swap", 0, false},
+        {"ended between the two files", FileAccess::Rename, "/Arcade/Arcade.dat", 0, true},
+        {"ended between the two files, its archive's copy lost", FileAccess::Rename, "/Arcade/Arcade.dat", 0, false,
+         true},
+        {"ended before its journal went", FileAccess::Remove, "/Arcade/PassOn.swap", 0, true},
+        {"a copy's delete failed", FileAccess::Remove, "/Arcade/TollarineArcade.so.tmp.", EIO, true},
+        {"the journal's delete failed", FileAccess::Remove, "/Arcade/PassOn.swap", EACCES, true},
+    };
+    const Names pair = {"Arcade.dat", "TollarineArcade.so"};
+    for (const PassOnFault& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(shared);
+        UseSmallLibraryFile();
+        ShareArcade(0, "older shared library");
+        const std::string oldArchive = testsupport::ReadFile(shared + "Arcade.dat");
+        passOnFault = &c;
+        debugOutput.clear();
+        if (c.error != 0) {
+            const testsupport::FileFaults faults(FaultInThePassOn);
+            EXPECT_FALSE(CheckLibraryFileUpdate());
+            EXPECT_NE(debugOutput.find("could not be deleted (delete "), std::string::npos) << debugOutput;
+            EXPECT_EQ(debugOutput.find("TollarineArcade:"), debugOutput.rfind("TollarineArcade:")) << debugOutput;
+        } else {
+            const pid_t game = ::fork();
+            ASSERT_GE(game, 0);
+            if (game == 0) {
+                platform::SetFileFaultHook(FaultInThePassOn);
+                CheckLibraryFileUpdate();
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(game, &status, 0), game);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kEndedInThePassOn) << status;
+        }
+        EXPECT_NE(FilesIn(shared), pair) << "nothing of the pass-on was left";
+        if (c.archiveCopyLost)
+            for (const std::string& name : FilesIn(shared))
+                if (name.starts_with("Arcade.dat.tmp.")) fs::remove(shared + name);
+
+        ResetLibraryState();
+        ASSERT_EQ(Start(), TA_ERROR_CODE_NONE);
+        EXPECT_EQ(FilesIn(shared), pair);
+        EXPECT_EQ(testsupport::ReadFile(shared + "TollarineArcade.so"),
+                  c.passedOn ? "local library" : "older shared library");
+        EXPECT_EQ(testsupport::ReadFile(shared + "Arcade.dat"),
+                  c.passedOn ? testsupport::ReadFile("Arcade.dat") : oldArchive);
+    }
+}
+
+// Another game holds the shared folder (it passes its own pair on): the check leaves the folder to it, without a
+// word, and passes the library's pair on in a frame after the folder is free.
+TEST_F(LibraryUpdate, ASharedFolderThatAnotherGameHoldsIsLeftToItUntilItIsFree)
+{
+    UseSmallLibraryFile();
+    ShareArcade(0, "older shared library");
+    const int held = ::open(shared.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_FALSE(CheckLibraryFileUpdate());
+    EXPECT_EQ(testsupport::ReadFile(shared + "TollarineArcade.so"), "older shared library");
+    ::close(held);
+    EXPECT_FALSE(CheckLibraryFileUpdate());
+    EXPECT_EQ(testsupport::ReadFile(shared + "TollarineArcade.so"), "local library");
+    EXPECT_EQ(FilesIn(shared), (Names{"Arcade.dat", "TollarineArcade.so"}));
+    EXPECT_EQ(debugOutput, "");
 }
 
 TEST_F(LibraryUpdate, AnArchiveVersionIsReadAgainOnlyWhenTheFileChanges)

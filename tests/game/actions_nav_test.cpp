@@ -111,7 +111,7 @@ TEST_F(ActionsTest, TheAccountButtonAsksForTheAccountOnlyWhileItIsEnabled)
     CGP_Button* button = Add<CGP_Button>();
     button->enableVariable = &frame->account.offerAccount;
     dialogsShown = 0;
-    platform::SetDialogShownHook([](HWND, const RECT&) { ++dialogsShown; });
+    platform::SetDialogShownHook([](HWND, const platform::ShownOnScreen&) { ++dialogsShown; });
     platform::ClearScriptedAnswers();
     platform::PushScriptedAnswer("click 2");  // "Don't register now."
     frame->account.offerAccount = 0;

@@ -9,18 +9,24 @@
 #include <string>
 #include <vector>
 
+#include "AudioFixtures.h"
 #include "GP_AppBase.h"
 #include "GP_DirectMusic.h"
+#include "GP_DirectSound.h"
 #include "GP_Display.h"
 #include "GP_Effects.h"
 #include "GP_GameMainFrame.h"
 #include "GP_GameState.h"
 #include "GP_Globals.h"
 #include "GP_IDList.h"
+#include "GP_Log.h"
 #include "GP_MenuLibrary.h"
 #include "GP_Music.h"
+#include "GP_MusicSegment.h"
 #include "GP_Surface.h"
 #include "GP_Timer.h"
+#include "HeldSoundFontLoads.h"
+#include "ScopedEnvironment.h"
 #include "StageLists.h"
 #include "TempDir.h"
 #include "platform/display_testing.h"
@@ -291,6 +297,50 @@ TEST_F(FrameTickTest, MusicThatCannotStartIsSwitchedOffForGood)
     EXPECT_EQ(GlobalDirectSoundEnabled, 1);
     frame->music.reset();
     frame->directMusic.reset();
+    GlobalDirectSoundEnabled = kept[0];
+    GlobalDirectMusicEnabled = kept[1];
+    GlobalMusicEnabled = kept[2];
+}
+
+// The game's change of music (each mission start, the way back to the title) makes a new performance on the sound
+// device it started with. Only the first loads its SoundFont on the game's thread, at the start; a change after it
+// returns while its SoundFont still loads aside (held here until let go), so it holds no frame. A SoundFont gone
+// since is said in the session log as at the start, and the music stays off until the next change.
+TEST_F(FrameTickTest, AChangeOfMusicLeavesItsSoundFontToLoadAsideAndAGoneOneIsStillSaid)
+{
+    const std::uint8_t kept[] = {GlobalDirectSoundEnabled, GlobalDirectMusicEnabled, GlobalMusicEnabled};
+    GlobalDirectSoundEnabled = GlobalDirectMusicEnabled = GlobalMusicEnabled = 1;
+    testsupport::WriteFile(folder / "Sine.sf2", testsupport::SoundFontFile());
+    const testsupport::ScopedEnvironment soundFont("VEL_SOUNDFONT", folder / "Sine.sf2");
+    CGP_Log log((folder / "Exception.log").c_str());
+    log.Open();
+    frame->directSound = std::make_unique<CGP_DirectSound>(nullptr);
+    ASSERT_TRUE(frame->directSound->Create());
+    frame->directMusic = std::make_unique<CGP_DirectMusic>();
+    frame->music =
+        std::make_unique<CGP_Music>(frame.get(), nullptr, frame->directMusic.get(), frame->directSound.get());
+    const auto hasPort = [&] { return frame->music->segment && frame->music->segment->performance; };
+    {
+        testsupport::HeldSoundFontLoads loads;
+        frame->PlayMusic(GP_TitleMusic);
+        EXPECT_TRUE(hasPort());
+        EXPECT_EQ(loads.OnTestThread(), 1);
+        frame->PlayMusic(GP_TitleMusic + 1);
+        EXPECT_TRUE(hasPort());
+        EXPECT_TRUE(loads.Held()) << "the change of music loaded its SoundFont on the game's thread";
+        EXPECT_EQ(loads.OnTestThread(), 1);
+    }
+    {
+        const testsupport::ScopedEnvironment gone("VEL_SOUNDFONT", folder / "gone.sf2");
+        frame->PlayMusic(GP_TitleMusic);
+    }
+    EXPECT_FALSE(hasPort());
+    const std::string text = testsupport::ReadFile(folder / "Exception.log");
+    EXPECT_NE(text.find("Error add port DirectMusic performance\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("no General MIDI SoundFont is installed"), std::string::npos) << text;
+    frame->music.reset();
+    frame->directMusic.reset();
+    frame->directSound.reset();
     GlobalDirectSoundEnabled = kept[0];
     GlobalDirectMusicEnabled = kept[1];
     GlobalMusicEnabled = kept[2];

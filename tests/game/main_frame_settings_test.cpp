@@ -17,6 +17,7 @@
 #include "GP_GameMainFrame.h"
 #include "GP_GameState.h"
 #include "GP_Globals.h"
+#include "GP_Main.h"
 #include "TempDir.h"
 #include "platform/display_testing.h"
 
@@ -189,6 +190,25 @@ TEST_F(MainFrameSettings, WhatAnotherProgramStoresWhileTheGameRunsOutlivesTheQui
         MakeFrame();
         EXPECT_EQ(InterfaceLanguage, GP_LanguageGerman);
     }
+}
+
+// The chooser run first, on a home where nothing has run yet: the game's first start speaks the chosen language,
+// and is a first start all the same (the installer's keys hold no settings). The library's application key of the
+// game is among the installer's keys too.
+TEST_F(MainFrameSettings, ALanguageChosenBeforeTheFirstStartIsTheFirstStartsLanguage)
+{
+    const std::string chooser = testsupport::DistDir() + "/Dobranth";
+    if (!std::filesystem::exists(chooser)) GTEST_SKIP() << "the language chooser is not built";
+    ASSERT_FALSE(std::filesystem::exists(folder / "registry.reg"));
+    const std::string choose = "VEL_HEADLESS=1 VEL_ANSWERS='click 104;click 1' " + chooser + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(choose.c_str()), 0);
+    MakeFrame();
+    EXPECT_EQ(InterfaceLanguage, GP_LanguageGerman);
+    EXPECT_EQ(FirstRun, 1);
+    HKEY key = nullptr;
+    const std::string applicationKey = "SOFTWARE\\TollarineArcade\\" + std::to_string(GP_MenuApplicationID);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, applicationKey.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
 }
 
 // Settings the store does not take (the disk is full) are said in the log and on the terminal; the store keeps what

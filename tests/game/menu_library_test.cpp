@@ -420,8 +420,8 @@ TEST_F(MenuLibraryUpdate, AReadOnlyLibraryFolderLeavesTheArcadeRunning)
     ::chmod(folder.c_str(), 0755);
 }
 
-// The journal of the swap cannot be written (a folder has its name): no file moves, and the next frame hears of a
-// failed update.
+// The journal of the swap cannot be written (a folder has its name): no file moves, the next frame hears of a
+// failed update, and the session log says why.
 // The journal is written as the game's own files are (whole, synced, through the file layer): a folder in its place,
 // or a disk without room for it, and nothing moves.
 TEST_F(MenuLibraryUpdate, ASwapThatCannotKeepItsJournalMovesNothing)
@@ -435,10 +435,15 @@ TEST_F(MenuLibraryUpdate, ASwapThatCannotKeepItsJournalMovesNothing)
         testsupport::WriteFile(folder + "Update/Pages.dat", EmptyArchive("new"));
         testsupport::WriteFile(folder + "Pages.dat", EmptyArchive("old"));
         if (folderInItsPlace) fs::create_directories(folder + "Update.swap");
+        std::string terminal;
         {
             testsupport::FileFaults faults(folderInItsPlace ? nullptr : noRoomForTheJournal);
-            TA_DrawNextFrame(nullptr, 0, 2, 0);
+            terminal = DrawAndTellTheTerminal();
         }
+        EXPECT_NE(terminal.find("Update.swap could not note \"moving in\" (write: " +
+                                std::string(folderInItsPlace ? "Is a directory" : "No space left on device")),
+                  std::string::npos)
+            << terminal;
         const std::string calls = Calls();
         EXPECT_NE(calls.find("Initialize 60 4089 6\nSetPalette 7\nEnterMenuSession 1 640 480\nDraw 1 1\n"),
                   std::string::npos)
@@ -529,7 +534,7 @@ TEST_F(MenuLibraryUpdate, ARestoreThatFailsKeepsItsJournalAndTheNextStartFinishe
             EXPECT_EQ(testsupport::ReadFile(folder + "Arcade.dat"), EmptyArchive(c.archiveLeft));
             EXPECT_EQ(testsupport::ReadFile(folder + "Update.swap"), "restoring");
 
-            ::unsetenv("FAKE_TA_INIT_CODE");
+            // The new library still does not start, and the backup still cannot be put back.
             ResetBinding(folder);
             testing::internal::CaptureStderr();
             EXPECT_EQ(TA_LoadAtStartup(), TA_ErrLibraryNotLoaded);
@@ -537,11 +542,14 @@ TEST_F(MenuLibraryUpdate, ARestoreThatFailsKeepsItsJournalAndTheNextStartFinishe
             EXPECT_FALSE(StillMapped());
             EXPECT_NE(std::string(TA_GetLastErrorText()).find("backup could not be put back whole"), std::string::npos);
             EXPECT_EQ(testsupport::ReadFile(folder + "Update.swap"), "restoring");
+            EXPECT_TRUE(fs::exists(folder + "Update.editions"));
         }
+        ::unsetenv("FAKE_TA_INIT_CODE");
         ResetBinding(folder);
         EXPECT_EQ(TA_LoadAtStartup(), TA_Ok) << TA_GetLastErrorText();
         EXPECT_EQ(testsupport::ReadFile(folder + "Arcade.dat"), EmptyArchive("old"));
         EXPECT_FALSE(fs::exists(folder + "Update.swap"));
+        EXPECT_FALSE(fs::exists(folder + "Update.editions"));
         EXPECT_TRUE(TA_State.lastUpdateFailed);
         StartAfresh();
     }
@@ -638,6 +646,31 @@ TEST_F(MenuLibraryStart, AnUnfinishedSwapNeverMovesACutLibraryIntoPlace)
                   std::string::npos)
             << Log();
         EXPECT_FALSE(fs::exists(folder + "Update"));
+        EXPECT_FALSE(fs::exists(folder + "Update.swap"));
+        TA_Unload();
+        ResetBinding(folder);
+    }
+}
+
+// The record of the swap's editions is a file on the disk like any other: one that names a file outside the library
+// folder, or holds what the game never writes, counts as none, and the swap is judged by its journal alone. Nothing
+// outside the folder is touched.
+TEST_F(MenuLibraryStart, ARecordThatIsNotOneTheGameWritesCountsAsNone)
+{
+    testsupport::WriteFile(root / "outside.dat", "someone else's");
+    Install("whole");
+    Install("whole", "Backup/");
+    for (const char* record :
+         {"editions 1\nold absent ../outside.dat\n", "editions 1\nold 5 not-hex Arcade.dat\n",
+          "editions 1\nnew absent Arcade.dat\n", "editions 1\nold 5 0 Arcade.dat", "not a record"}) {
+        SCOPED_TRACE(record);
+        fs::remove(root / "Exception.log");
+        testsupport::WriteFile(folder + "Update.editions", record);
+        testsupport::WriteFile(folder + "Update.swap", "restoring");
+        EXPECT_EQ(StartWithLog(), TA_Ok) << TA_GetLastErrorText();
+        EXPECT_EQ(testsupport::ReadFile(root / "outside.dat"), "someone else's");
+        EXPECT_NE(Log().find("Update.editions is not one the game writes"), std::string::npos) << Log();
+        EXPECT_FALSE(fs::exists(folder + "Update.editions"));
         EXPECT_FALSE(fs::exists(folder + "Update.swap"));
         TA_Unload();
         ResetBinding(folder);

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,30 +151,59 @@ TEST_F(LanguageDialog, ShowsTheGamesNameAndStandsInTheMiddleOfTheScreen)
         << outcome.printed;
 }
 
-TEST_F(LanguageDialog, WithoutTheGamesKeyNothingIsStored)
+// The chooser run before the game ever ran, on a home without a registry store: the installer's key is there, as
+// on the machines the game was made for, and the choice is stored.
+TEST_F(LanguageDialog, OnAFreshHomeOkStoresTheChosenLanguage)
 {
     MakeGame();
+    ASSERT_FALSE(std::filesystem::exists(dir / "registry.reg"));
     const Outcome outcome = RunDialog({"click 103", "click 1", "ok"});
     EXPECT_EQ(outcome.result, kLanguageDialogEnded);
-    EXPECT_NE(outcome.printed.find("MessageBox \"Message\": Could not open registry key."), std::string::npos)
-        << outcome.printed;
-    HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Morvadel", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(outcome.printed.find("MessageBox"), std::string::npos) << outcome.printed;
+    EXPECT_EQ(StoredLanguage(), B("40C"));
 }
 
-TEST_F(LanguageDialog, AStoreThatCannotBeWrittenIsReportedAndTheDialogStillEnds)
+// A store that really cannot be read or written is said in the chooser's own words, and the dialog still ends.
+TEST_F(LanguageDialog, AStoreThatCannotBeOpenedOrWrittenIsSaidAndTheDialogStillEnds)
 {
     MakeGame();
-    MakeKey(B("409"));
-    // The store cannot be replaced: its disk is full.
-    const testsupport::FileFaults faults([](const char* path, platform::FileAccess access) {
-        return access == platform::FileAccess::Write && testsupport::EndsWith(path, "registry.reg") ? ENOSPC : 0;
-    });
-    const Outcome outcome = RunDialog({"click 104", "click 1", "ok"});
-    EXPECT_EQ(outcome.result, kLanguageDialogEnded);
-    EXPECT_NE(outcome.printed.find("MessageBox \"Message\": Can not save language choise."), std::string::npos)
-        << outcome.printed;
-    EXPECT_EQ(StoredLanguage(), B("409"));
+    struct Case {
+        const char* name;
+        bool gameHasRun;  // its key holds "409"
+        bool damaged;     // the store holds a line that cannot be read
+        platform::FileFaultHook fault;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unreadable", true, false,
+         [](const char* path, platform::FileAccess access) {
+             return access == platform::FileAccess::Read && testsupport::EndsWith(path, "registry.reg") ? EACCES : 0;
+         },
+         "Could not open registry key."},
+        {"full disk", true, false, testsupport::FullDisk, "Can not save language choise."},
+        {"read-only, before the game's first start", false, false, testsupport::ReadOnlyDisk,
+         "Can not save language choise."},
+        {"damaged, and its old text cannot be kept", true, true,
+         [](const char* path, platform::FileAccess access) {
+             return access == platform::FileAccess::Write && testsupport::EndsWith(path, ".damaged") ? ENOSPC : 0;
+         },
+         "Can not save language choise."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir / "registry.reg");
+        if (c.gameHasRun) MakeKey(B("409"));
+        if (c.damaged) std::ofstream(dir / "registry.reg", std::ios::app) << "not a line of a store\n";
+        Outcome outcome;
+        {
+            const testsupport::FileFaults faults(c.fault);
+            outcome = RunDialog({"click 104", "click 1", "ok"});
+        }
+        EXPECT_EQ(outcome.result, kLanguageDialogEnded);
+        EXPECT_NE(outcome.printed.find(std::string("MessageBox \"Message\": ") + c.message), std::string::npos)
+            << outcome.printed;
+        EXPECT_EQ(StoredLanguage(), c.gameHasRun ? std::optional<Bytes>(B("409")) : std::nullopt);
+    }
 }
 
 TEST_F(LanguageDialog, AGameThatCannotChooseOrIsMissingEndsTheDialogUnseen)
@@ -225,31 +255,46 @@ TEST(GameProgram, IsLookedForBesideThisProgram)
     EXPECT_EQ(OwnProgramPath().substr(OwnProgramPath().rfind('/') + 1), "langchooser_tests");
 }
 
-// The program itself: it stores a language that the game's side then reads; where it cannot show its dialog it
-// says so and fails.
-TEST(Dobranth, StoresALanguageThatTheGameReads)
+// The program itself, run first on a fresh home (no registry store, not even its folder): it stores a language that
+// the game's side then reads; where it cannot show its dialog it says so and fails.
+TEST(Dobranth, RunFirstOnAFreshHomeStoresALanguageThatTheGameReads)
 {
     const std::string dist = std::getenv("VEL_DIST_DIR");
     if (!std::filesystem::exists(dist + "/Velmorine")) GTEST_SKIP() << "the game program is not built";
     TempDir dir;
-    const std::string registry = dir / "registry.reg";
-    const std::string old = std::getenv("VEL_REGISTRY_FILE");
-    ::setenv("VEL_REGISTRY_FILE", registry.c_str(), 1);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, kGameKey, &key), ERROR_SUCCESS);
-
-    const std::string run = "VEL_HEADLESS=1 VEL_ANSWERS='click 104;click 1' " + dist + "/Dobranth 2>" + (dir / "err");
+    const std::string home = "env -u VEL_REGISTRY_FILE -u XDG_CONFIG_HOME HOME=" + dir.path().string();
+    const std::string run =
+        home + " VEL_HEADLESS=1 VEL_ANSWERS='click 104;click 1' " + dist + "/Dobranth 2>" + (dir / "err");
     const int status = std::system(run.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testsupport::ReadFile(dir / "err");
+    EXPECT_EQ(testsupport::ReadFile(dir / "err").find("MessageBox"), std::string::npos)
+        << testsupport::ReadFile(dir / "err");
+
+    const std::string old = std::getenv("VEL_REGISTRY_FILE");
+    ::setenv("VEL_REGISTRY_FILE", (dir / ".config/Velmorine/registry.reg").c_str(), 1);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kGameKey, 0, KEY_READ, &key), ERROR_SUCCESS);
     char text[1024];
     DWORD size = sizeof text;
     ASSERT_EQ(RegQueryValueExA(key, "Language", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
     EXPECT_EQ(std::string(text, size), "407");
     RegCloseKey(key);
 
-    const std::string broken = "VEL_HEADLESS=0 DISPLAY=:9999 " + dist + "/Dobranth 2>" + (dir / "err");
-    const int failed = std::system(broken.c_str());
-    EXPECT_TRUE(WIFEXITED(failed) && WEXITSTATUS(failed) != 0);
-    EXPECT_NE(testsupport::ReadFile(dir / "err").find("could not be shown"), std::string::npos);
+    // Without a display, named or not, and no headless run asked for, it says so and fails.
+    const struct {
+        const char* display;
+        const char* said;
+    } cases[] = {{"DISPLAY=:9999", "the display \":9999\" (DISPLAY) does not answer"},
+                 {"DISPLAY=", "DISPLAY is not set"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display);
+        const std::string broken =
+            std::string("VEL_HEADLESS= WAYLAND_DISPLAY= ") + c.display + " " + dist + "/Dobranth 2>" + (dir / "err");
+        const int failed = std::system(broken.c_str());
+        EXPECT_TRUE(WIFEXITED(failed) && WEXITSTATUS(failed) != 0);
+        const std::string said = testsupport::ReadFile(dir / "err");
+        EXPECT_NE(said.find("could not be shown"), std::string::npos) << said;
+        EXPECT_NE(said.find(std::string("No display to show dialogs on: ") + c.said), std::string::npos) << said;
+    }
     ::setenv("VEL_REGISTRY_FILE", old.c_str(), 1);
 }

@@ -114,12 +114,21 @@ TranslationContext Scaled()
     return c;
 }
 
-// The scaled window while the program holds the mouse, its cursor at client (100, 50).
+// The scaled window while the program holds the mouse, its cursor at client (100, 50), where the desktop's
+// pointer is not known.
 TranslationContext Held()
 {
     TranslationContext c = Scaled();
     c.relativeMouse = true;
     c.cursor = {100, 50};
+    return c;
+}
+
+// The same with the desktop's pointer at a window point.
+TranslationContext HeldWithPointerAt(POINT pointer)
+{
+    TranslationContext c = Held();
+    c.heldPointer = pointer;
     return c;
 }
 
@@ -225,15 +234,27 @@ TEST(EventTranslator, TurnsSdlEventsIntoWindowMessages)
          Motion(10, 2000, 0),
          Scaled(),
          {SetCursorBefore(WM_MOUSEMOVE, HTNOWHERE), {7, WM_MOUSEMOVE, 0, MAKELPARAM(0, 479)}}},
-        {"a held mouse moves the cursor one client pixel a count, wherever SDL puts the pointer",
+        {"a held mouse's move happens where the desktop's pointer is, whatever its counts and SDL's place",
+         RelativeMotion(900, 10, 7, -3),
+         HeldWithPointerAt({281, 101}),
+         {SetCursorBefore(WM_MOUSEMOVE), {7, WM_MOUSEMOVE, 0, at100x50}}},
+        {"a held mouse's button acts where the desktop's pointer is",
+         Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2000, 2000),
+         HeldWithPointerAt({281, 101}),
+         {SetCursorBefore(WM_LBUTTONDOWN), {7, WM_LBUTTONDOWN, MK_LBUTTON, at100x50}}},
+        {"a held mouse's pointer on the bar keeps to the client's edge and is over no part of it",
+         RelativeMotion(900, 10, -7, 3),
+         HeldWithPointerAt({10, 2000}),
+         {SetCursorBefore(WM_MOUSEMOVE, HTNOWHERE), {7, WM_MOUSEMOVE, 0, MAKELPARAM(0, 479)}}},
+        {"where the desktop's pointer is not known, a held mouse moves the cursor one client pixel a count",
          RelativeMotion(900, 10, 7, -3),
          Held(),
          {SetCursorBefore(WM_MOUSEMOVE), {7, WM_MOUSEMOVE, 0, MAKELPARAM(107, 47)}}},
-        {"a held mouse keeps the cursor on the client area",
+        {"and keeps the cursor on the client area",
          RelativeMotion(0, 0, -500, 900),
          Held(),
          {SetCursorBefore(WM_MOUSEMOVE), {7, WM_MOUSEMOVE, 0, MAKELPARAM(0, 479)}}},
-        {"a held mouse's button acts where the cursor is",
+        {"and its button acts where the cursor is",
          Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2000, 2000),
          Held(),
          {SetCursorBefore(WM_LBUTTONDOWN), {7, WM_LBUTTONDOWN, MK_LBUTTON, at100x50}}},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "TempDir.h"
@@ -48,7 +49,10 @@ TEST(RemoveFolderTree, RemovesTheTreeWithItsLinksAsLinks)
 
     EXPECT_TRUE(platform::RemoveFolderTree(library / "Update"));
     EXPECT_TRUE(platform::RemoveFolderTree(library / "Linked/"));
-    EXPECT_FALSE(platform::RemoveFolderTree(library / "Missing"));
+    std::string stayed;
+    EXPECT_FALSE(platform::RemoveFolderTree(library / "Missing/", &stayed));
+    EXPECT_EQ(stayed, library / "Missing");
+    EXPECT_EQ(errno, ENOENT);
     EXPECT_TRUE(fs::is_empty(library.path()));
     elsewhere.ExpectWhole();
 }

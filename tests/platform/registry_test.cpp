@@ -125,6 +125,53 @@ TEST_F(Registry, EveryKindOfValueReadsBackExactlyAndIsWrittenInRegFormat)
     }
 }
 
+// There is no installer here: the keys it made on Windows are in every store from the first call, a missing file
+// included, and hold no values. They are written into the file only with a value of their own, from the top down.
+TEST_F(Registry, TheInstallersKeysAreThereFromTheStartAndWrittenOnlyWithAValue)
+{
+    struct Installed {
+        HKEY root;
+        const char* path;
+    };
+    const Installed installed[] = {
+        {HKEY_CURRENT_USER, "SOFTWARE\\Morvadel\\Velmorine"},
+        {HKEY_CURRENT_USER, "Software\\Morvadel\\"},
+        {HKEY_LOCAL_MACHINE, "SOFTWARE\\TollarineArcade"},
+        {HKEY_LOCAL_MACHINE, "SOFTWARE\\TollarineArcade\\60"},
+    };
+    auto expectInstalled = [&] {
+        for (const Installed& k : installed) {
+            SCOPED_TRACE(k.path);
+            HKEY key = nullptr;
+            ASSERT_EQ(RegOpenKeyExA(k.root, k.path, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+            char name[64];
+            DWORD chars = sizeof name;
+            EXPECT_EQ(RegEnumValueA(key, 0, name, &chars, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+            RegCloseKey(key);
+        }
+    };
+    expectInstalled();
+    DWORD disposition = 0;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Morvadel\\Velmorine\\", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing was changed";
+    Set(key, "Language", REG_SZ, B("407"));
+    RegCloseKey(key);
+    EXPECT_EQ(ReadFile(file),
+              "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Morvadel]\n\n[HKEY_CURRENT_USER\\Software\\Morvadel\\Velmorine]\n"
+              "\"Language\"=hex(1):34,30,37\n");
+
+    // A store written without them (by a person, or by a program before it had them) has them all the same.
+    WriteFile(file,
+              "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\Software\\Other]\n\"V\"=dword:00000001\n");
+    expectInstalled();
+    EXPECT_EQ(Get(HKEY_CURRENT_USER, "Software\\Other", "V").first, static_cast<DWORD>(REG_DWORD));
+}
+
 TEST_F(Registry, PathsAndNamesIgnoreCaseAndKeepTheirFirstSpelling)
 {
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\Morvadel\\Velmorine\\");
@@ -424,7 +471,7 @@ TEST_F(Registry, AStoreOfMillionsOfDamagedLinesIsReadInLittleMemory)
         ::getrusage(RUSAGE_SELF, &before);
         testing::internal::CaptureStderr();
         HKEY key = nullptr;
-        const LSTATUS status = RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key);
+        const LSTATUS status = RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Missing", 0, KEY_READ, &key);
         const std::string said = testing::internal::GetCapturedStderr();
         rusage after{};
         ::getrusage(RUSAGE_SELF, &after);
@@ -569,7 +616,8 @@ TEST_F(Registry, KeysNamedOnlyByKeysBelowThemExistAndAreListedOnce)
         return names;
     };
     EXPECT_EQ(children(""), (std::vector<std::string>{"Software"}));
-    EXPECT_EQ(children("software"), (std::vector<std::string>{"Deep", "Other"}));
+    // The installer's key comes after the file's own.
+    EXPECT_EQ(children("software"), (std::vector<std::string>{"Deep", "Other", "Morvadel"}));
     EXPECT_EQ(children("Software\\Deep"), (std::vector<std::string>{"One", "Two"}));
     EXPECT_EQ(children("Software\\Deep\\Two"), (std::vector<std::string>{"Three"}));
     HKEY key = nullptr;
@@ -646,12 +694,11 @@ TEST_F(Registry, WithoutAnOverrideTheStoreLivesInTheUsersConfigFolder)
     const std::string savedXdg = oldXdg ? oldXdg : "";
     ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Morvadel", &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Other", &key), ERROR_SUCCESS);
     RegCloseKey(key);
     if (oldXdg)
         ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
     else
         ::unsetenv("XDG_CONFIG_HOME");
-    EXPECT_NE(ReadFile(dir / "Velmorine/registry.reg").find("[HKEY_CURRENT_USER\\Software\\Morvadel]"),
-              std::string::npos);
+    EXPECT_NE(ReadFile(dir / "Velmorine/registry.reg").find("[HKEY_CURRENT_USER\\Software\\Other]"), std::string::npos);
 }

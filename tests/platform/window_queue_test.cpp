@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/quit_wait.h"
 #include "platform/win32_dialog.h"
 #include "platform/win32_time.h"
 #include "platform/win32_window.h"
@@ -337,6 +345,80 @@ TEST_F(WindowQueue, EachQuitSignalClosesTheTopWindowOnce)
         EXPECT_EQ(taken[0].hwnd, window);
         EXPECT_TRUE(Drain().empty()) << "one signal, one close";
     }
+}
+
+// Sends the signal to the test's thread after first, then every interval, for at most lasting or until the sender
+// is destroyed.
+class SignalSender {
+public:
+    SignalSender(int signal, std::chrono::milliseconds first, std::chrono::milliseconds interval,
+                 std::chrono::milliseconds lasting)
+        : m_target(::pthread_self()), m_sender([this, signal, first, interval, lasting] {
+              const auto end = std::chrono::steady_clock::now() + lasting;
+              std::unique_lock<std::mutex> hold(m_lock);
+              for (auto wait = first; !m_ended.wait_for(hold, wait, [this] { return m_ending; }); wait = interval) {
+                  if (std::chrono::steady_clock::now() > end) return;
+                  ::pthread_kill(m_target, signal);
+              }
+          })
+    {
+    }
+    ~SignalSender()
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_ending = true;
+        }
+        m_ended.notify_one();
+        m_sender.join();
+    }
+    SignalSender(const SignalSender&) = delete;
+    SignalSender& operator=(const SignalSender&) = delete;
+
+private:
+    pthread_t m_target;
+    std::mutex m_lock;
+    std::condition_variable m_ended;
+    bool m_ending = false;
+    std::thread m_sender;
+};
+
+void NoteOtherSignal(int) {}
+
+// A wait of the program's own on a pipe (the game's on its trial program): signals that are no quit do not lengthen
+// it, as it keeps one deadline; a quit signal during it ends it at once and stays for the queue, which closes the
+// top window.
+TEST_F(WindowQueue, AWaitOnAPipeKeepsOneDeadlineAndEndsAtOnceAtAQuit)
+{
+    using namespace std::chrono_literals;
+    int pipe[2] = {-1, -1};
+    ASSERT_EQ(::pipe(pipe), 0);
+    struct sigaction other {
+    }, before{};
+    other.sa_handler = NoteOtherSignal;
+    ASSERT_EQ(::sigaction(SIGUSR1, &other, &before), 0);
+    Drain();
+    {
+        // A wait that began again at each signal would last as long as the signals.
+        const SignalSender often(SIGUSR1, 20ms, 20ms, 5s);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(platform::WaitReadableUnlessQuit(pipe[0], 300), platform::WaitEnd::TimedOut);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    }
+    ::sigaction(SIGUSR1, &before, nullptr);
+    {
+        const SignalSender quit(SIGTERM, 100ms, 10s, 10s);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(platform::WaitReadableUnlessQuit(pipe[0], 20000), platform::WaitEnd::Quit);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    }
+    const std::vector<MSG> taken = Drain();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].message, WM_CLOSE);
+    ASSERT_EQ(::write(pipe[1], "L", 1), 1);
+    EXPECT_EQ(platform::WaitReadableUnlessQuit(pipe[0], 20000), platform::WaitEnd::Readable);
+    ::close(pipe[0]);
+    ::close(pipe[1]);
 }
 
 std::vector<UINT> dialogSaw;

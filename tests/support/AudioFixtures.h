@@ -124,6 +124,23 @@ inline std::string ChordMidiFile(std::uint32_t ticks = 96)
     return MidiHeader(0, 1, 96) + MidiChunk("MTrk", track);
 }
 
+// A legal piece that is merely dense: `pairs` notes, each switched on and off at once, `apart` ticks after the one
+// before, on every channel but the drums' in turn, at a tempo of 1 us a quarter note and 0x7FFF ticks a quarter
+// (so the whole piece is due within its first microsecond), ending a tick after its last note.
+inline std::string DenseMidiFile(std::size_t pairs, std::uint32_t apart = 0)
+{
+    std::string track("\0\xFF\x51\x03\0\0\x01", 7);
+    track.reserve(pairs * 8 + 16);
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const char channel = static_cast<char>(i % 15 < 9 ? i % 15 : i % 15 + 1);
+        const char key = static_cast<char>(24 + i % 96);
+        track += MidiNumber(i == 0 ? 0 : apart);
+        track += {static_cast<char>(0x90 | channel), key, 100, '\0', static_cast<char>(0x80 | channel), key, '\0'};
+    }
+    track += '\x01' + MidiEndOfTrack;
+    return MidiHeader(0, 1, 0x7FFF) + MidiChunk("MTrk", track);
+}
+
 // A SoundFont 2 file of one preset on bank 0, program 0, whose one instrument has one zone that plays sample
 // number `zoneSample`, looped while the note is held; the file holds one sample (a sine), so any other number
 // refers to nothing.

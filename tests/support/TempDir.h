@@ -1,5 +1,7 @@
 // A fresh folder for one test, removed with everything in it when the test ends.
 #pragma once
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,9 +13,9 @@ namespace testsupport {
 
 class TempDir {
 public:
-    TempDir()
+    explicit TempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path())
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vel-test-XXXXXX").string();
+        std::string pattern = (parent / "vel-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         path_ = pattern;
     }
@@ -31,6 +33,16 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The folder of files kept in memory (/dev/shm) where the system has one this user may write, else the temporary
+// folder: for tests that sync files hundreds of times.
+inline std::filesystem::path MemoryDiskOrTemp()
+{
+    const std::filesystem::path memory("/dev/shm");
+    std::error_code failed;
+    if (std::filesystem::is_directory(memory, failed) && ::access(memory.c_str(), W_OK) == 0) return memory;
+    return std::filesystem::temp_directory_path();
+}
 
 // The temporary files a whole-file write of the file at path left in its folder ("<file>.tmp" and what follows it).
 inline std::vector<std::string> TemporariesOf(const std::string& path)

@@ -125,6 +125,18 @@ using LPDIRECTINPUTA = IDirectInputA*;
 
 PLATFORM_API HRESULT DirectInputCreateA(HINSTANCE instance, DWORD version, LPDIRECTINPUTA* created, LPUNKNOWN outer);
 
+namespace platform {
+
+// Not DirectInput's: what the system mouse's counts are for. The game's picture is scaled to the screen, so a
+// cursor that adds up a mouse's counts on it runs ahead of the desktop's pointer, and a pointer that reports places
+// has no counts of its own. While the counts point (from the start), they are the system cursor's moves, which
+// stands where the desktop's pointer points on the picture, so that a cursor that adds them up within the window's
+// client area stands there too. While they steer, they are the device's own, as DirectInput's are.
+PLATFORM_API void SetMouseCountsPoint(bool point);
+PLATFORM_API bool MouseCountsPoint();
+
+}  // namespace platform
+
 // COM's per-thread start and end; nothing to do here beyond counting.
 PLATFORM_API HRESULT CoInitialize(LPVOID reserved);
 PLATFORM_API void CoUninitialize();

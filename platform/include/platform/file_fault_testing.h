@@ -7,13 +7,15 @@ namespace platform {
 
 enum class FileAccess {
     Read,
-    Write,  // creating, replacing or appending to a file, or keeping a copy of one
-    Sync,   // making a file's bytes or a folder's names last on the disk (SyncToDisk, SyncFolderOf)
+    Write,   // creating, replacing or appending to a file, or keeping a copy of one
+    Sync,    // making a file's bytes or a folder's names last on the disk (SyncToDisk, SyncFolderOf)
+    Rename,  // a file taking a name that another has: two names exchanged (ExchangeFiles); the path is the name taken
+    Remove,  // a file's name removed (DeleteFileA)
 };
 
 // Asked before the file layer opens a file (OpenFile, ReplaceFileWhole, KeepCopyOfFile, ReadWholeFile and the
-// registry store's file) or syncs one: an errno value makes that step fail with it, as the system would, and 0 lets
-// it go on.
+// registry store's file), syncs one, exchanges two names or removes one: an errno value makes that step fail with it,
+// as the system would, and 0 lets it go on.
 using FileFaultHook = int (*)(const char* path, FileAccess access);
 PLATFORM_API void SetFileFaultHook(FileFaultHook hook);
 

@@ -11,7 +11,7 @@
 namespace platform {
 
 struct HeadlessSettings {
-    bool headless = false;         // VEL_HEADLESS=1, or no display to be had
+    bool headless = false;         // VEL_HEADLESS=1
     long frames = -1;              // VEL_FRAMES: idle turns until the run ends as if closed; -1 = no limit
     unsigned msPerFrame = 20;      // VEL_MS_PER_FRAME: fake-clock milliseconds per idle turn
     std::string scriptPath;        // VEL_SCRIPT: input events at given frames

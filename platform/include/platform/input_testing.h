@@ -30,7 +30,7 @@ PLATFORM_API void HeadlessJoystickAttached(bool attached);
 PLATFORM_API void HeadlessJoystickAxes(int x, int y);
 PLATFORM_API void HeadlessJoystickAxis(int axis, int value);  // 0 x, 1 y
 PLATFORM_API void HeadlessJoystickButton(int button, bool down);
-// Everything back to rest: no motion, buttons up, no joystick, no failures.
+// Everything back to rest: no motion, buttons up, no joystick, no failures, the mouse's counts pointing.
 PLATFORM_API void ResetHeadlessInput();
 
 // A raw axis value (-32768..32767) on the range the device was given, with the dead zone in ten-thousandths of

@@ -41,6 +41,11 @@ PLATFORM_API bool ReplaceFileInside(const std::string& root, std::string_view re
 // ReplaceFileWhole. A failure leaves the older copy or none, never a part of one; false, with errno, then.
 PLATFORM_API bool KeepCopyOfFile(const std::string& path, const std::string& copyPath);
 
+// Exchanges the names of the files at path and otherPath at once (renameat2 with RENAME_EXCHANGE): each is then found
+// under the other's name, and neither name is ever without a file. False, with errno, when either is missing or the
+// file system cannot exchange names (EINVAL).
+PLATFORM_API bool ExchangeFiles(const std::string& path, const std::string& otherPath);
+
 // Waits until the disk holds the file or folder at path as it is now (a file written by other means, before it is
 // renamed into place); a pipe at path is not waited on. False when it cannot be opened or synced.
 PLATFORM_API bool SyncToDisk(const std::string& path);

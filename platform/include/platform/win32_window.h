@@ -61,6 +61,7 @@ constexpr int GCLP_HICON = -14;
 // PeekMessage options.
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
+constexpr UINT PM_NOYIELD = 0x0002;  // here: a look that finds nothing is no idle turn of a headless run
 
 // MsgWaitForMultipleObjects: its time without limit, its wake mask and its results.
 constexpr DWORD INFINITE = 0xFFFFFFFF;

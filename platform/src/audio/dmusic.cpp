@@ -18,8 +18,10 @@ namespace platform::audio {
 
 namespace {
 
-// Music files larger than this are refused.
-constexpr long MaxMidiFileBytes = 8 * 1024 * 1024;
+// Music files larger than this are refused, unread. A piece is read and checked whole on the game's thread as it is
+// loaded: 1 MiB (a quarter of a million events, six hundred times the largest of the game's tunes) takes a few
+// milliseconds, where 8 MiB took a frame and more.
+constexpr long MaxMidiFileBytes = 1024 * 1024;
 
 std::string ToUtf8(const WCHAR* text, std::size_t limit)
 {
@@ -163,14 +165,15 @@ public:
     {
         if (!device_) return DMUS_E_NOT_INIT;
         if (synth_) return S_OK;
-        std::unique_ptr<MidiSynth> synth = MidiSynth::Create(device_->GetMixer().Rate());
+        std::shared_ptr<MidiSynth> synth = device_->MusicSynths().Make(device_->GetMixer().Rate());
         if (!synth) return DMUS_E_NO_SOUNDFONT;
         synth->SetGain(GainFromHundredthsOfDb(volume_));
         std::lock_guard<std::mutex> hold(device_->GetMixer().Lock());
         synth_ = std::move(synth);
-        device_->GetMixer().AddSource(synth_.get());
+        device_->GetMixer().AddSource(synth_);
         return S_OK;
     }
+    // The synthesiser takes the piece at the start of its next render; the game's thread does not wait for it.
     HRESULT PlaySegment(IDirectMusicSegment* segment, DWORD, REFERENCE_TIME, IUnknown** state) override
     {
         if (state) *state = nullptr;
@@ -178,14 +181,15 @@ public:
         if (!ours) return E_POINTER;
         if (!synth_) return DMUS_E_NOT_INIT;
         device_->CatchUp();
+        synth_->Play(ours->Piece(), ours->Plays());
         std::lock_guard<std::mutex> hold(device_->GetMixer().Lock());
-        return synth_->Play(ours->Piece(), ours->Plays()) ? S_OK : DMUS_E_UNSUPPORTED_STREAM;
+        device_->GetMixer().SoundStarts();
+        return S_OK;
     }
     HRESULT Stop(IDirectMusicSegment*, IUnknown*, MUSIC_TIME, DWORD) override
     {
         if (!synth_) return S_OK;
         device_->CatchUp();
-        std::lock_guard<std::mutex> hold(device_->GetMixer().Lock());
         synth_->Stop();
         return S_OK;
     }
@@ -207,9 +211,11 @@ public:
     HRESULT CloseDown() override
     {
         if (synth_) {
-            std::lock_guard<std::mutex> hold(device_->GetMixer().Lock());
-            device_->GetMixer().RemoveSource(synth_.get());
-            synth_.reset();
+            {
+                std::lock_guard<std::mutex> hold(device_->GetMixer().Lock());
+                device_->GetMixer().RemoveSource(synth_.get());
+            }
+            device_->MusicSynths().LetGo(std::move(synth_));  // or it goes at the end of a render that still has it
         }
         device_.reset();
         return S_OK;
@@ -218,14 +224,12 @@ public:
 private:
     HRESULT ChangeSynth(auto change)
     {
-        if (!synth_) return S_OK;
-        std::lock_guard<std::mutex> hold(device_->GetMixer().Lock());
-        change(*synth_);
+        if (synth_) change(*synth_);
         return S_OK;
     }
 
     std::shared_ptr<AudioDevice> device_;
-    std::unique_ptr<MidiSynth> synth_;
+    std::shared_ptr<MidiSynth> synth_;
     LONG volume_ = 0;
 };
 

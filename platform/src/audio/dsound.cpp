@@ -245,6 +245,7 @@ public:
             if (!voice_.playing) voice_.place.Commit();
             voice_.playing = true;
             voice_.looping = (flags & DSBPLAY_LOOPING) != 0;
+            device_->GetMixer().SoundStarts();
         });
     }
     HRESULT Stop() override

@@ -1,10 +1,12 @@
 // A Standard MIDI File read through once before it is played: the header, every track chunk and every event
 // checked to lie whole inside the file, and the piece's length in ticks taken. Only a piece read this way reaches
 // the synthesiser, so a damaged file is refused when it is loaded, and the player knows beforehand whether the
-// piece has any length at all.
+// piece has any length at all. The piece keeps the file's bytes and where each track lies in them; its player reads
+// the events from there as they become due (midi_sequencer.h).
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/win32_base.h"
@@ -24,15 +26,27 @@ public:
     std::uint64_t LengthInTicks() const { return lengthInTicks_; }
     // No tracks, or nothing after the first tick: there is nothing to hear, and nothing to repeat.
     bool IsEmpty() const { return lengthInTicks_ == 0; }
-
-private:
-    MidiPiece(std::vector<std::uint8_t> bytes, std::uint64_t lengthInTicks)
-        : bytes_(std::move(bytes)), lengthInTicks_(lengthInTicks)
+    // Ticks a quarter note.
+    std::uint32_t Division() const { return division_; }
+    std::size_t TrackCount() const { return tracks_.size(); }
+    // The body of track `index` (its "MTrk" chunk without tag and length), events whole.
+    std::span<const std::uint8_t> Track(std::size_t index) const
     {
+        return {bytes_.data() + tracks_[index].offset, tracks_[index].size};
     }
 
+private:
+    struct TrackPlace {
+        std::size_t offset;
+        std::size_t size;
+    };
+
+    MidiPiece() = default;
+
     std::vector<std::uint8_t> bytes_;
-    std::uint64_t lengthInTicks_;
+    std::vector<TrackPlace> tracks_;
+    std::uint64_t lengthInTicks_ = 0;
+    std::uint32_t division_ = 0;
 };
 
 }  // namespace platform::audio

@@ -6,18 +6,22 @@
 #endif
 
 #include <algorithm>
-#include <mutex>
+#include <atomic>
 #include <string>
 
 #include "audio/audio_report.h"
 #include "audio/soundfont.h"
+#include "platform/music_testing.h"
 
 namespace platform::audio {
 
 namespace {
 
-// FluidSynth renders in blocks of this many frames, and its player's clock moves once a block.
-constexpr std::size_t TurnCheckFrames = 64;
+// FluidSynth renders in blocks of this many frames; the piece's player takes one step a block.
+constexpr std::size_t FluidBlockFrames = 64;
+
+std::atomic<MusicRenderHook> renderHook{nullptr};
+std::atomic<SoundFontLoadHook> loadHook{nullptr};
 
 void LogFluidError(int, const char* message, void*) { ReportAudioProblem(std::string("FluidSynth: ") + message); }
 
@@ -37,15 +41,21 @@ void QuietFluidLog()
 // instrument the file does not hold) loses the zones FluidSynth had already made: the library keeps no hold on them
 // and hands nothing back to be freed. The leak checker of the sanitizer build is therefore told not to count what
 // the load allocates on this thread; what the synthesiser holds afterwards is freed with it as ever.
-bool LoadSoundFont(fluid_synth_t* synth, const std::string& path)
+bool LoadSoundFontInto(fluid_synth_t* synth, const std::string& path)
 {
 #if defined(__SANITIZE_ADDRESS__)
     const __lsan::ScopedDisabler lostByFluidSynthWhenRefused;
 #endif
+    if (const SoundFontLoadHook hook = loadHook.load()) hook();
     return fluid_synth_sfload(synth, path.c_str(), 1) != FLUID_FAILED;
 }
 
 }  // namespace
+
+MidiSynth::MidiSynth(unsigned rate, const std::string& soundFont)
+    : rate_(rate), soundFont_(soundFont), soundFontStamp_(audio::SoundFontStamp(soundFont))
+{
+}
 
 std::unique_ptr<MidiSynth> MidiSynth::Create(unsigned rate)
 {
@@ -55,114 +65,222 @@ std::unique_ptr<MidiSynth> MidiSynth::Create(unsigned rate)
                            SoundFontSearchText() + "); install timgm6mb-soundfont. Music stays silent.");
         return nullptr;
     }
-    QuietFluidLog();
-    std::unique_ptr<MidiSynth> synth(new MidiSynth(rate));
-    synth->settings_.reset(new_fluid_settings());
-    if (!synth->settings_) return nullptr;
-    fluid_settings_setnum(synth->settings_.get(), "synth.sample-rate", static_cast<double>(rate));
-    fluid_settings_setnum(synth->settings_.get(), "synth.gain", 0.4);
-    fluid_settings_setint(synth->settings_.get(), "synth.threadsafe-api", 0);
-    fluid_settings_setstr(synth->settings_.get(), "player.timing-source", "sample");
-    synth->synth_.reset(new_fluid_synth(synth->settings_.get()));
-    if (!synth->synth_ || !LoadSoundFont(synth->synth_.get(), soundFont)) {
-        ReportAudioProblem("Music: the SoundFont " + soundFont + " cannot be loaded. Music stays silent.");
-        return nullptr;
-    }
+    std::unique_ptr<MidiSynth> synth(new MidiSynth(rate, soundFont));
+    if (!synth->MakeParts()) return nullptr;
+    synth->loaded_ = true;
     return synth;
+}
+
+std::unique_ptr<MidiSynth> MidiSynth::CreateEmpty(unsigned rate, const std::string& soundFont)
+{
+    return std::unique_ptr<MidiSynth>(new MidiSynth(rate, soundFont));
+}
+
+void MidiSynth::LoadSoundFont()
+{
+    if (MakeParts()) loaded_.store(true, std::memory_order_release);
+}
+
+bool MidiSynth::MakeParts()
+{
+    QuietFluidLog();
+    settings_.reset(new_fluid_settings());
+    if (!settings_) return false;
+    fluid_settings_setnum(settings_.get(), "synth.sample-rate", static_cast<double>(rate_));
+    fluid_settings_setnum(settings_.get(), "synth.gain", 0.4);
+    fluid_settings_setint(settings_.get(), "synth.threadsafe-api", 0);
+    synth_.reset(new_fluid_synth(settings_.get()));
+    if (!synth_ || !LoadSoundFontInto(synth_.get(), soundFont_)) {
+        ReportAudioProblem("Music: the SoundFont " + soundFont_ + " cannot be loaded. Music stays silent.");
+        return false;
+    }
+    event_.reset(new_fluid_midi_event());
+    return event_ && MakeClock();
+}
+
+// FluidSynth's sequencer timed by the samples FluidSynth renders: a client of ours that it calls back, and the event
+// that asks it to.
+bool MidiSynth::MakeClock()
+{
+    constexpr int TimedBySamples = 0;
+    clock_.reset(new_fluid_sequencer2(TimedBySamples));
+    nextBlock_.reset(new_fluid_event());
+    if (!clock_ || !nextBlock_ || fluid_sequencer_register_fluidsynth(clock_.get(), synth_.get()) == FLUID_FAILED)
+        return false;
+    const fluid_seq_id_t player = fluid_sequencer_register_client(clock_.get(), "player", &MidiSynth::OnBlock, this);
+    if (player == FLUID_FAILED) return false;
+    fluid_event_set_source(nextBlock_.get(), -1);
+    fluid_event_set_dest(nextBlock_.get(), player);
+    fluid_event_timer(nextBlock_.get(), nullptr);
+    return true;
 }
 
 void MidiSynth::FluidDelete::operator()(_fluid_hashtable_t* settings) const { delete_fluid_settings(settings); }
 
 void MidiSynth::FluidDelete::operator()(_fluid_synth_t* synth) const { delete_fluid_synth(synth); }
 
-void MidiSynth::FluidDelete::operator()(_fluid_player_t* player) const
+void MidiSynth::FluidDelete::operator()(_fluid_midi_event_t* event) const { delete_fluid_midi_event(event); }
+
+void MidiSynth::FluidDelete::operator()(_fluid_sequencer_t* sequencer) const { delete_fluid_sequencer(sequencer); }
+
+void MidiSynth::FluidDelete::operator()(_fluid_event_t* event) const { delete_fluid_event(event); }
+
+// The clock goes first: it calls its clients once more as it goes, while the rest is still whole.
+MidiSynth::~MidiSynth() { clock_.reset(); }
+
+void MidiSynth::Post(Command command)
 {
-    fluid_player_stop(player);
-    delete_fluid_player(player);
+    std::lock_guard<std::mutex> hold(commandsLock_);
+    commands_.push_back(std::move(command));
+    commandsWaiting_ = true;
 }
 
-MidiSynth::~MidiSynth() = default;
-
-void MidiSynth::DropPlayer() { player_.reset(); }
-
-bool MidiSynth::Play(std::shared_ptr<const MidiPiece> piece, int plays)
+void MidiSynth::Play(std::shared_ptr<const MidiPiece> piece, int plays)
 {
-    DropPlayer();
-    fluid_synth_system_reset(synth_.get());
-    piece_ = std::move(piece);
-    turnsLeft_ = plays < 0 ? -1 : plays;
-    if (piece_->IsEmpty()) return true;
-    return StartTurn();
+    Post({Command::Kind::Play, std::move(piece), plays, 0.0});
 }
 
-// A player of its own for each turn, which plays the piece once.
-bool MidiSynth::StartTurn()
+void MidiSynth::Stop() { Post({Command::Kind::Stop, nullptr, 0, 0.0}); }
+
+void MidiSynth::SetGain(float gain) { Post({Command::Kind::Gain, nullptr, 0, gain}); }
+
+void MidiSynth::SetTempo(double factor) { Post({Command::Kind::Tempo, nullptr, 0, factor}); }
+
+void MidiSynth::TakeCommands()
 {
-    DropPlayer();
-    framesInTurn_ = 0;
-    player_.reset(new_fluid_player(synth_.get()));
-    const std::vector<std::uint8_t>& file = piece_->Bytes();
-    if (!player_ || fluid_player_add_mem(player_.get(), file.data(), file.size()) != FLUID_OK) {
-        DropPlayer();
-        return false;
+    {
+        std::lock_guard<std::mutex> hold(commandsLock_);
+        if (!commandsWaiting_) return;
+        taken_.swap(commands_);
+        commandsWaiting_ = false;
     }
-    fluid_player_set_loop(player_.get(), 1);
-    fluid_player_set_tempo(player_.get(), FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
-    if (fluid_player_play(player_.get()) != FLUID_OK) {
-        DropPlayer();
-        return false;
-    }
-    if (turnsLeft_ > 0) --turnsLeft_;
-    return true;
+    for (Command& command : taken_) Apply(command);
+    taken_.clear();
 }
 
-// FluidSynth's player has sent the piece's last event. (Its status says done only later on the last turn, once
-// the notes have rung out. The length is the piece's own: FluidSynth walks every event to tell its length.)
-bool MidiSynth::PlayedToTheEnd() const
+void MidiSynth::Apply(Command& command)
 {
-    const int tick = fluid_player_get_current_tick(player_.get());
-    return tick > 0 && static_cast<std::uint64_t>(tick) >= piece_->LengthInTicks();
-}
-
-void MidiSynth::FollowTurn(std::size_t framesRendered)
-{
-    framesInTurn_ += framesRendered;
-    const bool done = fluid_player_get_status(player_.get()) == FLUID_PLAYER_DONE;
-    if (turnsLeft_ != 0 && (done || PlayedToTheEnd())) {
-        if (framesInTurn_ >= ShortestRepeatedTurn * rate_) {
-            fluid_synth_system_reset(synth_.get());  // as FluidSynth's player does between its own turns
-            if (!StartTurn()) ReportAudioProblem("Music: FluidSynth did not start the piece again; it stops.");
+    switch (command.kind) {
+    case Command::Kind::Play:
+        fluid_synth_system_reset(synth_.get());
+        piece_ = std::move(command.piece);
+        turnsLeft_ = command.plays < 0 ? -1 : command.plays;
+        if (turnsLeft_ > 0) --turnsLeft_;
+        lastTurnEnded_ = false;
+        playing_ = !piece_->IsEmpty();
+        if (!playing_) {
+            sequencer_.Clear();
             return;
         }
-        turnsLeft_ = 0;  // too short to repeat: this turn is the last one
+        sequencer_.Start(piece_);
+        turnStart_ = (framesRendered_ + FluidBlockFrames - 1) / FluidBlockFrames * FluidBlockFrames;
+        AskForNextBlock();
+        return;
+    case Command::Kind::Stop:
+        playing_ = false;
+        lastTurnEnded_ = false;
+        sequencer_.Clear();
+        fluid_synth_all_notes_off(synth_.get(), -1);
+        return;
+    case Command::Kind::Gain: gain_ = static_cast<float>(command.value); return;
+    case Command::Kind::Tempo: sequencer_.SetTempoFactor(command.value); return;
     }
-    if (done) DropPlayer();
 }
 
-void MidiSynth::Stop()
+// While its SoundFont loads aside, the synthesiser is silent but not asleep when commands wait: the device renders
+// on, and the commands are taken at the first render after the load.
+bool MidiSynth::IsSilent()
 {
-    DropPlayer();
-    fluid_synth_all_notes_off(synth_.get(), -1);
+    {
+        std::lock_guard<std::mutex> hold(commandsLock_);
+        if (commandsWaiting_) return false;
+    }
+    return !Loaded() || (!playing_ && fluid_synth_get_active_voice_count(synth_.get()) == 0);
 }
 
-void MidiSynth::SetTempo(double factor)
+void MidiSynth::AskForNextBlock()
 {
-    tempo_ = factor;
-    if (player_) fluid_player_set_tempo(player_.get(), FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
+    if (blockAsked_) return;
+    blockAsked_ = true;
+    // Inside a call the sequencer's clock stands at this block: the next tick is the next block's (every block
+    // moves it on by at least a millisecond at the rates a sound card runs at). Outside one it stands at the last
+    // block rendered, and its own tick is the next block's.
+    fluid_sequencer_t* clock = clock_.get();
+    fluid_sequencer_send_at(clock, nextBlock_.get(), fluid_sequencer_get_tick(clock) + (inBlockCall_ ? 1 : 0), 1);
+}
+
+void MidiSynth::OnBlock(unsigned int, fluid_event_t* event, fluid_sequencer_t*, void* self)
+{
+    if (fluid_event_get_type(event) != FLUID_SEQ_TIMER) return;  // the clock letting its clients go
+    auto* synth = static_cast<MidiSynth*>(self);
+    synth->blockAsked_ = false;
+    synth->inBlockCall_ = true;
+    if (synth->playing_) synth->FollowPiece();
+    synth->inBlockCall_ = false;
+}
+
+// The piece's step at the start of a block. What it sends reaches the voices at the start of the next block, as
+// what FluidSynth's own player sends from the same place does.
+void MidiSynth::FollowPiece()
+{
+    if (lastTurnEnded_) {
+        fluid_synth_system_reset(synth_.get());  // as FluidSynth's player does once its last turn is over
+        playing_ = false;
+        lastTurnEnded_ = false;
+        return;
+    }
+    AskForNextBlock();
+    const double turnFrames = static_cast<double>(blockStart_ - turnStart_);
+    sequencer_.Step(static_cast<long>(1000.0 * turnFrames / rate_), *this);
+    if (!sequencer_.Ended()) return;
+    if (turnsLeft_ != 0 && turnFrames + FluidBlockFrames >= ShortestRepeatedTurn * rate_) {
+        fluid_synth_system_reset(synth_.get());  // as FluidSynth's player does between its own turns
+        sequencer_.Start(piece_);
+        turnStart_ = blockStart_ + FluidBlockFrames;
+        if (turnsLeft_ > 0) --turnsLeft_;
+        return;
+    }
+    lastTurnEnded_ = true;  // too short to repeat, or the last turn
+}
+
+void MidiSynth::ChannelMessage(std::uint8_t status, std::uint8_t first, std::uint8_t second)
+{
+    constexpr std::uint8_t PitchBend = 0xE0;
+    fluid_midi_event_t* event = event_.get();
+    fluid_midi_event_set_type(event, status & 0xF0);
+    fluid_midi_event_set_channel(event, status & 0x0F);
+    fluid_midi_event_set_key(event, first);
+    fluid_midi_event_set_velocity(event, second);
+    if ((status & 0xF0) == PitchBend) {
+        fluid_midi_event_set_pitch(event, (second & 0x7F) << 7 | (first & 0x7F));
+        fluid_midi_event_set_velocity(event, 0);
+    }
+    fluid_synth_handle_midi_event(synth_.get(), event);
+}
+
+void MidiSynth::SystemExclusive(const std::uint8_t* bytes, std::size_t size)
+{
+    fluid_synth_sysex(synth_.get(), reinterpret_cast<const char*>(bytes), static_cast<int>(size), nullptr, nullptr,
+                      nullptr, 0);
 }
 
 void MidiSynth::RenderAdd(float* out, std::size_t frames)
 {
-    if (!player_ && fluid_synth_get_active_voice_count(synth_.get()) == 0) return;
+    if (!Loaded()) return;
+    TakeCommands();
+    if (!playing_ && fluid_synth_get_active_voice_count(synth_.get()) == 0) return;
+    if (const MusicRenderHook hook = renderHook.load()) hook();
     left_.assign(frames, 0.0f);
     right_.assign(frames, 0.0f);
-    // Block by block, so that a turn that ends is followed up where it ends.
+    // Up to each end of FluidSynth's blocks, so that the clock's call knows where the block it begins stands.
     for (std::size_t done = 0; done < frames;) {
-        const std::size_t block = std::min(frames - done, TurnCheckFrames);
-        fluid_synth_write_float(synth_.get(), static_cast<int>(block), left_.data() + done, 0, 1, right_.data() + done,
+        const std::size_t intoBlock = framesRendered_ % FluidBlockFrames;
+        const std::size_t part = std::min(frames - done, FluidBlockFrames - intoBlock);
+        if (intoBlock == 0) blockStart_ = framesRendered_;  // FluidSynth begins a block with this part
+        fluid_synth_write_float(synth_.get(), static_cast<int>(part), left_.data() + done, 0, 1, right_.data() + done,
                                 0, 1);
-        done += block;
-        if (player_) FollowTurn(block);
+        framesRendered_ += part;
+        done += part;
     }
     for (std::size_t i = 0; i < frames; ++i) {
         out[i * 2] += gain_ * left_[i];
@@ -171,3 +289,11 @@ void MidiSynth::RenderAdd(float* out, std::size_t frames)
 }
 
 }  // namespace platform::audio
+
+namespace platform {
+
+void SetMusicRenderHook(MusicRenderHook hook) { audio::renderHook = hook; }
+
+void SetSoundFontLoadHook(SoundFontLoadHook hook) { audio::loadHook = hook; }
+
+}  // namespace platform

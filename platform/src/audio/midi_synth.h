@@ -1,70 +1,142 @@
 // The General MIDI synthesiser of the music: FluidSynth with a SoundFont, playing one Standard MIDI File at a
-// time. It renders only when the mixer asks, so the MIDI player's clock is the audio clock itself.
+// time through a player of our own (midi_sequencer.h). It renders only when the mixer asks, so the player's
+// clock is the audio clock itself: FluidSynth's sequencer, timed by the samples rendered, calls the player once
+// at the start of each block FluidSynth renders, where FluidSynth's own player would be called, so what the
+// player sends is heard from the next block on, and a piece sounds exactly as it did with that player.
 //
-// The repeats are counted here, not by FluidSynth's player: its player plays each turn once, and a new one starts
-// the next turn. FluidSynth's own looping starts the next turn within the same render as soon as one ends, so a
-// piece of no length, or one it cannot read, would turn for ever inside one render call. Here a piece of no length
-// is silence, and a turn is repeated only after it lasted ShortestRepeatedTurn: one render does a bounded amount of
-// work whatever the piece, and a piece FluidSynth refuses is refused (and said) once.
+// The game's thread never waits on a render: Play, Stop, SetGain and SetTempo only leave a command, which the
+// rendering thread takes at the start of its next render, so every FluidSynth object is used by that thread alone
+// once the synthesiser is made (until then only by the thread that makes it, and afterwards by the one that frees
+// it).
+// A render's work is bounded whatever the piece: the player hands over a bounded number of events a block, and
+// nothing is parsed while playing (the piece was checked when it was loaded, and its events are read as they
+// become due).
+//
+// The repeats are counted here. Each turn plays the piece once; the next starts (after a reset of the synthesiser,
+// as FluidSynth's player does between its turns) at the block after the piece's last event. A piece of no length
+// is silence, and a turn is repeated only after it lasted ShortestRepeatedTurn.
+//
+// Making one loads the General MIDI SoundFont, a good part of a second. A synthesiser can also be made empty and
+// load its SoundFont later on another thread (music_synth_maker.h): it is silent, and keeps the commands it is
+// given, until the SoundFont is in.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "audio/midi_piece.h"
+#include "audio/midi_sequencer.h"
 #include "audio/mixer.h"
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
-struct _fluid_player_t;
+struct _fluid_midi_event_t;
+struct _fluid_sequencer_t;
+struct _fluid_event_t;
 
 namespace platform::audio {
 
-class MidiSynth : public MixSource {
+class MidiSynth : public MixSource, private MidiSequencer::Receiver {
 public:
     // nullptr when there is no SoundFont or it cannot be loaded (the reason goes to the audio report).
     static std::unique_ptr<MidiSynth> Create(unsigned rate);
+    // A synthesiser that has yet to load `soundFont` (found before): silent until LoadSoundFont has.
+    static std::unique_ptr<MidiSynth> CreateEmpty(unsigned rate, const std::string& soundFont);
     ~MidiSynth() override;
     MidiSynth(const MidiSynth&) = delete;
     MidiSynth& operator=(const MidiSynth&) = delete;
 
-    // The rest is called with the mixer's lock held.
+    // Commands, from any thread; they take effect at the start of the next render.
     // Starts the piece (never null) from its beginning, `plays` times in all (-1: for ever); a piece of no length
-    // plays as silence. False when FluidSynth does not take it.
-    bool Play(std::shared_ptr<const MidiPiece> piece, int plays);
+    // plays as silence.
+    void Play(std::shared_ptr<const MidiPiece> piece, int plays);
     // Ends the piece; sounding notes are released.
     void Stop();
-    void SetGain(float gain) { gain_ = gain; }
+    void SetGain(float gain);
     void SetTempo(double factor);
+    // Loads the SoundFont of an empty synthesiser, once, on any thread but the rendering one. Should it fail, the
+    // reason goes to the audio report and the synthesiser stays silent.
+    void LoadSoundFont();
+    // The SoundFont is in: the synthesiser can sound. From any thread.
+    bool Loaded() const { return loaded_.load(std::memory_order_acquire); }
+    // The stamp of its SoundFont file (soundfont.h).
+    const std::string& SoundFontStamp() const { return soundFontStamp_; }
 
+    // The rendering thread's side.
     void RenderAdd(float* out, std::size_t frames) override;
+    bool IsSilent() override;
 
     // A turn that ends sooner than this (in seconds of audio) is not repeated: the piece has ended.
     static constexpr double ShortestRepeatedTurn = 0.1;
 
 private:
-    explicit MidiSynth(unsigned rate) : rate_(rate) {}
-    bool StartTurn();
-    bool PlayedToTheEnd() const;
-    void FollowTurn(std::size_t framesRendered);
-    void DropPlayer();
+    struct Command {
+        enum class Kind {
+            Play,
+            Stop,
+            Gain,
+            Tempo
+        } kind;
+        std::shared_ptr<const MidiPiece> piece;
+        int plays = 0;
+        double value = 0.0;
+    };
+
+    MidiSynth(unsigned rate, const std::string& soundFont);
+    // Makes FluidSynth's parts and loads the SoundFont into them; false, with the reason in the audio report, when
+    // it cannot.
+    bool MakeParts();
+    bool MakeClock();
+    void Post(Command command);
+    void TakeCommands();
+    void Apply(Command& command);
+    // Has the clock call FollowPiece at the start of the next block FluidSynth renders.
+    void AskForNextBlock();
+    static void OnBlock(unsigned int time, _fluid_event_t* event, _fluid_sequencer_t* clock, void* self);
+    void FollowPiece();
+
+    void ChannelMessage(std::uint8_t status, std::uint8_t first, std::uint8_t second) override;
+    void SystemExclusive(const std::uint8_t* bytes, std::size_t size) override;
 
     struct FluidDelete {
         void operator()(_fluid_hashtable_t* settings) const;
         void operator()(_fluid_synth_t* synth) const;
-        void operator()(_fluid_player_t* player) const;  // stops it first
+        void operator()(_fluid_midi_event_t* event) const;
+        void operator()(_fluid_sequencer_t* sequencer) const;
+        void operator()(_fluid_event_t* event) const;
     };
 
     // Declared in the order they are made, so that they go in the opposite one.
     std::unique_ptr<_fluid_hashtable_t, FluidDelete> settings_;
     std::unique_ptr<_fluid_synth_t, FluidDelete> synth_;
-    std::unique_ptr<_fluid_player_t, FluidDelete> player_;
+    std::unique_ptr<_fluid_midi_event_t, FluidDelete> event_;  // what the player sends, one at a time
+    std::unique_ptr<_fluid_sequencer_t, FluidDelete> clock_;
+    std::unique_ptr<_fluid_event_t, FluidDelete> nextBlock_;  // the clock's call for the next block
     unsigned rate_;
+    std::string soundFont_;
+    std::string soundFontStamp_;
+    std::atomic<bool> loaded_{false};  // set once FluidSynth's parts above are made and hold the SoundFont
+
+    std::mutex commandsLock_;
+    std::vector<Command> commands_;  // left by the game's thread
+    bool commandsWaiting_ = false;   // under commandsLock_
+
+    // The rendering thread's own.
+    std::vector<Command> taken_;
     std::shared_ptr<const MidiPiece> piece_;
-    int turnsLeft_ = 0;  // turns still to start after the one playing; -1: for ever
-    std::size_t framesInTurn_ = 0;
+    MidiSequencer sequencer_;
+    bool playing_ = false;
+    bool lastTurnEnded_ = false;  // the synthesiser is reset at the next block
+    bool blockAsked_ = false;     // the clock will call at the next block
+    bool inBlockCall_ = false;
+    int turnsLeft_ = 0;                 // turns still to start after the one playing; -1: for ever
+    std::uint64_t framesRendered_ = 0;  // by FluidSynth since it was made
+    std::uint64_t blockStart_ = 0;      // the frame the block FluidSynth renders now began at
+    std::uint64_t turnStart_ = 0;       // the frame the turn playing began at
     float gain_ = 1.0f;
-    double tempo_ = 1.0;
     std::vector<float> left_;
     std::vector<float> right_;
 };

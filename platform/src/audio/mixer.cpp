@@ -8,9 +8,12 @@ void Mixer::AddVoice(Voice* voice) { voices_.push_back(voice); }
 
 void Mixer::RemoveVoice(Voice* voice) { std::erase(voices_, voice); }
 
-void Mixer::AddSource(MixSource* source) { sources_.push_back(source); }
+void Mixer::AddSource(std::shared_ptr<MixSource> source) { sources_.push_back(std::move(source)); }
 
-void Mixer::RemoveSource(MixSource* source) { std::erase(sources_, source); }
+void Mixer::RemoveSource(MixSource* source)
+{
+    std::erase_if(sources_, [source](const std::shared_ptr<MixSource>& s) { return s.get() == source; });
+}
 
 void Mixer::CommitDeferred()
 {
@@ -36,7 +39,7 @@ StereoGain Mixer::VoiceGain(const Voice& voice) const
     return {pan.left * loudness, pan.right * loudness};
 }
 
-void Mixer::MixChunk(float* mix, std::size_t frames)
+void Mixer::MixVoices(float* mix, std::size_t frames)
 {
     std::fill(mix, mix + frames * 2, 0.0f);
     for (Voice* voice : voices_) {
@@ -49,21 +52,51 @@ void Mixer::MixChunk(float* mix, std::size_t frames)
             voice->position = 0.0;
         }
     }
-    for (MixSource* source : sources_) source->RenderAdd(mix, frames);
 }
 
-void Mixer::Render(std::int16_t* out, std::size_t frames)
+bool Mixer::SilentNow()
+{
+    for (const Voice* voice : voices_)
+        if (voice->playing && voice->samples) return false;
+    for (const std::shared_ptr<MixSource>& source : sources_)
+        if (!source->IsSilent()) return false;
+    return true;
+}
+
+bool Mixer::Render(std::int16_t* out, std::size_t frames)
 {
     constexpr std::size_t chunk = 1024;
     float mix[chunk * 2];
-    std::lock_guard<std::mutex> hold(lock_);
+    bool silent = true;
     while (frames > 0) {
         const std::size_t now = std::min(frames, chunk);
-        MixChunk(mix, now);
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            silent = silent && SilentNow();
+            MixVoices(mix, now);
+            rendering_ = sources_;
+        }
+        for (const std::shared_ptr<MixSource>& source : rendering_) source->RenderAdd(mix, now);
+        rendering_.clear();
         for (std::size_t i = 0; i < now * 2; ++i) out[i] = ToSample16(mix[i]);
         out += now * 2;
         frames -= now;
     }
+    return silent;
+}
+
+bool Mixer::WaitForSound()
+{
+    std::unique_lock<std::mutex> hold(lock_);
+    soundStarts_.wait(hold, [this] { return closed_ || !SilentNow(); });
+    return !closed_;
+}
+
+void Mixer::Close()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    closed_ = true;
+    soundStarts_.notify_all();
 }
 
 }  // namespace platform::audio

@@ -1,7 +1,9 @@
 // The software mixer behind the sound device: voices of the sound buffers, the 3D listener, and sources
-// (the music synthesiser) that render into the same output. Every change and every render happens under one
-// lock, so the audio thread and the game thread never see half a change.
+// (the music synthesiser) that render into the same output. The voices, the listener and the list of sources
+// change and are mixed under one lock, so the audio thread and the game thread never see half a change; the
+// sources render outside it, so that the game's thread never waits while music is synthesised.
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -62,12 +64,15 @@ struct Voice {
     Deferred<BufferPlace> place;
 };
 
-// Something that adds its own sound to the mix (the music synthesiser).
+// Something that adds its own sound to the mix (the music synthesiser). The mixer calls it on the thread that
+// renders, one render at a time.
 class MixSource {
 public:
     virtual ~MixSource() = default;
-    // Adds `frames` interleaved stereo frames at the device rate to `out`. Called under the mixer's lock.
+    // Adds `frames` interleaved stereo frames at the device rate to `out`. Called without the mixer's lock.
     virtual void RenderAdd(float* out, std::size_t frames) = 0;
+    // Nothing to add until something is started. Called with the mixer's lock held.
+    virtual bool IsSilent() = 0;
 };
 
 class Mixer {
@@ -80,25 +85,39 @@ public:
     // The following are called with the lock held.
     void AddVoice(Voice* voice);
     void RemoveVoice(Voice* voice);
-    void AddSource(MixSource* source);
+    // A source removed while a render uses it is let go when that render ends.
+    void AddSource(std::shared_ptr<MixSource> source);
     void RemoveSource(MixSource* source);
+    // Something may sound from now on (a voice or the music was started): a render waiting in WaitForSound goes on.
+    void SoundStarts() { soundStarts_.notify_all(); }
     Deferred<ListenerPlace>& Listener() { return listener_; }
     void CommitDeferred();
     // While the primary buffer is stopped the sound buffers play on unheard; sources are always heard.
     void SetVoicesAudible(bool audible) { voicesAudible_ = audible; }
     bool VoicesAudible() const { return voicesAudible_; }
 
-    // Mixes `frames` stereo frames of 16-bit output; takes the lock itself.
-    void Render(std::int16_t* out, std::size_t frames);
+    // Mixes `frames` stereo frames of 16-bit output; takes the lock itself. Called from one thread at a time.
+    // True when nothing sounded: no voice played and every source was silent as the render began.
+    bool Render(std::int16_t* out, std::size_t frames);
+
+    // For a device that renders on a thread of its own: waits while nothing sounds (no voice plays, every source is
+    // silent) until something starts. False once the mixer is closed.
+    bool WaitForSound();
+    // A render waiting in WaitForSound, or coming to it, returns at once from now on.
+    void Close();
 
 private:
-    void MixChunk(float* mix, std::size_t frames);
+    bool SilentNow();  // with the lock held
+    void MixVoices(float* mix, std::size_t frames);
     StereoGain VoiceGain(const Voice& voice) const;
 
     unsigned rate_;
     std::mutex lock_;
+    std::condition_variable soundStarts_;
+    bool closed_ = false;
     std::vector<Voice*> voices_;
-    std::vector<MixSource*> sources_;
+    std::vector<std::shared_ptr<MixSource>> sources_;
+    std::vector<std::shared_ptr<MixSource>> rendering_;  // the sources of the render under way
     Deferred<ListenerPlace> listener_;
     bool voicesAudible_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <string>
 
 #include "audio/audio_report.h"
@@ -12,6 +13,9 @@ namespace {
 
 constexpr int WantedRate = 44100;
 constexpr Uint16 DeviceFrames = 512;  // about 12 ms a buffer at 44.1 kHz
+// Buffers of silence given to the device before its thread waits for a sound: enough to fill the device's own
+// buffers (SDL keeps two), so a device that runs dry while the thread waits has only silence left to play.
+constexpr int SilentBuffersBeforeWaiting = 3;
 
 class SdlDevice : public AudioDevice {
 public:
@@ -37,15 +41,24 @@ public:
 
     ~SdlDevice() override
     {
+        if (mixer_) mixer_->Close();  // SDL closes the device only once the callback has returned
         if (device_ != 0) SDL_CloseAudioDevice(device_);
         if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
 private:
+    // While nothing sounds the device's thread waits here, without waking, until a sound or the music starts;
+    // the device plays out what it was given and then has nothing more to play.
     static void Callback(void* self, Uint8* stream, int bytes)
     {
         auto* device = static_cast<SdlDevice*>(self);
-        device->mixer_->Render(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 4);
+        if (device->silentBuffers_ >= SilentBuffersBeforeWaiting && !device->mixer_->WaitForSound()) {
+            std::memset(stream, 0, static_cast<std::size_t>(bytes));
+            return;
+        }
+        const bool silent =
+            device->mixer_->Render(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 4);
+        device->silentBuffers_ = silent ? device->silentBuffers_ + 1 : 0;
     }
 
     bool Fail(const char* step)
@@ -56,6 +69,7 @@ private:
 
     SDL_AudioDeviceID device_ = 0;
     bool subsystem_ = false;
+    int silentBuffers_ = 0;  // in a row, on the device's thread
 };
 
 }  // namespace

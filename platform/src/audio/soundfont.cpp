@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace platform::audio {
 
@@ -29,6 +30,15 @@ std::string FindSoundFont()
     for (const char* path : DebianSoundFonts)
         if (IsFile(path)) return path;
     return "";
+}
+
+std::string SoundFontStamp(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "";
+    return path + "|" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + "|" +
+           std::to_string(info.st_size) + "|" + std::to_string(info.st_mtim.tv_sec) + "." +
+           std::to_string(info.st_mtim.tv_nsec);
 }
 
 const char* SoundFontSearchText()

@@ -8,6 +8,10 @@ namespace platform::audio {
 // SoundFonts that exists; "" when there is none.
 std::string FindSoundFont();
 
+// What tells the SoundFont file at `path` from another put in its place later: the path, the file's inode, size and
+// time of its last change; "" when there is no file there.
+std::string SoundFontStamp(const std::string& path);
+
 // The places FindSoundFont looks, for messages.
 const char* SoundFontSearchText();
 

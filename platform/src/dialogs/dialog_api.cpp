@@ -34,13 +34,14 @@ std::string ResourceKey(LPCSTR name)
     return key;
 }
 
-// A dialog is kept whole on the screen where it fits, and at its top left where it does not.
-void KeepOnScreen(RECT& rect)
+// A headless run's screen, which is all work area.
+constexpr RECT kHeadlessScreen{0, 0, 1024, 768};
+
+RECT WorkArea()
 {
-    const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
-    const LONG left = std::max<LONG>(0, std::min<LONG>(rect.left, GetSystemMetrics(SM_CXSCREEN) - width));
-    const LONG top = std::max<LONG>(0, std::min<LONG>(rect.top, GetSystemMetrics(SM_CYSCREEN) - height));
-    rect = {left, top, left + width, top + height};
+    RECT area = kHeadlessScreen;
+    if (!platform::IsHeadless()) GtkWorkArea(area);
+    return area;
 }
 
 void ChangedDialog(Dialog& dialog, const Control* control)
@@ -56,9 +57,9 @@ void SetDialogShownHook(DialogShownHook hook) { shownHook = hook; }
 
 namespace dialogs {
 
-void ReportShown(Dialog& dialog, const RECT& onScreen)
+void ReportShown(HWND shown, const ShownOnScreen& onScreen)
 {
-    if (shownHook) shownHook(dialog.Handle(), onScreen);
+    if (shownHook) shownHook(shown, onScreen);
 }
 
 }  // namespace dialogs
@@ -79,7 +80,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
     }
     platform::ListenForQuitSignals();
     platform::AddQuitListener(EndRunningDialogsForQuit);
-    std::unique_ptr<Dialog> dialog = MakeDialog(found->second, procedure, owner);
+    std::unique_ptr<Dialog> dialog = MakeDialog(found->second, procedure, owner, WorkArea());
     std::unique_ptr<DialogView> view = platform::IsHeadless() ? MakeHeadlessView() : MakeGtkView(*dialog);
     if (!view) {
         std::fprintf(stderr, "Dialog \"%s\" cannot be shown\n", dialog->caption.c_str());
@@ -100,7 +101,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
 BOOL EndDialog(HWND handle, INT_PTR result)
 {
     Dialog* dialog = FindDialog(handle);
-    if (!dialog) return FALSE;
+    if (!dialog) return EndMessageBox(handle, result) ? TRUE : FALSE;
     dialog->ended = true;
     dialog->result = result;
     return TRUE;
@@ -188,15 +189,16 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     if (!(flags & SWP_NOMOVE)) {
         rect = {x, y, x + (rect.right - rect.left), y + (rect.bottom - rect.top)};
     }
-    KeepOnScreen(rect);
+    // A dialog that runs off the screen, or under the desktop's panels, cannot be answered.
+    KeepWithin(dialog->workArea, rect);
     ChangedDialog(*dialog, nullptr);
     return TRUE;
 }
 
 int GetSystemMetrics(int index)
 {
-    int width = 1024;
-    int height = 768;
+    int width = kHeadlessScreen.right;
+    int height = kHeadlessScreen.bottom;
     if (!platform::IsHeadless()) GtkScreenSize(width, height);
     switch (index) {
     case SM_CXSCREEN: return width;

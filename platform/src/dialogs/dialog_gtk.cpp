@@ -1,47 +1,38 @@
-// The dialog as a GTK window: each control a GTK widget at its pixel place in a layout of the template's size. Changes made by
-// the dialog procedure are put into the widgets without being reported back as clicks.
+// The dialog as a GTK window: each control a GTK widget at its pixel place in a layout of the dialog's size. Changes
+// made by the dialog procedure are put into the widgets without being reported back as clicks.
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "dialogs/dialog_backends.h"
 #include "dialogs/gtk_handles.h"
+#include "dialogs/gtk_on_screen.h"
 #include "platform/headless.h"
 #include "platform/win32_messages.h"
 #include "window/message_queue.h"
+#include "window/video.h"
+#include "window/x11_desktop.h"
 
 namespace platform::dialogs {
 
 bool EnsureGtk()
 {
     static const bool ready = [] {
-        if (gtk_init_check(nullptr, nullptr)) return true;
-        std::fprintf(stderr, "Dialog: GTK cannot open the display\n");
+        if (gtk_init_check(nullptr, nullptr)) {
+            KeepConnectionLossHandled();  // GTK's start put its own handler in front, which ends the program
+            return true;
+        }
+        std::fprintf(stderr, "No display to show dialogs on: %s; VEL_HEADLESS=1 runs without one.\n",
+                     WhyNoDisplay().c_str());
         return false;
     }();
     return ready;
 }
 
 namespace {
-
-// Compact controls, so that they fit the places their dialog units give them.
-void AddStyle(GtkWidget* window, int points)
-{
-    char css[512];
-    std::snprintf(css, sizeof css,
-                  "* { font-family: \"DejaVu Sans\", Sans; font-size: %dpt; }"
-                  "button { padding: 0 6px; min-height: 0; }"
-                  "radiobutton, radio { padding: 0; min-height: 0; }"
-                  "entry { padding: 0 4px; min-height: 0; }",
-                  points * 9 / 10);
-    const GObjectPtr<GtkCssProvider> provider(gtk_css_provider_new());
-    gtk_css_provider_load_from_data(provider.get(), css, -1, nullptr);
-    gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window), GTK_STYLE_PROVIDER(provider.get()),
-                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
 
 // While a dialog runs, a look at the message queue serves GTK's events too, so that the dialog goes on while its
 // procedure serves messages (waiting for a request, say); nested dialogs share the one pump.
@@ -76,8 +67,8 @@ public:
         gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
         gtk_window_set_modal(GTK_WINDOW(window_), TRUE);
         gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_DIALOG);
-        AddStyle(window_, dialog.fontPoints);
-        // A layout, not a fixed container: its size is the template's whatever its children would like, so that a
+        AddStyle();
+        // A layout, not a fixed container: its size is the dialog's whatever its children would like, so that a
         // long wrapped text cannot widen the dialog.
         const int width = dialog.rect.right - dialog.rect.left, height = dialog.rect.bottom - dialog.rect.top;
         layout_ = gtk_layout_new(nullptr, nullptr);
@@ -94,6 +85,7 @@ public:
 
     ~GtkView() override
     {
+        gtk_style_context_remove_provider_for_screen(gtk_widget_get_screen(window_), GTK_STYLE_PROVIDER(style_.get()));
         gtk_widget_destroy(window_);
         while (gtk_events_pending()) gtk_main_iteration();
     }
@@ -104,9 +96,9 @@ public:
         const ServedByTheQueue served;
         gtk_window_move(GTK_WINDOW(window_), dialog.rect.left, dialog.rect.top);
         gtk_widget_show_all(window_);
-        WaitUntilShown();
-        TakeShot();
-        ReportShown(dialog, OnScreen());
+        WaitUntilPlaced(window_);
+        TakeShot(window_);
+        ReportShown(dialog.Handle(), Placed());
         while (!dialog.ended) gtk_main_iteration();
         gtk_widget_hide(window_);
     }
@@ -124,65 +116,33 @@ public:
     }
 
 private:
-    // A window manager places and maps the window in its own time, and may move it once it is mapped: the window
-    // is on the screen when the X server says it is mapped and it has kept its place for a moment. A dialog that
-    // never shows goes on after two seconds.
-    void WaitUntilShown()
+    // Compact controls, so that they fit the places their dialog units give them, in a font of the dialog's size
+    // (smaller where the dialog is drawn smaller). The style is this dialog's alone: a message box or another
+    // dialog keeps its own.
+    void AddStyle()
     {
-        constexpr gint64 kSettled = G_USEC_PER_SEC / 8;
-        const gint64 until = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
-        RECT last{};
-        gint64 placedAt = 0;
-        for (gint64 now = g_get_monotonic_time(); now < until; now = g_get_monotonic_time()) {
-            if (!gtk_main_iteration_do(FALSE)) g_usleep(2000);
-            if (!OnTheScreen()) continue;
-            const RECT place = OnScreen();
-            if (placedAt == 0 || std::memcmp(&place, &last, sizeof place) != 0) {
-                last = place;
-                placedAt = now;
-            } else if (now - placedAt >= kSettled) {
-                break;
-            }
-        }
-        while (gtk_events_pending()) gtk_main_iteration();
+        static unsigned dialogs = 0;
+        const std::string name = "#vel-dialog-" + std::to_string(++dialogs);
+        gtk_widget_set_name(window_, name.c_str() + 1);
+        char size[G_ASCII_DTOSTR_BUF_SIZE];
+        g_ascii_formatd(size, sizeof size, "%.1f", dialog_.fontPoints * 9 / 10 * dialog_.scale);
+        auto pixels = [&](int size) { return std::to_string(std::lround(size * dialog_.scale)) + "px"; };
+        const std::string css = name + ", " + name + " * { font-family: \"DejaVu Sans\", Sans; font-size: " + size +
+                                "pt; }" + name + " button { padding: 0 " + pixels(6) + "; min-height: 0; }" + name +
+                                " radiobutton, " + name + " radio { padding: 0; min-height: 0; }" + name +
+                                " entry { padding: 0 " + pixels(4) + "; min-height: 0; }";
+        style_.reset(gtk_css_provider_new());
+        gtk_css_provider_load_from_data(style_.get(), css.c_str(), -1, nullptr);
+        gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window_), GTK_STYLE_PROVIDER(style_.get()),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
 
-    bool OnTheScreen() const
+    ShownOnScreen Placed() const
     {
-        GdkWindow* shown = gtk_widget_get_window(window_);
-        return shown && !(gdk_window_get_state(shown) & GDK_WINDOW_STATE_WITHDRAWN);
-    }
-
-    RECT OnScreen() const
-    {
-        GdkWindow* shown = gtk_widget_get_window(window_);
-        if (!shown) return RECT{};
-        gint x = 0, y = 0;
-        gdk_window_get_origin(shown, &x, &y);
-        return RECT{x, y, x + gdk_window_get_width(shown), y + gdk_window_get_height(shown)};
-    }
-
-    // With VEL_SHOTS set, the dialog as first shown is written there as "dialog-<n>.png", and the whole screen with
-    // it, where it stands, as "screen-<n>.png".
-    void TakeShot()
-    {
-        if (GetHeadlessSettings().shotsDir.empty()) return;
-        static int shots = 0;
-        const std::string number = std::to_string(++shots);
-        Save(gtk_widget_get_window(window_), "dialog-" + number + ".png");
-        Save(gdk_screen_get_root_window(gtk_widget_get_screen(window_)), "screen-" + number + ".png");
-    }
-
-    static void Save(GdkWindow* drawn, const std::string& name)
-    {
-        const GObjectPtr<GdkPixbuf> picture(
-            drawn ? gdk_pixbuf_get_from_window(drawn, 0, 0, gdk_window_get_width(drawn), gdk_window_get_height(drawn))
-                  : nullptr);
-        const std::string path = ShotPath(name);
-        if (!picture || path.empty() || !gdk_pixbuf_save(picture.get(), path.c_str(), "png", nullptr, nullptr))
-            std::fprintf(stderr, "Dialog: cannot write %s/%s\n", GetHeadlessSettings().shotsDir.c_str(), name.c_str());
-        else
-            std::fprintf(stderr, "Dialog: screenshot %s\n", path.c_str());
+        ShownOnScreen shown{WindowOnScreen(window_), FrameOnScreen(window_), dialog_.workArea, {}};
+        for (const Widget& widget : widgets_)
+            if (IsPushButton(*widget.control)) shown.buttons.push_back(WidgetOnScreen(widget.gtk, window_));
+        return shown;
     }
 
     struct Widget {
@@ -394,6 +354,7 @@ private:
     }
 
     Dialog& dialog_;
+    GObjectPtr<GtkCssProvider> style_;
     GtkWidget* window_ = nullptr;
     GtkWidget* layout_ = nullptr;
     std::vector<Widget> widgets_;
@@ -408,12 +369,32 @@ std::unique_ptr<DialogView> MakeGtkView(Dialog& dialog)
     return std::make_unique<GtkView>(dialog);
 }
 
-bool GtkScreenSize(int& width, int& height)
+namespace {
+
+// The primary monitor, or the first where none is primary; null when GTK cannot open the display.
+GdkMonitor* PrimaryMonitor()
 {
-    if (!EnsureGtk()) return false;
+    if (!EnsureGtk()) return nullptr;
     GdkDisplay* display = gdk_display_get_default();
     GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+    return monitor ? monitor : gdk_display_get_monitor(display, 0);
+}
+
+}  // namespace
+
+bool GtkWorkArea(RECT& area)
+{
+    GdkMonitor* monitor = PrimaryMonitor();
+    if (!monitor) return false;
+    GdkRectangle work{};
+    gdk_monitor_get_workarea(monitor, &work);
+    area = {work.x, work.y, work.x + work.width, work.y + work.height};
+    return true;
+}
+
+bool GtkScreenSize(int& width, int& height)
+{
+    GdkMonitor* monitor = PrimaryMonitor();
     if (!monitor) return false;
     GdkRectangle area{};
     gdk_monitor_get_geometry(monitor, &area);

@@ -49,6 +49,19 @@ void PrintDialog(const Dialog& dialog)
     for (const auto& control : dialog.controls) PrintControl(*control);
 }
 
+// Where the dialog stands on a headless run's screen.
+ShownOnScreen Placed(const Dialog& dialog)
+{
+    ShownOnScreen shown{dialog.rect, dialog.rect, dialog.workArea, {}};
+    for (const auto& control : dialog.controls) {
+        if (!IsPushButton(*control)) continue;
+        const RECT& r = control->rect;
+        shown.buttons.push_back({dialog.rect.left + r.left, dialog.rect.top + r.top, dialog.rect.left + r.right,
+                                 dialog.rect.top + r.bottom});
+    }
+    return shown;
+}
+
 // Without answers left, the dialog is closed as a user would; one that stays open is ended as cancelled.
 void CloseUnanswered(Dialog& dialog)
 {
@@ -66,7 +79,7 @@ public:
     {
         shown_ = true;
         PrintDialog(dialog);
-        ReportShown(dialog, dialog.rect);
+        ReportShown(dialog.Handle(), Placed(dialog));
         // A quit signal ends the dialog as it ends every running one.
         while (!ServeQuitSignal() && !dialog.ended) {
             const std::optional<std::string> answer = NextScriptedAnswer();

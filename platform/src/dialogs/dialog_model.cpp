@@ -12,23 +12,40 @@ namespace {
 std::vector<Dialog*> running;
 
 // Dialog units to pixels: the base units of a font of this size (an average character 6 pixels wide and
-// 13 high at 8 points, in proportion otherwise).
+// 13 high at 8 points, in proportion otherwise), times the dialog's scale.
 struct BaseUnits {
-    int x;
-    int y;
+    double x;
+    double y;
 };
 
-BaseUnits UnitsOf(int points)
+BaseUnits UnitsOf(int points, double scale)
 {
     const int y = std::max(8, (points * 96 * 6 + 36 * 5) / (72 * 5));  // 1.2 times the size in pixels, rounded
-    return {std::max(4, (y * 6 + 6) / 13), y};
+    return {std::max(4, (y * 6 + 6) / 13) * scale, y * scale};
 }
+
+LONG Across(const BaseUnits& units, int x) { return static_cast<LONG>(x * units.x / 4); }
+LONG Down(const BaseUnits& units, int y) { return static_cast<LONG>(y * units.y / 8); }
 
 RECT ToPixels(const BaseUnits& units, int x, int y, int width, int height)
 {
-    const LONG left = x * units.x / 4;
-    const LONG top = y * units.y / 8;
-    return {left, top, left + width * units.x / 4, top + height * units.y / 8};
+    const LONG left = Across(units, x);
+    const LONG top = Down(units, y);
+    return {left, top, left + Across(units, width), top + Down(units, height)};
+}
+
+// 1, or the measure below it that makes a template of these units fit the work area with room for a frame.
+double ScaleToFit(const DialogTemplate& dialogTemplate, const RECT& workArea)
+{
+    const BaseUnits units = UnitsOf(dialogTemplate.fontPoints, 1);
+    const double width = Across(units, dialogTemplate.width);
+    const double height = Down(units, dialogTemplate.height);
+    const double roomAcross = std::max<LONG>(1, workArea.right - workArea.left - kFrameRoomAcross);
+    const double roomDown = std::max<LONG>(1, workArea.bottom - workArea.top - kFrameRoomDown);
+    double scale = 1;
+    if (width > roomAcross) scale = roomAcross / width;
+    if (height > roomDown) scale = std::min(scale, roomDown / height);
+    return scale;
 }
 
 // The automatic radio buttons that go with the one at index: the run of radio buttons around it in tab order.
@@ -56,6 +73,11 @@ Control* ControlOfHandle(Dialog& dialog, HWND handle)
 
 }  // namespace
 
+bool IsPushButton(const Control& control)
+{
+    return control.item.kind == DialogItemKind::PushButton || control.item.kind == DialogItemKind::DefaultPushButton;
+}
+
 Control* Dialog::Find(int id)
 {
     for (auto& control : controls)
@@ -63,7 +85,8 @@ Control* Dialog::Find(int id)
     return nullptr;
 }
 
-std::unique_ptr<Dialog> MakeDialog(const DialogTemplate& dialogTemplate, DLGPROC procedure, HWND owner)
+std::unique_ptr<Dialog> MakeDialog(const DialogTemplate& dialogTemplate, DLGPROC procedure, HWND owner,
+                                   const RECT& workArea)
 {
     auto dialog = std::make_unique<Dialog>();
     dialog->procedure = procedure;
@@ -71,8 +94,11 @@ std::unique_ptr<Dialog> MakeDialog(const DialogTemplate& dialogTemplate, DLGPROC
     dialog->caption = dialogTemplate.caption;
     dialog->fontName = dialogTemplate.fontName;
     dialog->fontPoints = dialogTemplate.fontPoints;
-    const BaseUnits units = UnitsOf(dialogTemplate.fontPoints);
-    dialog->rect = ToPixels(units, 0, 0, dialogTemplate.width, dialogTemplate.height);
+    dialog->scale = ScaleToFit(dialogTemplate, workArea);
+    dialog->workArea = workArea;
+    const BaseUnits units = UnitsOf(dialogTemplate.fontPoints, dialog->scale);
+    const RECT size = ToPixels(units, 0, 0, dialogTemplate.width, dialogTemplate.height);
+    dialog->rect = {workArea.left, workArea.top, workArea.left + size.right, workArea.top + size.bottom};
     for (const DialogItem& item : dialogTemplate.items) {
         auto control = std::make_unique<Control>();
         control->item = item;
@@ -81,6 +107,14 @@ std::unique_ptr<Dialog> MakeDialog(const DialogTemplate& dialogTemplate, DLGPROC
         dialog->controls.push_back(std::move(control));
     }
     return dialog;
+}
+
+void KeepWithin(const RECT& area, RECT& rect)
+{
+    const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
+    const LONG left = std::max(area.left, std::min(rect.left, area.right - width));
+    const LONG top = std::max(area.top, std::min(rect.top, area.bottom - height));
+    rect = {left, top, left + width, top + height};
 }
 
 void PushRunning(Dialog& dialog) { running.push_back(&dialog); }

@@ -21,6 +21,9 @@ struct Control {
     HWND Handle() const { return reinterpret_cast<HWND>(const_cast<Control*>(this)); }
 };
 
+// A push button, default or not.
+bool IsPushButton(const Control& control);
+
 class DialogView;
 
 struct Dialog {
@@ -29,7 +32,9 @@ struct Dialog {
     std::string caption;
     std::string fontName;
     int fontPoints = 8;
-    RECT rect{};  // on the screen
+    double scale = 1;  // below 1 when the template is drawn smaller, its font too, to fit the work area
+    RECT workArea{};   // the part of the screen it is kept in
+    RECT rect{};       // on the screen
     std::vector<std::unique_ptr<Control>> controls;
     bool ended = false;
     INT_PTR result = 0;
@@ -49,8 +54,20 @@ public:
     virtual void Changed(Dialog& dialog, const Control* control) = 0;
 };
 
-// The dialog from a template, at the top left of the screen, with the pixel rectangles of its controls.
-std::unique_ptr<Dialog> MakeDialog(const DialogTemplate& dialogTemplate, DLGPROC procedure, HWND owner);
+// Room kept beside a dialog that has to be drawn smaller to fit the work area, for the frame (borders and title
+// bar) that a window manager puts around it.
+constexpr LONG kFrameRoomAcross = 16;
+constexpr LONG kFrameRoomDown = 48;
+
+// The dialog from a template, at the top left of the work area, with the pixel rectangles of its controls. Dialog
+// units become pixels by the font's size; a template too large for the work area, with room for a frame, is drawn
+// smaller, its units and its font in the same measure, so that the whole dialog, its buttons with it, is on the
+// screen.
+std::unique_ptr<Dialog> MakeDialog(const DialogTemplate& dialogTemplate, DLGPROC procedure, HWND owner,
+                                   const RECT& workArea);
+
+// rect moved to lie wholly inside area where it fits, and at area's top or left edge where it does not.
+void KeepWithin(const RECT& area, RECT& rect);
 
 // Dialogs that run now, innermost last.
 void PushRunning(Dialog& dialog);

@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "input/input_backend.h"
+#include "platform/dinput.h"
 
 namespace {
 
@@ -98,6 +99,7 @@ void ResetHeadlessInput()
         Devices().joystick = {};
     }
     ClearInputFailures();
+    SetMouseCountsPoint(true);
 }
 
 }  // namespace platform

@@ -1,10 +1,16 @@
-// SDL's devices: the relative mouse (with the desktop pointer's own motion, window/desktop_pointer.h), and the
-// first joystick, opened as a game controller where SDL knows its mapping, else as a plain joystick; pulled out, it
-// is let go and the next one plugged in is found.
+// SDL's devices: the relative mouse (with the desktop pointer's own motion, window/desktop_pointer.h; its counts
+// point or steer, input/pointing_counts.h), and the first joystick, opened as a game controller where SDL knows its
+// mapping, else as a plain joystick; pulled out, it is let go and the next one plugged in is found.
 #include <SDL.h>
 
+#include <climits>
+
 #include "input/input_backend.h"
+#include "input/pointing_counts.h"
+#include "platform/dinput.h"
 #include "window/desktop_pointer.h"
+#include "window/message_queue.h"
+#include "window/window_system.h"
 
 namespace {
 
@@ -27,8 +33,11 @@ public:
         if (!HasMouse()) return sample;
         const Uint32 buttons = SDL_GetRelativeMouseState(&sample.dx, &sample.dy);
         const POINT ownMotion = platform::TakeDesktopPointerMotion();  // of pointers that report places
-        sample.dx += ownMotion.x;
-        sample.dy += ownMotion.y;
+        const POINT counts = platform::input::SystemMouseCounts().Take(
+            {sample.dx + ownMotion.x, sample.dy + ownMotion.y}, platform::CursorPosition(), CursorArea(),
+            platform::MouseCountsPoint());
+        sample.dx = static_cast<int>(counts.x);
+        sample.dy = static_cast<int>(counts.y);
         sample.buttons[0] = buttons & SDL_BUTTON_LMASK;
         sample.buttons[1] = buttons & SDL_BUTTON_RMASK;
         sample.buttons[2] = buttons & SDL_BUTTON_MMASK;
@@ -68,6 +77,13 @@ public:
     }
 
 private:
+    // The client area of the window the system cursor moves over, where the game's cursor stays.
+    static RECT CursorArea()
+    {
+        const platform::WindowRecord* top = platform::TopWindow();
+        return top ? top->rect : RECT{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
+    }
+
     bool StartSubsystem()
     {
         if (!started && !failed) {

@@ -12,14 +12,14 @@
 
 namespace platform::registry {
 
-// Runs look on the store as the file holds it now, with the system's own values added (registry_system_values.h). A
-// missing file is an empty store; a file too large to be a store, or unreadable, gives ERROR_BADDB without running
-// look.
+// Runs look on the store as the file holds it now, with the installer's keys (registry_installed_keys.h) and the
+// system's own values (registry_system_values.h) added. A missing file is a store of the installer's keys only; a file
+// too large to be a store, or unreadable, gives ERROR_BADDB without running look.
 LSTATUS ReadStore(const std::function<LSTATUS(const Store&)>& look);
 
-// Runs change on the store as the file holds it now, with the lock held; when change sets changed and returns
-// ERROR_SUCCESS, the file is replaced by the changed store (ERROR_CANTWRITE when that fails, or when the changed
-// store would be too large to be read again: the file then stays as it was). Lines of a damaged file that could not
+// Runs change on the store as the file holds it now, with the installer's keys, with the lock held; when change sets
+// changed and returns ERROR_SUCCESS, the file is replaced by the changed store (ERROR_CANTWRITE when that fails, or
+// when the changed store would be too large to be read again: the file then stays as it was). Lines of a damaged file that could not
 // be read are not carried over, so the old file is first kept as "<file>.damaged"; when it cannot be kept, the file
 // is not replaced.
 LSTATUS ChangeStore(const std::function<LSTATUS(Store&, bool& changed)>& change);

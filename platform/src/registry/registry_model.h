@@ -32,7 +32,9 @@ struct Value {
 struct Key {
     std::string path;
     std::vector<Value> values;
-    bool system = false;  // made only to hold the system's values: written only once it holds a value of its own
+    // Not the file's own: made to hold the system's values, or one of the installer's keys. Written only once it
+    // holds a value of its own, or a key is made below it.
+    bool system = false;
 
     Value* FindValue(std::string_view name);
     const Value* FindValue(std::string_view name) const;

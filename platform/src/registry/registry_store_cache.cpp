@@ -12,6 +12,7 @@
 
 #include "file_faults.h"
 #include "open_without_waiting.h"
+#include "registry/registry_installed_keys.h"
 #include "registry/registry_system_values.h"
 
 namespace platform::registry {
@@ -131,6 +132,7 @@ void StoreCache::Take(const std::string& path, ParsedStore parsed, std::optional
 {
     path_ = path;
     parsed_ = std::move(parsed);
+    AddInstalledKeys(parsed_.store);
     version_ = version;
     settled_ = settled;
     valid_ = true;

@@ -19,7 +19,7 @@ public:
     // Brings the cache up to the file at path as it is now. A missing file is an empty store; one that is there but
     // cannot be read, or is too large to be a store, gives ERROR_BADDB.
     LSTATUS Refresh(const std::string& path);
-    // The store as the file holds it, for a change.
+    // The store as the file holds it, with the installer's keys (registry_installed_keys.h), for a change.
     Store& FileStore() { return parsed_.store; }
     // Whether lines of the file could not be read (and were skipped).
     bool Damaged() const { return parsed_.problemLines != 0; }

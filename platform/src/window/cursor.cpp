@@ -1,7 +1,9 @@
+#include "input/pointing_counts.h"
 #include "platform/headless.h"
 #include "platform/win32_window.h"
 #include "window/message_queue.h"
 #include "window/window_system.h"
+#include "window/x11_desktop.h"
 
 namespace {
 
@@ -27,13 +29,15 @@ int ShowCursor(BOOL show)
     return showCount;
 }
 
-// Moving the cursor gives a mouse move, as on Windows: SDL reports the warp, and a headless run is told the
-// same way.
+// Moving the cursor gives a mouse move, as on Windows: SDL reports the warp (while the mouse is held, the look
+// that finds the desktop's pointer moved does), and a headless run is told the same way. The program's cursor goes
+// there with it, so the mouse's counts that point go on from there (input/pointing_counts.h).
 BOOL SetCursorPos(int x, int y)
 {
     platform::EnsureWindowSystem();
     const POINT point{x, y};
     platform::SetCursorPosition(point);
+    platform::input::SystemMouseCounts().PutAt(point);
     platform::WindowRecord* window = WindowAt(point);
     if (!window) return TRUE;
     const int clientX = x - window->rect.left;
@@ -41,7 +45,10 @@ BOOL SetCursorPos(int x, int y)
     if (window->sdl) {
         int wx = 0, wy = 0;
         platform::ClientToWindowPoint(window->view, clientX, clientY, wx, wy);
-        SDL_WarpMouseInWindow(window->sdl, wx, wy);
+        // While the mouse is held SDL's warp moves only SDL's idea of the pointer, and the desktop's pointer is the
+        // one the next look follows.
+        if (!SDL_GetRelativeMouseMode() || !platform::WarpDesktopPointer(window->sdl, {wx, wy}))
+            SDL_WarpMouseInWindow(window->sdl, wx, wy);
     } else {
         SDL_Event motion{};
         motion.type = SDL_MOUSEMOTION;

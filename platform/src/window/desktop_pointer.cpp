@@ -72,55 +72,43 @@ std::optional<DesktopPlace> PlaceAfterEvents(std::vector<SDL_Event>& events, con
     return place;
 }
 
-void FollowCounts(SDL_Window* window, std::vector<SDL_Event>& events)
-{
-    const PointerLook look{[](SDL_Event& event) { return SDL_PollEvent(&event) == 1; },
-                           [window] { return DesktopPointer(window); }};
-    lastPlace = FollowCountedMotion(lastPlace, events, look, untaken);
-}
-
 }  // namespace
 
-std::optional<POINT> FollowCountedMotion(std::optional<POINT> before, std::vector<SDL_Event>& events,
-                                         const PointerLook& look, POINT& uncounted)
+std::optional<DesktopPlace> FollowPointer(std::optional<POINT> before, std::vector<SDL_Event>& events,
+                                          const PointerLook& look, POINT& uncounted)
 {
     const std::optional<DesktopPlace> after = PlaceAfterEvents(events, look);
-    if (!after || !before) return after ? std::optional(after->place) : std::nullopt;
+    if (!after || !before) return after;
+    const POINT moved = Minus(after->place, *before);
+    const auto lastCounted = std::find_if(events.rbegin(), events.rend(), IsCountedMotion);
+    if (lastCounted == events.rend()) {
+        if (!moved.x && !moved.y) return after;
+        uncounted = {uncounted.x + moved.x, uncounted.y + moved.y};
+        events.insert(events.begin(), look.motion(moved));
+        return after;
+    }
     POINT counted{0, 0};
     for (const SDL_Event& event : events)
         if (IsCountedMotion(event)) counted = {counted.x + event.motion.xrel, counted.y + event.motion.yrel};
-    const POINT moved = Minus(after->place, *before);
-    SDL_Event& lastCounted = *std::find_if(events.rbegin(), events.rend(), IsCountedMotion);
-    if (CountsArePlaces(lastCounted, counted, *after, moved)) {
+    if (CountsArePlaces(*lastCounted, counted, *after, moved)) {
         uncounted = {uncounted.x + moved.x - counted.x, uncounted.y + moved.y - counted.y};
-        ReplaceCounts(events, lastCounted, moved);
+        ReplaceCounts(events, *lastCounted, moved);
     }
-    return after->place;
+    return after;
 }
 
-std::optional<POINT> HeldPointerPlace()
+std::optional<POINT> FollowDesktopPointer(std::vector<SDL_Event>& events, bool (*poll)(SDL_Event&))
 {
     SDL_Window* window = HoldingWindow();
-    const std::optional<DesktopPlace> place = window ? DesktopPointer(window) : std::nullopt;
-    return place ? std::optional(place->place) : std::nullopt;
-}
-
-void FollowDesktopPointer(std::optional<POINT> before, std::vector<SDL_Event>& events)
-{
-    SDL_Window* window = HoldingWindow();
-    if (!before || !window) {
+    if (!window) {
         lastPlace.reset();
-        return;
+        return std::nullopt;
     }
-    if (std::any_of(events.begin(), events.end(), IsCountedMotion)) {
-        FollowCounts(window, events);
-        return;
-    }
-    const std::optional<POINT> last = std::exchange(lastPlace, before);
-    const POINT moved = last ? Minus(*before, *last) : POINT{0, 0};
-    if (!moved.x && !moved.y) return;
-    untaken = {untaken.x + moved.x, untaken.y + moved.y};
-    events.insert(events.begin(), RelativeMotion(window, moved));
+    const PointerLook look{poll, [window] { return DesktopPointer(window); },
+                           [window](POINT moved) { return RelativeMotion(window, moved); }};
+    const std::optional<DesktopPlace> now = FollowPointer(lastPlace, events, look, untaken);
+    lastPlace = now ? std::optional(now->place) : std::nullopt;
+    return now ? std::optional(now->inWindow) : std::nullopt;
 }
 
 POINT TakeDesktopPointerMotion() { return std::exchange(untaken, POINT{0, 0}); }

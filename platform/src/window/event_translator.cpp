@@ -58,16 +58,17 @@ struct MousePlace {
 
 int KeptWithin(int value, int size) { return std::clamp(value, 0, std::max(size - 1, 0)); }
 
-// At window point (x, y); in relative mode the cursor moved by (dx, dy) counts.
+// At window point (x, y); in relative mode where the desktop's pointer is, else the cursor moved by (dx, dy) counts.
 MousePlace PlaceOf(Sint32 x, Sint32 y, Sint32 dx, Sint32 dy, const platform::TranslationContext& context)
 {
     const platform::ViewTransform& view = context.view;
-    if (context.relativeMouse)
+    if (context.relativeMouse && !context.heldPointer)
         return {KeptWithin(context.cursor.x + dx, view.clientWidth),
                 KeptWithin(context.cursor.y + dy, view.clientHeight)};
+    const POINT at = context.relativeMouse ? *context.heldPointer : POINT{x, y};
     MousePlace place;
-    platform::WindowPointToClient(view, x, y, place.x, place.y);
-    place.onClient = platform::WindowPointOnClient(view, x, y);
+    platform::WindowPointToClient(view, at.x, at.y, place.x, place.y);
+    place.onClient = platform::WindowPointOnClient(view, at.x, at.y);
     return place;
 }
 

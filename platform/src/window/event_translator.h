@@ -6,6 +6,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <optional>
 #include <vector>
 
 #include "platform/win32_base.h"
@@ -23,9 +24,9 @@ struct TranslatedMessage {
 // What the event alone does not tell: the state of the mouse buttons before it (SDL_BUTTON masks), the
 // modifier keys (for mouse messages; key events carry their own), how the window shows its client area,
 // whether its class takes double clicks, and the window's handle and place on the screen (for WM_SETCURSOR and
-// WM_CONTEXTMENU). While the program holds the mouse (relative mode) the pointer's place in the window means
-// nothing: the cursor moves from its client position by the motion's counts, one client pixel each, as the
-// program's own reading of the mouse moves it, and buttons act where the cursor is.
+// WM_CONTEXTMENU). While the program holds the mouse (relative mode) the events' places mean nothing: they happen
+// where the desktop's pointer is in the window, or, where that is not known, the cursor moves from its client
+// position by the motion's counts, one client pixel each, and buttons act where the cursor is.
 struct TranslationContext {
     Uint32 mouseButtons = 0;
     Uint16 keyMods = KMOD_NONE;
@@ -34,7 +35,8 @@ struct TranslationContext {
     HWND window = nullptr;
     POINT clientOrigin{0, 0};  // the screen position of the client area's top-left corner
     bool relativeMouse = false;
-    POINT cursor{0, 0};  // the cursor's client position before the event (relative mode)
+    std::optional<POINT> heldPointer;  // the desktop pointer's window point (relative mode)
+    POINT cursor{0, 0};                // the cursor's client position before the event (relative mode)
 };
 
 PLATFORM_API std::vector<TranslatedMessage> TranslateSdlEvent(const SDL_Event& event,

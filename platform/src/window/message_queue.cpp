@@ -19,6 +19,7 @@
 #include "window/sdl_window_access.h"
 #include "window/tray.h"
 #include "window/window_system.h"
+#include "window/x11_desktop.h"
 
 namespace {
 
@@ -72,16 +73,36 @@ bool Matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
     return msg.message >= filterMin && msg.message <= filterMax;
 }
 
+// A window another program destroyed is closed, as if by its user; so is every window when the X server broke off
+// the connection.
+void NoteDestroyedWindows(const SDL_Event* event)
+{
+    for (platform::WindowRecord* window : platform::AllWindows())
+        if (window->sdl &&
+            (platform::ConnectionLost() || (event && platform::TellsOfDestroyedWindow(*event, window->sdl))))
+            platform::LoseSdlWindow(*window);
+}
+
+// SDL's next event but the X server's own, which is looked at as it comes: it lives only until the next poll.
+bool PollSdlEvent(SDL_Event& event)
+{
+    while (SDL_PollEvent(&event)) {
+        if (event.type != SDL_SYSWMEVENT) return true;
+        NoteDestroyedWindows(&event);
+    }
+    return false;
+}
+
 void PumpSdl()
 {
-    const std::optional<POINT> pointerBefore = platform::HeldPointerPlace();
     std::vector<SDL_Event> events;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) events.push_back(event);
-    platform::FollowDesktopPointer(pointerBefore, events);
+    while (PollSdlEvent(event)) events.push_back(event);
+    if (platform::ConnectionLost()) NoteDestroyedWindows(nullptr);
+    const std::optional<POINT> heldPointer = platform::FollowDesktopPointer(events, PollSdlEvent);
     for (const SDL_Event& e : events) {
         if (IsInputEvent(e.type)) {
-            platform::DeliverSdlEvent(e, static_cast<Uint16>(SDL_GetModState()));
+            platform::DeliverSdlEvent(e, static_cast<Uint16>(SDL_GetModState()), heldPointer);
             continue;
         }
         for (platform::SdlEventListener listener : sdlListeners) listener(e);
@@ -124,7 +145,7 @@ void HeadlessIdleTurn()
 
 namespace platform {
 
-void DeliverSdlEvent(const SDL_Event& event, Uint16 keyMods)
+void DeliverSdlEvent(const SDL_Event& event, Uint16 keyMods, std::optional<POINT> heldPointer)
 {
     WindowRecord* target = WindowOfSdlId(EventWindowId(event));
     if (!target) return;
@@ -141,8 +162,10 @@ void DeliverSdlEvent(const SDL_Event& event, Uint16 keyMods)
     context.view.clientHeight = target->rect.bottom - target->rect.top;
     context.window = target->handle;
     context.clientOrigin = {target->rect.left, target->rect.top};
-    // Held by the program, the mouse moves the cursor by its counts (SDL's relative mode, a window's only).
+    // Held by the program (SDL's relative mode, a window's only), the mouse's events happen where the desktop's
+    // pointer is, or move the cursor by their counts where that is not known.
     context.relativeMouse = target->sdl && SDL_GetRelativeMouseMode();
+    if (target->sdl == SDL_GetKeyboardFocus()) context.heldPointer = heldPointer;  // the window holding the mouse
     context.cursor = {cursor.x - target->rect.left, cursor.y - target->rect.top};
     const std::vector<TranslatedMessage> messages = TranslateSdlEvent(event, context);
     mouseButtons = MouseButtonsAfter(event, mouseButtons);
@@ -219,7 +242,7 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
             return TRUE;
         }
     }
-    if (platform::IsHeadless()) HeadlessIdleTurn();
+    if (platform::IsHeadless() && !(removeMessage & PM_NOYIELD)) HeadlessIdleTurn();
     return FALSE;
 }
 

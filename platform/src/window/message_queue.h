@@ -3,12 +3,15 @@
 #pragma once
 #include <SDL.h>
 
+#include <optional>
+
 #include "platform/win32_base.h"
 
 namespace platform {
 
-// Translates an input event into messages for its window and queues them.
-void DeliverSdlEvent(const SDL_Event& event, Uint16 keyMods);
+// Translates an input event into messages for its window and queues them; while the mouse is held, its events
+// happen where the desktop's pointer is in the window, when that is known.
+void DeliverSdlEvent(const SDL_Event& event, Uint16 keyMods, std::optional<POINT> heldPointer = std::nullopt);
 // Drops the queued messages of a window that is being destroyed.
 void ForgetMessagesOf(HWND window);
 // Where the system cursor is, in screen coordinates (moved by mouse messages and SetCursorPos).

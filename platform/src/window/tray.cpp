@@ -62,17 +62,18 @@ void TakeOffScreen(WindowRecord& window)
 {
     window.takenOff = true;
     window.inTray = !TrayIcons().empty();
-    // A window manager iconifies it straight from the screen, where the person can restore it; with none, nothing
-    // can, so it is hidden and comes back when the program shows it.
-    if (window.inTray && WindowManagerRunning(window.sdl))
+    // A window manager iconifies it straight from the screen, where the person can restore it; with none, or with
+    // one that cannot iconify (it would leave the window where it is), it is hidden and comes back when the program
+    // shows it.
+    if (window.inTray && WindowManagerIconifies(window.sdl))
         SDL_MinimizeWindow(window.sdl);
     else
         SDL_HideWindow(window.sdl);
 }
 
-void PutOnScreen(WindowRecord& window)
+void PutOnScreen(WindowRecord& window, bool alreadyShown)
 {
-    if (window.takenOff)
+    if (window.takenOff || alreadyShown)
         BringWindowBack(window.sdl);
     else
         SDL_ShowWindow(window.sdl);

@@ -4,9 +4,32 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace platform {
+
+namespace {
+
+std::string Variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+void SayNoDisplay(const char* sdlReason)
+{
+    std::fprintf(stderr, "No display to open windows on: %s (%s); VEL_HEADLESS=1 runs without one.\n",
+                 WhyNoDisplay().c_str(), sdlReason);
+}
+
+}  // namespace
+
+std::string WhyNoDisplay()
+{
+    const std::string x11 = Variable("DISPLAY"), wayland = Variable("WAYLAND_DISPLAY");
+    if (!x11.empty()) return "the display \"" + x11 + "\" (DISPLAY) does not answer";
+    if (!wayland.empty()) return "the Wayland display \"" + wayland + "\" (WAYLAND_DISPLAY) does not answer";
+    return "DISPLAY is not set";
+}
 
 bool StartSdlVideo()
 {
@@ -14,16 +37,15 @@ bool StartSdlVideo()
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "No display to open windows on (%s): running headless.\n", SDL_GetError());
+        SayNoDisplay(SDL_GetError());
         return false;
     }
     // When no display answers, SDL falls back on its own to drivers that show nothing; a window nobody can see
     // is no window, unless SDL_VIDEODRIVER asked for such a driver by name.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* requested = std::getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && !(requested && *requested)) {
+    if ((driver == "offscreen" || driver == "dummy") && Variable("SDL_VIDEODRIVER").empty()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        std::fprintf(stderr, "No display to open windows on: running headless.\n");
+        SayNoDisplay(("only SDL's " + driver + " driver started").c_str());
         return false;
     }
     SDL_DisableScreenSaver();

@@ -5,11 +5,12 @@
 
 namespace {
 
-// The client pixel under a window point, before keeping it inside the client area.
+// The client pixel shown at a window point, before keeping it inside the client area: the one under the point's
+// centre, as the display samples the picture (so a point and the pixel drawn there agree at any scale).
 void ClientPixelUnder(const platform::ViewTransform& view, double x, double y, double& clientX, double& clientY)
 {
-    clientX = std::floor((x - view.originX) / (view.scaleX > 0 ? view.scaleX : 1));
-    clientY = std::floor((y - view.originY) / (view.scaleY > 0 ? view.scaleY : 1));
+    clientX = std::floor((x + 0.5 - view.originX) / (view.scaleX > 0 ? view.scaleX : 1));
+    clientY = std::floor((y + 0.5 - view.originY) / (view.scaleY > 0 ? view.scaleY : 1));
 }
 
 }  // namespace

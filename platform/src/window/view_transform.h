@@ -16,7 +16,8 @@ struct ViewTransform {
     int clientHeight = 480;
 };
 
-// Window point -> client pixel, kept inside the client area (points on the bars go to its nearest edge).
+// Window point -> the client pixel shown there, kept inside the client area (points on the bars go to its nearest
+// edge).
 void WindowPointToClient(const ViewTransform& view, double x, double y, int& clientX, int& clientY);
 // Whether the window point lies on the client picture (not on the bars around it, nor outside the window).
 bool WindowPointOnClient(const ViewTransform& view, double x, double y);

@@ -18,13 +18,19 @@ bool Bordered(DWORD style) { return !(style & WS_POPUP) || (style & WS_CAPTION) 
 
 SDL_Window* CreateSdlWindow(const platform::WindowRecord& record)
 {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;  // no display, which its start has said
     // The window opens in the middle of the desktop; the programs' own coordinates (the rectangle) are a
     // screen of their own, so that cursor positions and client points convert the same everywhere.
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
     if (!Bordered(record.style)) flags |= SDL_WINDOW_BORDERLESS;
-    SDL_Window* window =
-        SDL_CreateWindow(record.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         record.rect.right - record.rect.left, record.rect.bottom - record.rect.top, flags);
+    const auto create = [&](Uint32 with) {
+        return SDL_CreateWindow(record.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                record.rect.right - record.rect.left, record.rect.bottom - record.rect.top, with);
+    };
+    // Made for OpenGL where it can be, so that an accelerated renderer never makes SDL put a new window in its
+    // place: the window the desktop saw first, and a close sent to it, would be gone.
+    SDL_Window* window = create(flags | SDL_WINDOW_OPENGL);
+    if (!window) window = create(flags);
     if (!window) std::fprintf(stderr, "Cannot open the window \"%s\": %s\n", record.title.c_str(), SDL_GetError());
     return window;
 }
@@ -41,6 +47,15 @@ Handle Token(std::uintptr_t kind, LPCSTR name)
 namespace platform {
 
 void SetSdlWindowDestroyHook(SdlWindowDestroyHook hook) { destroyHook = hook; }
+
+void LoseSdlWindow(WindowRecord& window)
+{
+    if (!window.sdl) return;
+    if (destroyHook) destroyHook(window.handle, window.sdl);
+    ForgetSdlWindowId(SDL_GetWindowID(window.sdl));
+    window.sdl = nullptr;
+    PostMessageA(window.handle, WM_CLOSE, 0, 0);
+}
 
 }  // namespace platform
 
@@ -120,16 +135,16 @@ BOOL ShowWindow(HWND window, int command)
         if (wasVisible) platform::TakeOffScreen(*record);
         break;
     case SW_SHOWMAXIMIZED:
-        platform::PutOnScreen(*record);
+        platform::PutOnScreen(*record, wasVisible);
         SDL_MaximizeWindow(record->sdl);
         break;
     case SW_MINIMIZE: SDL_MinimizeWindow(record->sdl); break;
     case SW_RESTORE:
-        platform::PutOnScreen(*record);
+        platform::PutOnScreen(*record, wasVisible);
         SDL_RestoreWindow(record->sdl);
         break;
     default:
-        platform::PutOnScreen(*record);
+        platform::PutOnScreen(*record, wasVisible);
         SDL_RaiseWindow(record->sdl);
         break;
     }

@@ -1,5 +1,6 @@
 #include "window/window_system.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -10,6 +11,7 @@
 #include "window/message_queue.h"
 #include "window/sdl_window_access.h"
 #include "window/video.h"
+#include "window/x11_desktop.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ std::mutex windowsLock;                                    // guards the map aga
 std::map<std::uintptr_t, platform::WindowRecord> windows;  // handles grow, so this is creation order
 std::uintptr_t nextHandle = 0x10010;
 std::vector<platform::ClassRecord> classes;
+std::vector<Uint32> lostSdlIds;
 bool started = false;
 
 }  // namespace
@@ -30,15 +33,14 @@ void EnsureWindowSystem()
     // The desktop's quit closes the top window, as a close by its user does.
     ListenForQuitSignals();
     AddQuitListener(CloseTopWindow);
-    if (!IsHeadless() && !StartSdlVideo()) {
-        HeadlessSettings settings = GetHeadlessSettings();
-        settings.headless = true;
-        SetHeadlessSettings(settings);
-    }
     if (IsHeadless()) {
         if (!IsFakeClock()) UseFakeClock(0);
         StartHeadlessInput();
+    } else if (StartSdlVideo()) {
+        WatchForDestroyedWindows();
     }
+    // Else there is no display, which StartSdlVideo has said: no window can be made, and the program ends for want
+    // of one rather than running unseen.
 }
 
 WindowRecord* FindWindowRecord(HWND window)
@@ -49,6 +51,7 @@ WindowRecord* FindWindowRecord(HWND window)
 
 WindowRecord* WindowOfSdlId(Uint32 windowID)
 {
+    if (std::find(lostSdlIds.begin(), lostSdlIds.end(), windowID) != lostSdlIds.end()) return nullptr;
     if (windowID != 0)
         for (auto& [handle, record] : windows)
             if (record.sdl && SDL_GetWindowID(record.sdl) == windowID) return &record;
@@ -90,6 +93,8 @@ void RemoveWindow(HWND window)
     std::lock_guard<std::mutex> hold(windowsLock);
     windows.erase(reinterpret_cast<std::uintptr_t>(window));
 }
+
+void ForgetSdlWindowId(Uint32 windowID) { lostSdlIds.push_back(windowID); }
 
 ClassRecord* FindClass(std::string_view name)
 {

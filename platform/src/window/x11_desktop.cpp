@@ -61,6 +61,71 @@ bool NamesItself(Display* display, Window checked, Atom property)
     return !badWindowSeen && named == checked;
 }
 
+// Whether the root's list of atoms holds the named one.
+bool RootListHolds(Display* display, Atom list, Atom wanted)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 1024, False, XA_ATOM, &type, &format, &count,
+                           &left, &data) == Success &&
+        type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == wanted;
+    }
+    if (data) XFree(data);
+    return found;
+}
+
+XErrorHandler errorsBefore = nullptr;
+int glxErrorBase = -1;  // known once the first X event has been looked at; 0 without GLX
+
+// GLX's errors for a drawable or window that is not there (GLXBadDrawable, GLXBadCurrentWindow,
+// GLXBadCurrentDrawable, GLXBadWindow).
+bool GlxSaysGone(int code)
+{
+    if (glxErrorBase <= 0) return false;
+    const int glx = code - glxErrorBase;
+    return glx == 2 || glx == 5 || glx == 11 || glx == 12;
+}
+
+int ForgiveGoneWindows(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow || error->error_code == BadDrawable || GlxSaysGone(error->error_code)) return 0;
+    return errorsBefore ? errorsBefore(display, error) : 0;
+}
+
+void LearnGlxErrors(Display* display)
+{
+    if (glxErrorBase >= 0) return;
+    int opcode = 0, firstEvent = 0, firstError = 0;
+    glxErrorBase = XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError) ? firstError : 0;
+}
+
+// SDL's connection to the X server, once an event of it has been seen, and whether the server has broken it off
+// (`xkill`, XKillClient): Xlib's default ends the program on the spot, and other toolkits' handlers (GTK's) too.
+Display* connection = nullptr;
+bool connectionLost = false;
+XIOErrorHandler connectionErrorsBefore = nullptr;
+
+int NoteLostConnection(Display* display)
+{
+    if (display == connection) return 0;  // the exit handler below keeps the program going
+    return connectionErrorsBefore ? connectionErrorsBefore(display) : 0;
+}
+
+void KeepGoingWithoutConnection(Display*, void*) { connectionLost = true; }
+
+void WatchConnection(Display* display)
+{
+    if (connection) return;
+    connection = display;
+    XSetIOErrorExitHandler(display, KeepGoingWithoutConnection, nullptr);
+    KeepConnectionLossHandled();
+}
+
 }  // namespace
 
 bool WindowManagerRunning(SDL_Window* window)
@@ -70,6 +135,14 @@ bool WindowManagerRunning(SDL_Window* window)
     const Atom check = XInternAtom(x->display, "_NET_SUPPORTING_WM_CHECK", False);
     const Window named = WindowProperty(x->display, DefaultRootWindow(x->display), check);
     return named != 0 && NamesItself(x->display, named, check);
+}
+
+bool WindowManagerIconifies(SDL_Window* window)
+{
+    const auto x = X11Of(window);
+    if (!x) return true;
+    return WindowManagerRunning(window) && RootListHolds(x->display, XInternAtom(x->display, "_NET_SUPPORTED", False),
+                                                         XInternAtom(x->display, "_NET_WM_STATE_HIDDEN", False));
 }
 
 bool WindowOnScreen(SDL_Window* window)
@@ -87,10 +160,11 @@ void BringWindowBack(SDL_Window* window)
 {
     const auto x = X11Of(window);
     if (!x || !WindowManagerRunning(window)) {
-        // SDL maps the window and, with no window manager to do it, gives it the focus.
+        // With no window manager, the program stacks it on top and gives it the keyboard itself.
         SDL_RestoreWindow(window);
         SDL_ShowWindow(window);
         SDL_RaiseWindow(window);
+        SDL_SetWindowInputFocus(window);
         return;
     }
     // SDL's record may still call the window shown, which would make its own calls do nothing, and its map waits
@@ -120,9 +194,50 @@ std::optional<DesktopPlace> DesktopPointer(SDL_Window* window)
     for (int screen = 0; screen < ScreenCount(x->display); ++screen) {
         if (RootWindow(x->display, screen) != root) continue;
         const int right = DisplayWidth(x->display, screen) - 1, bottom = DisplayHeight(x->display, screen) - 1;
-        return DesktopPlace{{rootX, rootY}, rootX <= 0 || rootY <= 0 || rootX >= right || rootY >= bottom};
+        return DesktopPlace{
+            {rootX, rootY}, rootX <= 0 || rootY <= 0 || rootX >= right || rootY >= bottom, {windowX, windowY}};
     }
-    return DesktopPlace{{rootX, rootY}, false};
+    return DesktopPlace{{rootX, rootY}, false, {windowX, windowY}};
+}
+
+bool WarpDesktopPointer(SDL_Window* window, POINT inWindow)
+{
+    const auto x = X11Of(window);
+    if (!x) return false;
+    XWarpPointer(x->display, None, x->window, 0, 0, 0, 0, static_cast<int>(inWindow.x), static_cast<int>(inWindow.y));
+    XFlush(x->display);
+    return true;
+}
+
+void WatchForDestroyedWindows()
+{
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    static const XErrorHandler before = XSetErrorHandler(ForgiveGoneWindows);
+    errorsBefore = before;
+}
+
+bool ConnectionLost() { return connectionLost; }
+
+void KeepConnectionLossHandled()
+{
+    const XIOErrorHandler before = XSetIOErrorHandler(NoteLostConnection);
+    if (before != NoteLostConnection) connectionErrorsBefore = before;
+}
+
+bool TellsOfDestroyedWindow(const SDL_Event& event, SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& x11 = event.syswm.msg->msg.x11.event;
+    LearnGlxErrors(x11.xany.display);
+    WatchConnection(x11.xany.display);
+    const auto x = X11Of(window);
+    return x && x11.type == DestroyNotify && x11.xdestroywindow.window == x->window;
+#else
+    (void)event;
+    (void)window;
+    return false;
+#endif
 }
 
 }  // namespace platform

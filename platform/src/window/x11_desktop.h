@@ -1,6 +1,7 @@
 // What the X server and its window manager know of our windows and of the pointer, where SDL's own record lags
 // behind or lacks it: whether a window manager runs, whether a window is really on the screen, bringing a window
-// back from hidden or iconified, and where the desktop's pointer is. Off X11 each falls back on what SDL knows.
+// back from hidden or iconified, where the desktop's pointer is (and putting it somewhere), and a window destroyed by
+// another program. Off X11 each falls back on what SDL knows.
 #pragma once
 #include <SDL.h>
 
@@ -12,15 +13,39 @@ namespace platform {
 
 // A window manager that names itself on the root window (as EWMH asks; matchbox and openbox do).
 bool WindowManagerRunning(SDL_Window* window);
+// A window manager that can iconify: it names "_NET_WM_STATE_HIDDEN" among what it supports (openbox does; matchbox
+// does not, and leaves a window it is asked to iconify on the screen).
+bool WindowManagerIconifies(SDL_Window* window);
 // Mapped and viewable: neither hidden nor iconified (SDL misses an iconify that sets no _NET_WM_STATE_HIDDEN).
 bool WindowOnScreen(SDL_Window* window);
-// Out of the hidden or iconified state and in front, without waiting for the window manager.
+// Out of the hidden or iconified state, or from under other windows, in front and with the keyboard, as asked for by
+// the person (a second start, the tray's restore), without waiting for the window manager.
 void BringWindowBack(SDL_Window* window);
-// The desktop pointer's place on its screen, and whether it is held at the screen's edge; none off X11.
+// The desktop pointer's place on its screen and in the window, and whether it is held at the screen's edge; none
+// off X11.
 struct DesktopPlace {
     POINT place{0, 0};
     bool atEdge = false;
+    POINT inWindow{0, 0};  // in the window's points, from its top left corner
 };
 std::optional<DesktopPlace> DesktopPointer(SDL_Window* window);
+// Puts the desktop's pointer at a point of the window (SDL's own warp moves only SDL's idea of it while the mouse is
+// held); false off X11.
+bool WarpDesktopPointer(SDL_Window* window, POINT inWindow);
+
+// From now on the X server's events also reach the queue as SDL_SYSWMEVENT, and an X error that says a window or
+// drawable does not exist no longer ends the program (Xlib's default for every error): such a window was destroyed
+// by another program, and the request on it has no effect.
+void WatchForDestroyedWindows();
+// Whether the event is the X server's word that the window is destroyed. The program forgets its own windows before
+// it destroys them, so this is another program's doing (`xdotool windowclose`, a window manager's forced close),
+// which SDL does not tell of.
+bool TellsOfDestroyedWindow(const SDL_Event& event, SDL_Window* window);
+// Whether the X server has broken off SDL's connection (`xkill`): every window of it is gone, but the program goes
+// on, so that it can end as after a close. Known once an event of the connection has been looked at.
+bool ConnectionLost();
+// Puts the handler that lets the program go on without the connection back in front of Xlib's, after another
+// toolkit (GTK) has put its own there, which ends the program.
+void KeepConnectionLossHandled();
 
 }  // namespace platform

@@ -1,0 +1,210 @@
+#include "GP_MenuLibraryEditions.h"
+
+#include <strings.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string_view>
+
+#include "GP_MenuLibrary.h"
+#include "platform/unique_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kReadPiece = 64 * 1024;
+constexpr const char* kRecordHeading = "editions 1";
+constexpr const char* kNewEdition = "new";
+constexpr const char* kOldEdition = "old";
+constexpr const char* kAbsent = "absent";
+// The archives an update may add beside the library's own: a restore deletes them unless the backup has them.
+constexpr const char* kAddedArchives[] = {"Application.dat", "Channel.dat"};
+
+bool EndsWithNoCase(const std::string& name, const char* ending)
+{
+    const std::size_t n = std::strlen(ending);
+    return name.size() >= n && ::strcasecmp(name.c_str() + name.size() - n, ending) == 0;
+}
+
+// What the file at path holds: its size and CRC-32, or that there is none (present false). False, with errno, when
+// something else stands there (a folder, a pipe) or it cannot be read.
+bool Describe(const std::string& path, TA_EditionFile* file)
+{
+    const platform::UniqueFile in = platform::OpenUniqueFile(path, "rb");
+    if (!in) {
+        if (errno != ENOENT) return false;
+        file->present = false;
+        return true;
+    }
+    std::vector<unsigned char> piece(kReadPiece);
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    std::uint64_t size = 0;
+    for (std::size_t got; (got = std::fread(piece.data(), 1, piece.size(), in.get())) > 0;) {
+        crc = ::crc32(crc, piece.data(), static_cast<uInt>(got));
+        size += got;
+    }
+    if (std::ferror(in.get())) return false;
+    file->present = true;
+    file->size = size;
+    file->crc = static_cast<std::uint32_t>(crc);
+    return true;
+}
+
+bool IsPlainName(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..") return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20; });
+}
+
+template <typename Number>
+bool ParseNumber(std::string_view text, Number* value, int base)
+{
+    const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), *value, base);
+    return failed == std::errc() && end == text.data() + text.size();
+}
+
+// The next field of a line, up to the next blank; the line keeps what follows it.
+std::string_view NextField(std::string_view* line)
+{
+    const std::size_t blank = line->find(' ');
+    const std::string_view field = line->substr(0, blank);
+    line->remove_prefix(blank == std::string_view::npos ? line->size() : blank + 1);
+    return field;
+}
+
+// One line of the record: "<edition> <size> <crc> <name>" or "<edition> absent <name>".
+bool ParseLine(std::string_view line, TA_Editions* editions)
+{
+    const std::string_view edition = NextField(&line);
+    if (edition != kNewEdition && edition != kOldEdition) return false;
+    TA_EditionFile file;
+    const std::string_view first = NextField(&line);
+    if (first == kAbsent) {
+        file.present = false;
+        if (edition == kNewEdition) return false;
+    } else if (!ParseNumber(first, &file.size, 10) || !ParseNumber(NextField(&line), &file.crc, 16)) {
+        return false;
+    }
+    if (!IsPlainName(line)) return false;
+    file.name = line;
+    std::vector<TA_EditionFile>& files = edition == kNewEdition ? editions->newFiles : editions->oldFiles;
+    const bool named = std::any_of(files.begin(), files.end(), [&](const TA_EditionFile& f) { return f.name == line; });
+    if (named) return false;
+    files.push_back(std::move(file));
+    return true;
+}
+
+void AppendLines(std::string* text, const char* edition, const std::vector<TA_EditionFile>& files)
+{
+    char crc[9] = {};
+    for (const TA_EditionFile& file : files) {
+        *text += edition;
+        if (file.present) {
+            std::snprintf(crc, sizeof crc, "%08x", file.crc);
+            *text += " " + std::to_string(file.size) + " " + crc + " ";
+        } else {
+            *text += std::string(" ") + kAbsent + " ";
+        }
+        *text += file.name + "\n";
+    }
+}
+
+}  // namespace
+
+bool TA_IsStagedFileName(const std::string& name)
+{
+    return name == TA_LibraryFileName || (name.size() > 4 && EndsWithNoCase(name, ".dat"));
+}
+
+bool TA_DescribeFiles(const std::string& folder, const std::vector<std::string>& names,
+                      std::vector<TA_EditionFile>* files)
+{
+    files->clear();
+    for (const std::string& name : names) {
+        TA_EditionFile file{name};
+        if (!Describe(folder + name, &file)) return false;
+        files->push_back(std::move(file));
+    }
+    std::sort(files->begin(), files->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    return true;
+}
+
+std::vector<std::string> TA_StagedFileNames(const std::string& libraryFolder)
+{
+    std::vector<std::string> names;
+    std::error_code failed;
+    for (const fs::directory_entry& entry : fs::directory_iterator(libraryFolder + "Update/", failed)) {
+        std::error_code unreadableType;
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(unreadableType) && TA_IsStagedFileName(name)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool TA_DescribeBackup(const std::string& libraryFolder, std::vector<TA_EditionFile>* files)
+{
+    const std::string backup = libraryFolder + "Backup/";
+    files->clear();
+    std::error_code failed;
+    if (!fs::is_regular_file(backup + TA_LibraryFileName, failed)) return true;
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(backup, failed)) {
+        std::error_code unreadableType;
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(unreadableType) && TA_IsStagedFileName(name)) names.insert(name);
+    }
+    if (failed) {
+        errno = failed.value();
+        return false;
+    }
+    if (!TA_DescribeFiles(backup, {names.begin(), names.end()}, files)) return false;
+    for (const char* added : kAddedArchives)
+        if (!names.contains(added)) files->push_back(TA_EditionFile{added, false});
+    std::sort(files->begin(), files->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    return true;
+}
+
+bool TA_FileHolds(const std::string& folder, const TA_EditionFile& file)
+{
+    TA_EditionFile found{file.name};
+    return Describe(folder + file.name, &found) && found == file;
+}
+
+bool TA_FolderHolds(const std::string& folder, const std::vector<TA_EditionFile>& files)
+{
+    if (files.empty()) return false;
+    return std::all_of(files.begin(), files.end(), [&](const TA_EditionFile& f) { return TA_FileHolds(folder, f); });
+}
+
+std::string TA_EditionsText(const TA_Editions& editions)
+{
+    std::string text = std::string(kRecordHeading) + "\n";
+    AppendLines(&text, kNewEdition, editions.newFiles);
+    AppendLines(&text, kOldEdition, editions.oldFiles);
+    return text;
+}
+
+bool TA_ParseEditions(const std::string& text, TA_Editions* editions)
+{
+    *editions = TA_Editions{};
+    std::string_view rest = text;
+    std::size_t lineNumber = 0;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        if (end == std::string_view::npos) return false;  // a record ends every line
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end + 1);
+        const bool read = lineNumber++ == 0 ? line == kRecordHeading : ParseLine(line, editions);
+        if (!read) return false;
+    }
+    return lineNumber > 0;
+}

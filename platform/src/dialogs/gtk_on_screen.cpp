@@ -1,0 +1,95 @@
+#include "dialogs/gtk_on_screen.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "dialogs/gtk_handles.h"
+#include "platform/headless.h"
+
+namespace platform::dialogs {
+
+namespace {
+
+void Save(GdkWindow* drawn, const std::string& name)
+{
+    const GObjectPtr<GdkPixbuf> picture(
+        drawn ? gdk_pixbuf_get_from_window(drawn, 0, 0, gdk_window_get_width(drawn), gdk_window_get_height(drawn))
+              : nullptr);
+    const std::string path = ShotPath(name);
+    if (!picture || path.empty() || !gdk_pixbuf_save(picture.get(), path.c_str(), "png", nullptr, nullptr))
+        std::fprintf(stderr, "Dialog: cannot write %s/%s\n", GetHeadlessSettings().shotsDir.c_str(), name.c_str());
+    else
+        std::fprintf(stderr, "Dialog: screenshot %s\n", path.c_str());
+}
+
+bool Mapped(GtkWidget* window)
+{
+    GdkWindow* shown = gtk_widget_get_window(window);
+    return shown && !(gdk_window_get_state(shown) & GDK_WINDOW_STATE_WITHDRAWN);
+}
+
+}  // namespace
+
+void WaitUntilPlaced(GtkWidget* window)
+{
+    constexpr gint64 kSettled = G_USEC_PER_SEC / 8;
+    const gint64 until = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
+    RECT last{};
+    gint64 placedAt = 0;
+    for (gint64 now = g_get_monotonic_time(); now < until; now = g_get_monotonic_time()) {
+        if (!gtk_main_iteration_do(FALSE)) g_usleep(2000);
+        if (!Mapped(window)) continue;
+        const RECT place = FrameOnScreen(window);
+        if (placedAt == 0 || std::memcmp(&place, &last, sizeof place) != 0) {
+            last = place;
+            placedAt = now;
+        } else if (now - placedAt >= kSettled) {
+            break;
+        }
+    }
+    while (gtk_events_pending()) gtk_main_iteration();
+}
+
+RECT WindowOnScreen(GtkWidget* window)
+{
+    GdkWindow* shown = gtk_widget_get_window(window);
+    if (!shown) return RECT{};
+    gint x = 0, y = 0;
+    gdk_window_get_origin(shown, &x, &y);
+    return RECT{x, y, x + gdk_window_get_width(shown), y + gdk_window_get_height(shown)};
+}
+
+RECT FrameOnScreen(GtkWidget* window)
+{
+    GdkWindow* shown = gtk_widget_get_window(window);
+    if (!shown) return RECT{};
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(shown, &frame);
+    return RECT{frame.x, frame.y, frame.x + frame.width, frame.y + frame.height};
+}
+
+RECT WidgetOnScreen(GtkWidget* widget, GtkWidget* window)
+{
+    const RECT inside = WindowOnScreen(window);
+    gint x = 0, y = 0;
+    gtk_widget_translate_coordinates(widget, window, 0, 0, &x, &y);
+    x += inside.left;
+    y += inside.top;
+    return RECT{x, y, x + gtk_widget_get_allocated_width(widget), y + gtk_widget_get_allocated_height(widget)};
+}
+
+}  // namespace platform::dialogs
+
+namespace platform::dialogs {
+
+void TakeShot(GtkWidget* window)
+{
+    if (GetHeadlessSettings().shotsDir.empty()) return;
+    static int shots = 0;
+    const std::string number = std::to_string(++shots);
+    Save(gtk_widget_get_window(window), "dialog-" + number + ".png");
+    Save(gdk_screen_get_root_window(gtk_widget_get_screen(window)), "screen-" + number + ".png");
+}
+
+}  // namespace platform::dialogs

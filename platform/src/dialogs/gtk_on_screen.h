@@ -1,0 +1,26 @@
+// Where a GTK top-level window is on the screen, once a window manager has placed it, and its picture: shared by the
+// dialogs and the message boxes.
+#pragma once
+#include <gtk/gtk.h>
+
+#include "platform/win32_base.h"
+
+namespace platform::dialogs {
+
+// A window manager places and maps a window in its own time, and may move it once it is mapped: waits until the X
+// server says the window is mapped and it has kept its place for a moment, and goes on after two seconds if it never
+// shows.
+void WaitUntilPlaced(GtkWidget* window);
+
+// The window on the screen, without the frame a window manager puts around it; empty before it is made.
+RECT WindowOnScreen(GtkWidget* window);
+// The window with that frame.
+RECT FrameOnScreen(GtkWidget* window);
+// A widget of the window on the screen.
+RECT WidgetOnScreen(GtkWidget* widget, GtkWidget* window);
+
+// With VEL_SHOTS set, the window as first shown is written there as "dialog-<n>.png", and the whole screen with it,
+// where it stands, as "screen-<n>.png"; n counts the dialogs and message boxes of the run.
+void TakeShot(GtkWidget* window);
+
+}  // namespace platform::dialogs
