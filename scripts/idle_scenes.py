@@ -52,7 +52,7 @@ class Measure:
 
 
 def click_without_waiting(game, place):
-    game.move(place[0] - game.at[0], place[1] - game.at[1])
+    game.go(*game.screen.to_screen(place))
     game.at = place
     time.sleep(0.3)
     game.screen.press(True)
