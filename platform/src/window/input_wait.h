@@ -1,6 +1,7 @@
 // A wait for input that reads none: it ends when the window system has something for SDL, and leaves it to the
-// message queue's next look to take in, in the look's own order (where the desktop's pointer is first, then the
-// events: desktop_pointer.h). SDL's own wait would pump the events into its queue before that look.
+// message queue's next look to take in, the one place input is read (the desktop's pointer followed as the events
+// come, the X server's own events looked at: desktop_pointer.h). SDL's own wait would pump the events into its
+// queue ahead of that look.
 #pragma once
 #include <SDL.h>
 
