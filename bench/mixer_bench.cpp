@@ -62,6 +62,43 @@ double ThreadCpuMilliseconds()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+// A sound device of the headless run, whose mix the benchmarks call for.
+LPDIRECTSOUND HeadlessDirectSound()
+{
+    platform::HeadlessSettings headless;
+    headless.headless = true;
+    platform::SetHeadlessSettings(headless);
+    LPDIRECTSOUND ds = nullptr;
+    DirectSoundCreate(nullptr, &ds, nullptr);
+    return ds;
+}
+
+IDirectMusicPerformance* NewPerformance(LPDIRECTSOUND ds)
+{
+    IDirectMusicPerformance* performance = nullptr;
+    CoCreateInstance(CLSID_DirectMusicPerformance, nullptr, CLSCTX_INPROC, IID_IDirectMusicPerformance,
+                     reinterpret_cast<void**>(&performance));
+    performance->Init(nullptr, ds, nullptr);
+    return performance;
+}
+
+IDirectMusicLoader* NewLoader()
+{
+    IDirectMusicLoader* loader = nullptr;
+    CoCreateInstance(CLSID_DirectMusicLoader, nullptr, CLSCTX_INPROC, IID_IDirectMusicLoader,
+                     reinterpret_cast<void**>(&loader));
+    return loader;
+}
+
+DMUS_OBJECTDESC FileDescription(const char* path)
+{
+    DMUS_OBJECTDESC object{};
+    object.dwSize = sizeof object;
+    object.dwValidData = DMUS_OBJ_FILENAME | DMUS_OBJ_FULLPATH;
+    for (std::size_t i = 0; path[i]; ++i) object.wszFileName[i] = static_cast<WCHAR>(path[i]);
+    return object;
+}
+
 // The file loaded as a segment through a file of its own, or nullptr.
 IDirectMusicSegment* LoadSegment(const std::vector<char>& midi)
 {
@@ -70,13 +107,8 @@ IDirectMusicSegment* LoadSegment(const std::vector<char>& midi)
     if (fd < 0) return nullptr;
     (void)!write(fd, midi.data(), midi.size());
     close(fd);
-    IDirectMusicLoader* loader = nullptr;
-    CoCreateInstance(CLSID_DirectMusicLoader, nullptr, CLSCTX_INPROC, IID_IDirectMusicLoader,
-                     reinterpret_cast<void**>(&loader));
-    DMUS_OBJECTDESC object{};
-    object.dwSize = sizeof object;
-    object.dwValidData = DMUS_OBJ_FILENAME | DMUS_OBJ_FULLPATH;
-    for (std::size_t i = 0; path[i]; ++i) object.wszFileName[i] = static_cast<WCHAR>(path[i]);
+    IDirectMusicLoader* loader = NewLoader();
+    DMUS_OBJECTDESC object = FileDescription(path);
     IDirectMusicSegment* segment = nullptr;
     loader->GetObject(&object, IID_IDirectMusicSegment, reinterpret_cast<void**>(&segment));
     loader->Release();
@@ -86,11 +118,7 @@ IDirectMusicSegment* LoadSegment(const std::vector<char>& midi)
 
 void EightVoicesAndMusic(benchmark::State& state)
 {
-    platform::HeadlessSettings headless;
-    headless.headless = true;
-    platform::SetHeadlessSettings(headless);
-    LPDIRECTSOUND ds = nullptr;
-    DirectSoundCreate(nullptr, &ds, nullptr);
+    LPDIRECTSOUND ds = HeadlessDirectSound();
     DSBUFFERDESC primaryDesc{sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRL3D, 0, 0, nullptr};
     LPDIRECTSOUNDBUFFER primary = nullptr;
     ds->CreateSoundBuffer(&primaryDesc, &primary, nullptr);
@@ -114,10 +142,7 @@ void EightVoicesAndMusic(benchmark::State& state)
         voices[i]->Play(0, 0, DSBPLAY_LOOPING);
     }
 
-    IDirectMusicPerformance* performance = nullptr;
-    CoCreateInstance(CLSID_DirectMusicPerformance, nullptr, CLSCTX_INPROC, IID_IDirectMusicPerformance,
-                     reinterpret_cast<void**>(&performance));
-    performance->Init(nullptr, ds, nullptr);
+    IDirectMusicPerformance* performance = NewPerformance(ds);
     const bool music = performance->AddPort(nullptr) == S_OK;
     IDirectMusicSegment* segment = music ? LoadSegment(ChordMidi()) : nullptr;
     if (segment) {
@@ -146,15 +171,8 @@ void EightVoicesAndMusic(benchmark::State& state)
 // "longest_after_cpu_ms" is the most CPU time one of the 20 render calls that follow took.
 void DensePieceRenderCall(benchmark::State& state)
 {
-    platform::HeadlessSettings headless;
-    headless.headless = true;
-    platform::SetHeadlessSettings(headless);
-    LPDIRECTSOUND ds = nullptr;
-    DirectSoundCreate(nullptr, &ds, nullptr);
-    IDirectMusicPerformance* performance = nullptr;
-    CoCreateInstance(CLSID_DirectMusicPerformance, nullptr, CLSCTX_INPROC, IID_IDirectMusicPerformance,
-                     reinterpret_cast<void**>(&performance));
-    performance->Init(nullptr, ds, nullptr);
+    LPDIRECTSOUND ds = HeadlessDirectSound();
+    IDirectMusicPerformance* performance = NewPerformance(ds);
     IDirectMusicSegment* segment = performance->AddPort(nullptr) == S_OK ? LoadSegment(DenseMidi(100000)) : nullptr;
     if (!segment) state.SkipWithError("no SoundFont");
     double longestAfter = 0.0;
@@ -185,17 +203,10 @@ void DensePieceRenderCall(benchmark::State& state)
 // loads aside is waited for outside the timing).
 void MusicChange(benchmark::State& state)
 {
-    platform::HeadlessSettings headless;
-    headless.headless = true;
-    platform::SetHeadlessSettings(headless);
-    LPDIRECTSOUND ds = nullptr;
-    DirectSoundCreate(nullptr, &ds, nullptr);
+    LPDIRECTSOUND ds = HeadlessDirectSound();
     const std::vector<char> chord = ChordMidi();
     const auto change = [&] {
-        IDirectMusicPerformance* performance = nullptr;
-        CoCreateInstance(CLSID_DirectMusicPerformance, nullptr, CLSCTX_INPROC, IID_IDirectMusicPerformance,
-                         reinterpret_cast<void**>(&performance));
-        performance->Init(nullptr, ds, nullptr);
+        IDirectMusicPerformance* performance = NewPerformance(ds);
         const bool port = performance->AddPort(nullptr) == S_OK;
         if (IDirectMusicSegment* segment = port ? LoadSegment(chord) : nullptr) {
             segment->SetRepeats(DMUS_SEG_REPEAT_INFINITE);
@@ -229,13 +240,8 @@ void LargestPieceLoad(benchmark::State& state)
     if (fd < 0 || write(fd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size()))
         state.SkipWithError("cannot write the piece");
     if (fd >= 0) close(fd);
-    IDirectMusicLoader* loader = nullptr;
-    CoCreateInstance(CLSID_DirectMusicLoader, nullptr, CLSCTX_INPROC, IID_IDirectMusicLoader,
-                     reinterpret_cast<void**>(&loader));
-    DMUS_OBJECTDESC object{};
-    object.dwSize = sizeof object;
-    object.dwValidData = DMUS_OBJ_FILENAME | DMUS_OBJ_FULLPATH;
-    for (std::size_t i = 0; path[i]; ++i) object.wszFileName[i] = static_cast<WCHAR>(path[i]);
+    IDirectMusicLoader* loader = NewLoader();
+    DMUS_OBJECTDESC object = FileDescription(path);
     for (auto _ : state) {
         IDirectMusicSegment* segment = nullptr;
         if (FAILED(loader->GetObject(&object, IID_IDirectMusicSegment, reinterpret_cast<void**>(&segment))))

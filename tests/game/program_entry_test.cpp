@@ -125,6 +125,9 @@ RunResult RunProgram(FrameAction action, const char* answer, void (*setUp)() = n
         if (::symlink((testsupport::DistDir() + "/RESOURCE").c_str(), "RESOURCE") != 0) ::_exit(4);
         ::setenv("VEL_INSTANCE_DIR", folder.path().c_str(), 1);
         ::setenv("VEL_REGISTRY_FILE", (folder / "registry.reg").c_str(), 1);
+        // No music: FluidSynth loads a SoundFont with OpenMP, whose thread pool a fork leaves behind, so a load here
+        // after one in this process (a test of the music) would wait for ever on threads that are not there.
+        ::setenv("VEL_SOUNDFONT", "", 1);
         const int shown = ::open((folder / "shown.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(shown, 2);
         // A fresh start, whatever the tests before left in this process: messages still queued (a quit would end
