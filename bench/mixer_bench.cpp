@@ -32,7 +32,7 @@ std::vector<char> ChordMidi()
                                    64,   64,   0x00, 0x80, 67,   64,   0x00, 0xFF, 0x2F, 0x00};
     std::vector<char> file = {'M', 'T', 'h',  'd', 0,   0,   0,   6, 0, 0, 0,
                               1,   0,   0x60, 'M', 'T', 'r', 'k', 0, 0, 0, static_cast<char>(sizeof track)};
-    file.insert(file.end(), track, track + sizeof track);
+    for (const unsigned char byte : track) file.push_back(static_cast<char>(byte));
     return file;
 }
 

@@ -197,7 +197,9 @@ TEST_F(BehaviourBase, TheTableHoldsAnInstancePerBuiltClassAndRebuildsThemAll)
     for (std::uint16_t i = 0; i < CGP_BehaviourTable::Count; ++i) {
         CGP_Behaviour* behaviour = host.table.Get(i);
         EXPECT_EQ(behaviour != nullptr, built[i]) << i;
-        if (auto* game = dynamic_cast<CGP_GameBehaviour*>(behaviour)) EXPECT_EQ(game->owner, &other) << i;
+        if (auto* game = dynamic_cast<CGP_GameBehaviour*>(behaviour)) {
+            EXPECT_EQ(game->owner, &other) << i;
+        }
     }
     EXPECT_NE(host.table.Default(), nullptr);
     host.table.Create(&host);

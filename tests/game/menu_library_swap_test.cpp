@@ -63,10 +63,10 @@ struct Scenario {
     Operation operation = Operation::Swap;
     bool newLibraryLoads = true;
     bool blockedArchive = false;  // a staged archive whose place holds a folder: the move fails, the backup goes back
-    std::optional<FileCallPlan> brokenOff;  // for a start: where the swap before it ended
-    bool damagedInPlace = false;            // for a start: nothing staged, and the library file damaged on the disk
-    std::vector<FileCallFault> given;       // faults of every run, before the one the table adds
-    Edition whenWhole = Edition::Old;       // the edition after a run without the table's fault
+    std::optional<FileCallPlan> brokenOff{};  // for a start: where the swap before it ended
+    bool damagedInPlace = false;              // for a start: nothing staged, and the library file damaged on the disk
+    std::vector<FileCallFault> given{};       // faults of every run, before the one the table adds
+    Edition whenWhole = Edition::Old;         // the edition after a run without the table's fault
 };
 
 // What a run of the operation in a child process came to.

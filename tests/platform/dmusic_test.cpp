@@ -321,7 +321,9 @@ TEST(DirectMusic, APerformanceAfterTheFirstLoadsItsSoundFontAsideAndSoundsTheSam
         const int before = loads.OnTestThread();
         EXPECT_EQ(m.performance->AddPort(nullptr), change.said ? DMUS_E_NO_SOUNDFONT : S_OK) << change.name;
         EXPECT_EQ(loads.OnTestThread(), before + (change.soundFont ? 0 : 1)) << change.name;
-        if (change.said) EXPECT_NE(platform::TakeAudioReport().find(change.said), std::string::npos) << change.name;
+        if (change.said) {
+            EXPECT_NE(platform::TakeAudioReport().find(change.said), std::string::npos) << change.name;
+        }
     }
 }
 
