@@ -2,7 +2,8 @@
 // "share_of_realtime" is the time taken divided by the second of audio made), a render call of 1,024 frames
 // (23 ms of audio) of a merely dense piece of music: 100,000 notes due at once; and what the game's thread spends
 // on a change of music (a new performance with its port, the piece loaded and started) and on loading a piece of
-// the largest size taken.
+// the largest size taken; and the share of a core that the title music alone takes to synthesise, the floor of what
+// the game costs at rest while it plays.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <ctime>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -253,9 +256,37 @@ void LargestPieceLoad(benchmark::State& state)
     unlink(path);
 }
 
+// The title music alone, as the main menu plays it: one second of audio an iteration; the counter "share_of_core" is
+// the processor time the mix took divided by the second of audio it made.
+void TitleMusicAlone(benchmark::State& state)
+{
+    std::ifstream file(VEL_BENCH_DIST_DIR "/RESOURCE/MUSIC/Title.mid", std::ios::binary);
+    const std::vector<char> title{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    LPDIRECTSOUND ds = HeadlessDirectSound();
+    IDirectMusicPerformance* performance = NewPerformance(ds);
+    IDirectMusicSegment* segment = performance->AddPort(nullptr) == S_OK ? LoadSegment(title) : nullptr;
+    if (!segment) state.SkipWithError("no SoundFont or no title music");
+    if (segment) {
+        segment->SetRepeats(DMUS_SEG_REPEAT_INFINITE);
+        performance->PlaySegment(segment, DMUS_SEGF_BEAT, 0, nullptr);
+    }
+    double cpuMs = 0.0;
+    for (auto _ : state) {
+        const double start = ThreadCpuMilliseconds();
+        benchmark::DoNotOptimize(platform::MixHeadlessAudio(platform::HeadlessAudioRate));
+        cpuMs += ThreadCpuMilliseconds() - start;
+    }
+    state.counters["share_of_core"] = cpuMs / 1000.0 / static_cast<double>(state.iterations());
+    if (segment) segment->Release();
+    performance->CloseDown();
+    performance->Release();
+    ds->Release();
+}
+
 }  // namespace
 
 BENCHMARK(EightVoicesAndMusic)->Unit(benchmark::kMillisecond);
 BENCHMARK(DensePieceRenderCall)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(MusicChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(LargestPieceLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(TitleMusicAlone)->Unit(benchmark::kMillisecond)->Iterations(30);
