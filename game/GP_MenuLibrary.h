@@ -101,6 +101,9 @@ bool TA_ApplySystemUpdate();
 int TA_LoadAtStartup();
 // Why the staged update cannot be applied, or empty when it can: checked while the library still runs.
 std::string TA_WhyUpdateCannotBeApplied();
+// True for the name of a file the update moves into place: the library file or one of its archives ("*.dat", case
+// ignored). Nothing else in "Update/" ever goes in: not a downloaded part archive, not a stray temporary.
+bool TA_IsStagedFileName(const std::string& name);
 // True for the name of a part archive the library downloads into "Update/" (".qxd", case ignored): none is a staged
 // file (TA_IsStagedFileName), and every one is deleted before the swap; one whose delete fails stays in "Update/"
 // and never reaches the library folder, where the library would read it as one of its archives.

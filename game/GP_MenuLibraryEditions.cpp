@@ -1,13 +1,11 @@
 #include "GP_MenuLibraryEditions.h"
 
-#include <strings.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string_view>
@@ -26,12 +24,6 @@ constexpr const char* kOldEdition = "old";
 constexpr const char* kAbsent = "absent";
 // The archives an update may add beside the library's own: a restore deletes them unless the backup has them.
 constexpr const char* kAddedArchives[] = {"Application.dat", "Channel.dat"};
-
-bool EndsWithNoCase(const std::string& name, const char* ending)
-{
-    const std::size_t n = std::strlen(ending);
-    return name.size() >= n && ::strcasecmp(name.c_str() + name.size() - n, ending) == 0;
-}
 
 // What the file at path holds: its size and CRC-32, or that there is none (present false). False, with errno, when
 // something else stands there (a folder, a pipe) or it cannot be read.
@@ -118,11 +110,6 @@ void AppendLines(std::string* text, const char* edition, const std::vector<TA_Ed
 }
 
 }  // namespace
-
-bool TA_IsStagedFileName(const std::string& name)
-{
-    return name == TA_LibraryFileName || (name.size() > 4 && EndsWithNoCase(name, ".dat"));
-}
 
 bool TA_DescribeFiles(const std::string& folder, const std::vector<std::string>& names,
                       std::vector<TA_EditionFile>* files)

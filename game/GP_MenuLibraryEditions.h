@@ -26,10 +26,6 @@ struct TA_Editions {
     bool operator==(const TA_Editions&) const = default;
 };
 
-// True for the name of a file the update moves into place: the library file or one of its archives ("*.dat", case
-// ignored). Nothing else in "Update/" ever goes in: not a downloaded part archive, not a stray temporary.
-bool TA_IsStagedFileName(const std::string& name);
-
 // The edition of these files as the folder (ending in "/") holds them now, in name order; false, with errno, when
 // one cannot be read.
 bool TA_DescribeFiles(const std::string& folder, const std::vector<std::string>& names,

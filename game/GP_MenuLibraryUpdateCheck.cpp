@@ -134,6 +134,11 @@ std::string WhyNoWayBack(const std::string& libraryFolder)
 
 }  // namespace
 
+bool TA_IsStagedFileName(const std::string& name)
+{
+    return name == TA_LibraryFileName || (name.size() > 4 && EndsWithNoCase(name, ".dat"));
+}
+
 bool TA_IsDownloadedArchive(const std::string& name) { return EndsWithNoCase(name, ".qxd"); }
 
 std::string TA_WhyStagedFilesAreNotWhole()
