@@ -34,6 +34,17 @@ protected:
         platform::UsePixelFormat555(false);
     }
 
+    // The primary surface of a full-screen flipping chain with one back buffer.
+    static DDSURFACEDESC2 FlippingChain()
+    {
+        DDSURFACEDESC2 desc{};
+        desc.dwSize = sizeof(desc);
+        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        desc.dwBackBufferCount = 1;
+        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        return desc;
+    }
+
     IDirectDrawSurface4* Surface(int width, int height, DWORD caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY)
     {
         DDSURFACEDESC2 desc{};
@@ -160,11 +171,7 @@ TEST_F(DirectDrawTest, FlippedFrameIsWrittenAsPng)
     const HWND window = reinterpret_cast<HWND>(0x1000);
     ASSERT_EQ(dd->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
     ASSERT_EQ(dd->SetDisplayMode(640, 480, 16, 0, 0), DD_OK);
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.dwBackBufferCount = 1;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    DDSURFACEDESC2 desc = FlippingChain();
     IDirectDrawSurface4* primary = nullptr;
     ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
     IDirectDrawSurface4* second = nullptr;
@@ -224,11 +231,7 @@ TEST_F(DirectDrawTest, HeadlessRunWritesScreenshotsAtTheNamedTurns)
 // the same way once more, or flipped unchanged, costs the screen nothing. Writing to the primary itself shows.
 TEST_F(DirectDrawTest, AnUnchangedPictureIsPresentedWithoutBeingShownAgain)
 {
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.dwBackBufferCount = 1;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    DDSURFACEDESC2 desc = FlippingChain();
     IDirectDrawSurface4* primary = nullptr;
     ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
     DDSCAPS2 caps{DDSCAPS_BACKBUFFER, 0, 0, 0};
