@@ -217,6 +217,8 @@ protected:
 
 TEST_F(PassOnJournal, AKilledPassOnWithItsJournalCutDamagedLyingOrReplacedLeavesOneWholePairAfterEveryStart)
 {
+    // A small archive of the library's own keeps each start and each pass-on quick.
+    WriteArchive("Arcade.dat", {{"Resources/Arcade.version.txt", VersionRecord(1)}, {"Resources/Page.txt", "page"}});
     localArchive = testsupport::ReadFile("Arcade.dat");
     outside = root / "outside";
     const std::string kept = root / "kept";
