@@ -25,7 +25,7 @@ constexpr const char* kOldLibrary = "older shared library";
 constexpr const char* kPlayersFile = "Notes.txt";
 constexpr const char* kPlayersText = "the player's own notes";
 
-// The journal's lines, each with its end ("" for a line it does not have).
+// The line of the text at that index, with its end ("" for a line the text does not have).
 std::string LineOf(const std::string& text, std::size_t index)
 {
     std::size_t start = 0;
