@@ -74,17 +74,47 @@ bool StageSharedArcade(const std::string& shared, FileStepFailure* failure)
     return false;
 }
 
-// With the shared Arcade folder held, after a pass-on that another game left cut off there is finished: the shared
-// pair against the library's own. True when the shared one was staged; failed when a step did not succeed.
-bool StageOrPassOnArcade(const std::string& shared, int localVersion, bool* failed)
+// With the shared Arcade folder held: a pass-on that another game left cut off there is finished or undone by its
+// journal. Where what stands at the journal's place cannot be believed, the pair there may be of two editions that
+// nothing tells apart, and the library puts its own pair, whole, in its place. False when the pair could not be
+// made whole: said once, and the check rests until the next start.
+bool MendSharedArcade(const std::string& shared)
 {
     FileStepFailure failure;
-    if (!FinishCutOffPassOn(shared, kLibraryFileName, kArcadeArchive, &failure)) {
+    std::string why;
+    switch (FinishCutOffPassOn(shared, kLibraryFileName, kArcadeArchive, &failure, &why)) {
+    case CutOffPassOn::None:
+    case CutOffPassOn::Mended: return true;
+    case CutOffPassOn::Unfinished:
         ReportFailedCheck("a pass-on to the shared folder that was cut off could be neither finished nor undone",
                           failure);
+        return false;
+    case CutOffPassOn::Unknown: break;
+    }
+    CString line;
+    line.Format(
+        "TollarineArcade: the shared folder's pass-on journal %s%s cannot be believed (%s), so the pair there may be "
+        "of two editions: the library puts its own pair in its place.\n",
+        shared.c_str(), kPassOnJournal, why.c_str());
+    platform::OutputNotice(line.GetText());
+    if (!MayPassOn(kArcadeArchive)) return false;
+    if (ReplaceUnknownPair(shared, kLibraryFileName, Local(kLibraryFileName), kArcadeArchive, Local(kArcadeArchive),
+                           &failure))
+        return true;
+    ReportFailedCheck("the library's own pair could not be put in the shared folder in place of a pair of unknown make",
+                      failure);
+    return false;
+}
+
+// With the shared Arcade folder held and its pair whole: the shared pair against the library's own. True when the
+// shared one was staged; failed when a step did not succeed.
+bool StageOrPassOnArcade(const std::string& shared, int localVersion, bool* failed)
+{
+    if (!MendSharedArcade(shared)) {
         *failed = true;
         return false;
     }
+    FileStepFailure failure;
     const int sharedVersion = ReadArchiveVersion((shared + kArcadeArchive).c_str(), kArcadeVersionMember);
     if (sharedVersion > localVersion) {
         if (StageSharedArcade(shared, &failure)) return true;
@@ -171,7 +201,7 @@ bool BackupLibraryFiles()
 void TidySharedFolders()
 {
     const CString installFolder = GetInstallFolder();
-    TidySharedFolder(DiskFolder(ArcadeFolderIn(installFolder)), kLibraryFileName, kArcadeArchive);
+    TidySharedFolder(DiskFolder(ArcadeFolderIn(installFolder)), kLibraryFileName, kArcadeArchive, MendSharedArcade);
     TidySharedFolder(DiskFolder(ChannelFolderIn(installFolder, GetArcadeState().ChannelID)), kChannelArchive);
 }
 

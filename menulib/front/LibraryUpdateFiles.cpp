@@ -9,6 +9,7 @@
 #include "foundation/FileFunctions.h"
 #include "foundation/ModulePath.h"
 #include "foundation/PathHelpers.h"
+#include "platform/debug_output.h"
 #include "platform/files.h"
 #include "platform/replace_file.h"
 #include "platform/temporary_name.h"
@@ -36,13 +37,12 @@ const char* WriteWhole(CFile& from, CFile& to)
     return failedStep;
 }
 
-// The whole source into a file made at destination, its bytes on the disk when this answers true (its name is
-// once the folder is synced); a destination written in part is deleted again, one that could not be made is left
-// alone.
-bool CopyInto(const std::string& source, const std::string& destination, bool exclusive, FileStepFailure* failure)
+// The whole of an open file into a file made at destination, its bytes on the disk when this answers true (its
+// name is once the folder is synced); a destination written in part is deleted again, one that could not be made is
+// left alone.
+bool WriteInto(CFile& from, const std::string& destination, bool exclusive, FileStepFailure* failure)
 {
-    CFile from, to;
-    if (!from.Open(source.c_str(), kFileAbsolute | kFileRead)) return NoteFailedStep(failure, "open", source);
+    CFile to;
     std::FILE* made = MakeFile(destination, exclusive);
     if (!made || !to.Attach(new CFileBuf(made, true), kFileWrite))
         return NoteFailedStep(failure, "create", destination);
@@ -51,6 +51,13 @@ bool CopyInto(const std::string& source, const std::string& destination, bool ex
     NoteFailedStep(failure, failedStep, destination);
     DeleteLibraryFile(destination);
     return false;
+}
+
+bool CopyInto(const std::string& source, const std::string& destination, bool exclusive, FileStepFailure* failure)
+{
+    CFile from;
+    if (!from.Open(source.c_str(), kFileAbsolute | kFileRead)) return NoteFailedStep(failure, "open", source);
+    return WriteInto(from, destination, exclusive, failure);
 }
 
 }  // namespace
@@ -66,6 +73,13 @@ bool NoteFailedStep(FileStepFailure* failure, const char* step, const std::strin
     return false;
 }
 
+void TellFailedStep(const std::string& what, const FileStepFailure& failure, const char* then)
+{
+    CString line;
+    line.Format("TollarineArcade: %s (%s); %s.\n", what.c_str(), failure.Describe().c_str(), then);
+    platform::OutputNotice(line.GetText());
+}
+
 std::string LibraryFolderPath(const std::string& name)
 {
     char folder[kModulePathRoom] = {};
@@ -75,8 +89,12 @@ std::string LibraryFolderPath(const std::string& name)
 
 bool CopyLibraryFile(const std::string& source, const std::string& destination, FileStepFailure* failure)
 {
-    if (!CopyInto(source, destination, false, failure)) return false;
-    return platform::SyncFolderOf(destination) || NoteFailedStep(failure, "sync the folder of", destination);
+    return CopyInto(source, destination, false, failure) && SyncFolderOfFile(destination, failure);
+}
+
+bool CopyLibraryFile(CFile& from, const std::string& destination, FileStepFailure* failure)
+{
+    return WriteInto(from, destination, false, failure) && SyncFolderOfFile(destination, failure);
 }
 
 bool CopyBesideTarget(const std::string& source, const std::string& target, std::string* copy, FileStepFailure* failure)
@@ -100,7 +118,12 @@ bool CopyLibraryFileWhole(const std::string& source, const std::string& destinat
         DeleteLibraryFile(copy);
         return false;
     }
-    return platform::SyncFolderOf(destination) || NoteFailedStep(failure, "sync the folder of", destination);
+    return SyncFolderOfFile(destination, failure);
+}
+
+bool SyncFolderOfFile(const std::string& path, FileStepFailure* failure)
+{
+    return platform::SyncFolderOf(path) || NoteFailedStep(failure, "sync the folder of", path);
 }
 
 bool DeleteLibraryFile(const std::string& path) { return DeleteDiskFile(path.c_str(), kFileAbsolute); }

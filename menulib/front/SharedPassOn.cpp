@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -17,14 +15,15 @@
 
 #include "foundation/CString.h"
 #include "platform/debug_output.h"
-#include "platform/files.h"
 #include "platform/replace_file.h"
+#include "platform/sealed_text.h"
+#include "platform/temporary_name.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Far above the two lines of a journal.
+// Far above the two lines and the seal of a journal.
 constexpr std::size_t kLongestJournal = 4096;
 constexpr const char* kTriedAgain = "the next start tries again";
 
@@ -42,37 +41,56 @@ std::optional<ino_t> FileAt(const std::string& path)
     return found.st_ino;
 }
 
-bool AllDigits(std::string_view text)
+// The file number of a plain file at path, never through a link: a link, a folder or nothing there is none.
+std::optional<ino_t> PlainFileAt(const std::string& path)
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(c) != 0; });
+    struct stat found {};
+    if (::lstat(path.c_str(), &found) != 0 || !S_ISREG(found.st_mode)) return std::nullopt;
+    return found.st_ino;
 }
 
-// Whether entry is a temporary file beside name: name, ".tmp.<process>.<count>" and ending
-// (platform/temporary_name.h).
+// Where the file that a journal names for a place is now: in its place, still beside it as its copy, or neither
+// (the journal does not describe the folder).
+enum class Placed {
+    In,
+    Out,
+    Nowhere
+};
+
+Placed WhereIs(const PassOnFile& file)
+{
+    const bool in = PlainFileAt(file.target) == file.copied;
+    const bool out = PlainFileAt(file.copy) == file.copied;
+    if (in == out) return Placed::Nowhere;
+    return in ? Placed::In : Placed::Out;
+}
+
+// Whether entry is a temporary file beside name with that ending (platform/temporary_name.h).
 bool IsTemporaryOf(std::string_view entry, std::string_view name, std::string_view ending)
 {
-    constexpr std::string_view kTemporary = ".tmp.";
-    if (entry.size() <= name.size() + kTemporary.size() + ending.size()) return false;
-    if (!entry.starts_with(name) || !entry.ends_with(ending)) return false;
-    std::string_view numbers = entry.substr(name.size(), entry.size() - name.size() - ending.size());
-    if (!numbers.starts_with(kTemporary)) return false;
-    numbers.remove_prefix(kTemporary.size());
-    const std::size_t dot = numbers.find('.');
-    return dot != std::string_view::npos && AllDigits(numbers.substr(0, dot)) && AllDigits(numbers.substr(dot + 1));
+    return platform::FileOfTemporary(entry, ending) == name;
 }
 
 std::string NameIn(const std::string& path) { return fs::path(path).filename().string(); }
 
-// "<copy's name> <its file's number>", a line for each place.
-bool WriteJournal(const std::string& journal, const PassOnFile (&files)[2], FileStepFailure* failure)
+// The folder as ReplaceFileInside takes it, without the "/" that ends it.
+std::string FolderRoot(const std::string& folder)
 {
-    std::string text;
-    for (const PassOnFile& file : files) text += NameIn(file.copy) + " " + std::to_string(file.copied) + "\n";
-    return platform::ReplaceFileWhole(journal, text) || NoteFailedStep(failure, "write", journal);
+    return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
 }
 
-// The journal's places, each copy a temporary copy beside its place in this folder; false for a text this library
-// does not write (what it would name is unknown).
+// "<copy's name> <its file's number>", a line for each place, sealed. Written without following a link in its
+// place, so that nothing but the journal is ever written.
+bool WriteJournal(const std::string& folder, const PassOnFile (&files)[2], FileStepFailure* failure)
+{
+    std::string lines;
+    for (const PassOnFile& file : files) lines += NameIn(file.copy) + " " + std::to_string(file.copied) + "\n";
+    return platform::ReplaceFileInside(FolderRoot(folder), kPassOnJournal, platform::SealText(lines)) ||
+           NoteFailedStep(failure, "write", folder + kPassOnJournal);
+}
+
+// The journal's places, each copy a temporary copy beside its place in this folder; false for lines this library
+// does not write (what they would name is unknown).
 bool ParseJournal(const std::string& text, const std::string& folder, const char* const (&names)[2],
                   PassOnFile (&files)[2])
 {
@@ -90,7 +108,7 @@ bool ParseJournal(const std::string& text, const std::string& folder, const char
             return false;
         files[i] = PassOnFile{folder + names[i], folder + copy, copied};
     }
-    return true;
+    return lines.peek() == std::char_traits<char>::eof();
 }
 
 // Puts the copy in the target's place at once. The target's old file, where there is one, is then under the copy's
@@ -109,30 +127,52 @@ bool SwapIntoPlace(const std::string& copy, const std::string& target, FileStepF
     return platform::ExchangeFiles(copy, target) || NoteFailedStep(failure, "exchange", target);
 }
 
-// Undoes SwapIntoPlace: the old file goes back, or the new one goes where there was none (no file has the copy's
-// name). Where the names cannot be exchanged again, the old file is renamed over the new one.
-bool SwapBack(const std::string& copy, const std::string& target, FileStepFailure* failure)
+// The old file under the copy's name goes back in the target's place; where the names cannot be exchanged again,
+// it is renamed over the new one.
+bool PutBack(const std::string& copy, const std::string& target, FileStepFailure* failure)
 {
-    if (!FileAt(copy)) return DeleteLibraryFile(target) || NoteFailedStep(failure, "delete", target);
     if (platform::ExchangeFiles(copy, target) || std::rename(copy.c_str(), target.c_str()) == 0) return true;
     return NoteFailedStep(failure, "put back", target);
 }
 
-// The pair whole again after a pass-on cut off between its two places: the second place's file goes in, or, where
-// it cannot, the first place's goes back.
-bool MakePairWhole(const PassOnFile& in, const PassOnFile& out, FileStepFailure* failure)
+// Undoes this game's own SwapIntoPlace: the old file goes back, or the new one goes where there was none (no file
+// has the copy's name).
+bool SwapBack(const std::string& copy, const std::string& target, FileStepFailure* failure)
 {
-    FileStepFailure notFinished{"find", out.copy, ENOENT};
-    if (FileAt(out.copy) == out.copied && SwapIntoPlace(out.copy, out.target, &notFinished)) return true;
-    if (!SwapBack(in.copy, in.target, failure)) return false;
-    TellFailedStep("a pass-on to the shared folder that was cut off could not be finished, and is undone", notFinished,
-                   "the shared folder keeps its old files");
+    if (!FileAt(copy)) return DeleteLibraryFile(target) || NoteFailedStep(failure, "delete", target);
+    return PutBack(copy, target, failure);
+}
+
+void TellDone(const std::string& what)
+{
+    CString line;
+    line.Format("TollarineArcade: %s.\n", what.c_str());
+    platform::OutputNotice(line.GetText());
+}
+
+// The pair whole again after a pass-on cut off between its two places: the file still beside its place goes in,
+// or, where it cannot, the one in place goes back, by its copy's name alone. Where that old file is not there the
+// pass-on stays unfinished (its journal with it): the journal's word never deletes a file.
+bool MakePairWhole(const std::string& folder, const PassOnFile& in, const PassOnFile& out, FileStepFailure* failure)
+{
+    if (SwapIntoPlace(out.copy, out.target, failure)) {
+        TellDone("a pass-on to the shared folder " + folder +
+                 " that was cut off between its two files is finished: the folder holds the new pair");
+        return true;
+    }
+    const FileStepFailure notFinished = *failure;
+    if (!PlainFileAt(in.copy)) return false;
+    if (!PutBack(in.copy, in.target, failure)) return false;
+    TellFailedStep("a pass-on to the shared folder " + folder +
+                       " that was cut off between its two files could not be finished, and is undone",
+                   notFinished, "the folder holds its old pair again");
     return true;
 }
 
+// A copy already in place, or gone, is no failure: only one that stays is said.
 void DeleteCopy(const std::string& copy)
 {
-    if (DeleteLibraryFile(copy)) return;
+    if (!FileAt(copy) || DeleteLibraryFile(copy)) return;
     FileStepFailure failure;
     NoteFailedStep(&failure, "delete", copy);
     TellFailedStep("a temporary copy of the shared folder could not be deleted", failure,
@@ -153,6 +193,66 @@ void DeleteLeftCopies(const std::string& folder, const char* name, const char* s
             (second && (IsTemporaryOf(found, second, kWholeCopySuffix) || IsTemporaryOf(found, kPassOnJournal, "")));
         if (left) DeleteCopy(entry.path().string());
     }
+}
+
+// Copies both sources beside their places, noting each copy's file.
+bool CopyPairBeside(PassOnFile (&files)[2], const std::string& firstSource, const std::string& secondSource,
+                    FileStepFailure* failure)
+{
+    const bool copied = CopyBesideTarget(firstSource, files[0].target, &files[0].copy, failure) &&
+                        CopyBesideTarget(secondSource, files[1].target, &files[1].copy, failure);
+    for (PassOnFile& file : files) file.copied = FileAt(file.copy).value_or(0);
+    return copied;
+}
+
+// Both copies into their places, the second last; where the second cannot go in, the first goes back. False when
+// the pair was not replaced; notPutBack is set when not even the first went back (the pair is mixed).
+bool PutPairInPlace(const PassOnFile (&files)[2], FileStepFailure* failure, bool* notPutBack)
+{
+    if (!SwapIntoPlace(files[0].copy, files[0].target, failure)) return false;
+    if (SwapIntoPlace(files[1].copy, files[1].target, failure)) return true;
+    FileStepFailure putBack;
+    if (SwapBack(files[0].copy, files[0].target, &putBack)) return false;
+    *notPutBack = true;
+    TellFailedStep("the shared folder's first file could not be put back", putBack,
+                   "the next start makes the pair whole");
+    return false;
+}
+
+// Removes what stood at the journal's place: a file or a link as itself, an empty folder.
+bool RemoveJournalPlace(const std::string& journal)
+{
+    struct stat found {};
+    if (::lstat(journal.c_str(), &found) != 0) return errno == ENOENT;
+    return S_ISDIR(found.st_mode) ? ::rmdir(journal.c_str()) == 0 : DeleteLibraryFile(journal);
+}
+
+// Replaces the pair names by the files at sources. With noteJournal, a journal names the copies before the first goes
+// in, and goes once the pair is in or back; without, what stands at the journal's place (which tells every start
+// that the pair there is not known whole) goes only once the pair is in.
+bool ReplacePair(const std::string& folder, const char* const (&names)[2], const std::string (&sources)[2],
+                 bool noteJournal, FileStepFailure* failure)
+{
+    const std::string journal = folder + kPassOnJournal;
+    PassOnFile files[2] = {{folder + names[0], {}, 0}, {folder + names[1], {}, 0}};
+    const bool noted = CopyPairBeside(files, sources[0], sources[1], failure) &&
+                       (!noteJournal || WriteJournal(folder, files, failure));
+    bool notPutBack = false;
+    const bool replaced = noted && PutPairInPlace(files, failure, &notPutBack);
+    if (notPutBack) return false;
+    // The journal stays until the disk holds the pair as it is now: a start that finds it finishes the pass-on.
+    const bool forget = noteJournal ? noted : replaced;
+    if (forget && !SyncFolderOfFile(journal, failure)) return false;
+    if (forget && !RemoveJournalPlace(journal)) {
+        FileStepFailure notForgotten;
+        NoteFailedStep(&notForgotten, "delete", journal);
+        TellFailedStep("the shared folder's pass-on journal could not be deleted", notForgotten,
+                       noteJournal ? "the next start deletes it" : "the next start puts the library's pair in again");
+    }
+    // Under the copies' names now: the old pair once it is replaced, else the new files that did not go in.
+    for (const PassOnFile& file : files)
+        if (!file.copy.empty()) DeleteCopy(file.copy);
+    return replaced;
 }
 
 }  // namespace
@@ -180,61 +280,53 @@ SharedFolderLock::~SharedFolderLock()
     if (m_folder >= 0) ::close(m_folder);
 }
 
-bool FinishCutOffPassOn(const std::string& folder, const char* first, const char* second, FileStepFailure* failure)
+CutOffPassOn FinishCutOffPassOn(const std::string& folder, const char* first, const char* second,
+                                FileStepFailure* failure, std::string* why)
 {
     const std::string journal = folder + kPassOnJournal;
-    std::string text;
-    switch (platform::ReadWholeFile(journal, kLongestJournal, &text)) {
-    case platform::WholeFile::Missing: return true;
-    case platform::WholeFile::Read: break;
-    case platform::WholeFile::TooLarge: text.clear(); break;  // no journal of this library's
-    case platform::WholeFile::Unreadable: return NoteFailedStep(failure, "read", journal);
+    const platform::SealedFile found = platform::ReadSealedFile(journal, kLongestJournal);
+    if (found.state == platform::SealedFileState::Missing) return CutOffPassOn::None;
+    if (found.state == platform::SealedFileState::Unproven) {
+        *why = found.why;
+        return CutOffPassOn::Unknown;
     }
     PassOnFile files[2];
-    if (ParseJournal(text, folder, {first, second}, files)) {
-        const bool firstIn = FileAt(files[0].target) == files[0].copied;
-        const bool secondIn = FileAt(files[1].target) == files[1].copied;
-        if (firstIn != secondIn && !MakePairWhole(files[firstIn ? 0 : 1], files[firstIn ? 1 : 0], failure))
-            return false;
-        if (!platform::SyncFolderOf(journal)) return NoteFailedStep(failure, "sync the folder of", journal);
+    if (!ParseJournal(found.lines, folder, {first, second}, files)) {
+        *why = "it names no copies of this library's pair";
+        return CutOffPassOn::Unknown;
     }
-    return DeleteLibraryFile(journal) || NoteFailedStep(failure, "delete", journal);
+    const Placed placed[2] = {WhereIs(files[0]), WhereIs(files[1])};
+    for (int i = 0; i < 2; ++i) {
+        if (placed[i] != Placed::Nowhere) continue;
+        *why = "the new file it names for " + NameIn(files[i].target) + " is neither in its place nor its copy";
+        return CutOffPassOn::Unknown;
+    }
+    if (placed[0] != placed[1]) {
+        const int in = placed[0] == Placed::In ? 0 : 1;
+        if (!MakePairWhole(folder, files[in], files[1 - in], failure)) return CutOffPassOn::Unfinished;
+    }
+    if (!SyncFolderOfFile(journal, failure)) return CutOffPassOn::Unfinished;
+    if (!DeleteLibraryFile(journal)) {
+        NoteFailedStep(failure, "delete", journal);
+        return CutOffPassOn::Unfinished;
+    }
+    return CutOffPassOn::Mended;
 }
 
 bool ReplaceSharedPair(const std::string& folder, const char* first, const std::string& firstSource, const char* second,
                        const std::string& secondSource, FileStepFailure* failure)
 {
-    const std::string journal = folder + kPassOnJournal;
-    PassOnFile files[2] = {{folder + first, {}, 0}, {folder + second, {}, 0}};
-    const bool copied = CopyBesideTarget(firstSource, files[0].target, &files[0].copy, failure) &&
-                        CopyBesideTarget(secondSource, files[1].target, &files[1].copy, failure);
-    for (PassOnFile& file : files) file.copied = FileAt(file.copy).value_or(0);
-    const bool noted = copied && WriteJournal(journal, files, failure);
-    bool replaced = noted && SwapIntoPlace(files[0].copy, files[0].target, failure);
-    if (replaced && !SwapIntoPlace(files[1].copy, files[1].target, failure)) {
-        replaced = false;
-        FileStepFailure notPutBack;
-        if (!SwapBack(files[0].copy, files[0].target, &notPutBack)) {
-            TellFailedStep("the shared folder's first file could not be put back", notPutBack,
-                           "the next start puts it back");
-            return false;
-        }
-    }
-    // The journal stays until the disk holds the pair as it is now: a start that finds it finishes the pass-on.
-    if (noted && !platform::SyncFolderOf(journal)) return NoteFailedStep(failure, "sync the folder of", journal);
-    if (noted && !DeleteLibraryFile(journal)) {
-        FileStepFailure notForgotten;
-        NoteFailedStep(&notForgotten, "delete", journal);
-        TellFailedStep("the shared folder's pass-on journal could not be deleted", notForgotten,
-                       "the next start deletes it");
-    }
-    // Under the copies' names now: the old pair once it is replaced, else the new files that did not go in.
-    for (const PassOnFile& file : files)
-        if (!file.copy.empty()) DeleteCopy(file.copy);
-    return replaced;
+    return ReplacePair(folder, {first, second}, {firstSource, secondSource}, true, failure);
 }
 
-void TidySharedFolder(const std::string& folder, const char* name, const char* second)
+bool ReplaceUnknownPair(const std::string& folder, const char* first, const std::string& firstSource,
+                        const char* second, const std::string& secondSource, FileStepFailure* failure)
+{
+    return ReplacePair(folder, {first, second}, {firstSource, secondSource}, false, failure);
+}
+
+void TidySharedFolder(const std::string& folder, const char* name, const char* second,
+                      bool (*mendPair)(const std::string& folder))
 {
     std::error_code missing;
     if (!fs::is_directory(folder, missing)) return;
@@ -244,18 +336,6 @@ void TidySharedFolder(const std::string& folder, const char* name, const char* s
         TellFailedStep("the shared folder could not be tidied", lock.Failure(), kTriedAgain);
         return;
     }
-    FileStepFailure failure;
-    if (second && !FinishCutOffPassOn(folder, name, second, &failure)) {
-        TellFailedStep("a pass-on to the shared folder that was cut off could be neither finished nor undone", failure,
-                       kTriedAgain);
-        return;
-    }
+    if (mendPair && !mendPair(folder)) return;
     DeleteLeftCopies(folder, name, second);
-}
-
-void TellFailedStep(const std::string& what, const FileStepFailure& failure, const char* then)
-{
-    CString line;
-    line.Format("TollarineArcade: %s (%s); %s.\n", what.c_str(), failure.Describe().c_str(), then);
-    platform::OutputNotice(line.GetText());
 }

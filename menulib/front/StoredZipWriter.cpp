@@ -1,5 +1,6 @@
 #include "front/StoredZipWriter.h"
 
+#include <cerrno>
 #include <limits>
 
 #include "foundation/Crc32.h"
@@ -16,15 +17,28 @@ bool StoredZipWriter::Create(const char* path)
 {
     m_directory.clear();
     m_offset = m_count = 0;
-    m_failed = !m_file.Open(path, kFileAbsolute | kFileCreate | kFileWrite);
+    m_path = path;
+    m_failure = {};
+    m_failed = false;
+    if (!m_file.Open(path, kFileAbsolute | kFileCreate | kFileWrite)) Fail("create");
     return !m_failed;
+}
+
+void StoredZipWriter::Fail(const char* step)
+{
+    if (!m_failed) NoteFailedStep(&m_failure, step, m_path);
+    m_failed = true;
 }
 
 bool StoredZipWriter::Put(const void* data, std::size_t n)
 {
-    if (m_failed || n > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
-        m_file.Write(data, static_cast<int>(n)) != static_cast<int>(n))
-        m_failed = true;
+    if (m_failed) return false;
+    if (n > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        errno = EFBIG;
+        Fail("write");
+    } else if (m_file.Write(data, static_cast<int>(n)) != static_cast<int>(n)) {
+        Fail("write");
+    }
     m_offset += n;
     return !m_failed;
 }
@@ -34,8 +48,10 @@ bool StoredZipWriter::AddMember(const std::string& name, const void* data, std::
 {
     if (name.size() > std::numeric_limits<std::uint16_t>::max() ||
         m_count == std::numeric_limits<std::uint16_t>::max() ||
-        m_offset + kZipLocalHeaderSize + name.size() + size > kLargestOffset)
-        m_failed = true;
+        m_offset + kZipLocalHeaderSize + name.size() + size > kLargestOffset) {
+        errno = EFBIG;
+        Fail("write");
+    }
     if (m_failed) return false;
     ZipCentralBody body;
     body.versionMadeBy = kVersionMadeBy;
@@ -65,11 +81,13 @@ bool StoredZipWriter::Finish()
     end.entriesHere = end.entries = static_cast<std::uint16_t>(m_count);
     end.directorySize = static_cast<std::uint32_t>(m_directory.size());
     end.directoryOffset = static_cast<std::uint32_t>(m_offset);
-    if (m_offset + m_directory.size() + kZipEndRecordSize > kLargestOffset) m_failed = true;
+    if (m_offset + m_directory.size() + kZipEndRecordSize > kLargestOffset) {
+        errno = EFBIG;
+        Fail("write");
+    }
     std::uint8_t record[kZipEndRecordSize];
     end.Store(record);
-    const bool written =
-        Put(m_directory.data(), m_directory.size()) && Put(record, sizeof record) && m_file.SyncToDisk();
-    const bool closed = m_file.Close();
-    return written && closed;
+    if (Put(m_directory.data(), m_directory.size()) && Put(record, sizeof record) && !m_file.SyncToDisk()) Fail("sync");
+    if (!m_file.Close()) Fail("close");
+    return !m_failed;
 }

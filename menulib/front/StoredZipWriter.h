@@ -7,6 +7,7 @@
 
 #include "foundation/CFile.h"
 #include "foundation/ZipFormat.h"
+#include "front/LibraryUpdateFiles.h"
 
 class StoredZipWriter {
 public:
@@ -18,11 +19,17 @@ public:
                    std::uint16_t dosDate);
     // Writes the directory and the end record, waits until the disk holds the whole file and closes it.
     bool Finish();
+    // The first step that failed, on the file, and why.
+    const FileStepFailure& Failure() const { return m_failure; }
 
 private:
     bool Put(const void* data, std::size_t n);
+    // The archive has failed: the step is noted with the errno of now, unless an earlier one was.
+    void Fail(const char* step);
 
     CFile m_file;
+    std::string m_path;
+    FileStepFailure m_failure;
     std::vector<std::uint8_t> m_directory;
     std::uint64_t m_offset = 0;
     std::uint32_t m_count = 0;

@@ -9,6 +9,7 @@
 #include "foundation/HostWindow.h"
 #include "foundation/MathTables.h"
 #include "foundation/ModulePath.h"
+#include "foundation/PathHelpers.h"
 #include "foundation/PersistentObjectList.h"
 #include "foundation/RegistryHelpers.h"
 #include "foundation/VirtualFileTree.h"
@@ -18,8 +19,12 @@
 #include "front/AssetVersions.h"
 #include "front/LibraryFolders.h"
 #include "front/LibraryUpdate.h"
+#include "front/LibraryUpdateFiles.h"
 #include "front/NameValuePairs.h"
 #include "front/TA_API.h"
+#include "platform/files.h"
+#include "platform/folder_tree.h"
+#include "platform/temporary_name.h"
 #include "platform/unique_file.h"
 #include "platform/win32_module.h"
 #include "ui/BitmapFont.h"
@@ -30,6 +35,8 @@ namespace {
 constexpr int kOldestLibVersion = 6;
 constexpr int kForcedFailureDebugMode = 2;
 constexpr const char* kWriteTestFile = "TestDestinationReadibility.txt";
+// The name of the library's module archive and of its folder, which holds the cache.
+constexpr const char* kArchiveBaseName = "Arcade";
 
 constexpr const char* kOldLibVersionText =
     "Your application is using an old version of the TollarineArcade.lib file. Please contact Tollarine to obtain "
@@ -87,12 +94,28 @@ bool FolderIsWritable()
     return true;
 }
 
+// Every whole-file write into the cache (frames, sequences, glyphs) goes through a temporary beside its file
+// (platform/temporary_name.h) that nothing names but the write; one left by a process ended in the middle of a write
+// goes at the next start. Only the library writes into its cache folder.
+bool IsCacheLeftover(std::string_view name) { return platform::FileOfTemporary(name).has_value(); }
+
+void RemoveCacheLeftovers()
+{
+    const std::string cache = std::string(kArchiveBaseName) + "/" + GetCacheFolderName();
+    std::string stayed;
+    if (platform::RemoveFilesInTree(platform::ResolvePath(cache), IsCacheLeftover, &stayed)) return;
+    FileStepFailure failure;
+    NoteFailedStep(&failure, "delete", stayed);
+    TellFailedStep("a temporary file that an ended write of the library's cache left could not be deleted", failure,
+                   "a later start removes it");
+}
+
 // The archives and the collections' folders. The archives stay mounted for the whole load: a second start finds
 // them in place and does not mount them again. The records the collections read anew replace those read before,
 // so every list that points into records is made again.
 void MountAndLoad()
 {
-    if (!FileState().archivesMounted) MountArchives("Arcade", 0, false);
+    if (!FileState().archivesMounted) MountArchives(kArchiveBaseName, 0, false);
     PersistentObjectList::Instance().LoadAll();
     NameValueLookup::Invalidate();
     AssetVersions::Invalidate();
@@ -146,6 +169,7 @@ TA_ResultCode16 TA_Initialize(int applicationID, const char* applicationName, in
         return FailWith(TA_ERROR_CODE_FOLDER_NOT_WRITABLE, kFolderNotWritableText);
     }
 
+    RemoveCacheLeftovers();
     MountAndLoad();
     TidySharedFolders();
     SetDisplayBitDepth(16);

@@ -1,4 +1,5 @@
 // The rebuilt archive of one part of the library: its current archive with the downloaded members over it.
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -28,68 +29,71 @@ bool ReadMember(const char* path, std::vector<std::uint8_t>* data)
 }
 
 // The library file of the merged tree as "Update/" + its name.
-bool StageLibraryFile(const char* mountedPath)
+bool StageLibraryFile(const char* mountedPath, FileStepFailure* failure)
 {
-    std::vector<std::uint8_t> library;
-    if (!ReadMember(mountedPath, &library)) return false;
-    const std::string staged = std::string("Update/") + kLibraryFileName;
-    CFile file;
-    const bool written =
-        file.Open(staged.c_str(), kFileAbsolute | kFileCreate | kFileWrite | kFileMakeFolders) &&
-        file.Write(library.data(), static_cast<int>(library.size())) == static_cast<int>(library.size()) &&
-        file.SyncToDisk();
-    if (file.Close() && written && platform::SyncFolderOf(staged)) return true;
-    DeleteLibraryFile(staged);
-    return false;
+    CFile member;
+    if (!member.Attach(VirtualFileTree::Instance().Open(mountedPath, kFileRead), kFileRead))
+        return NoteFailedStep(failure, "read", mountedPath);
+    return CopyLibraryFile(member, LibraryFolderPath(std::string("Update/") + kLibraryFileName), failure);
 }
 
 bool IsLibraryFile(const std::string& name) { return CString(name.c_str()).CompareNoCase(kLibraryFileName) == 0; }
 
 // Every listed file of the merged tree under the prefix, but the library file, into "Update/" + part + ".dat".
-bool WriteMergedArchive(const char* part, const std::string& prefix)
+// A merged archive that reads back damaged is named by its check, not as a failed step.
+bool WriteMergedArchive(const char* part, const std::string& prefix, FileStepFailure* failure)
 {
     FileEnumerator files;
     VirtualFileTree::Instance().Enumerate(files, FileSearchSpec(prefix.c_str(), "", FileSearchSpec::kEverySubFolder));
-    if (files.Count() == 0) return false;
+    if (files.Count() == 0) {
+        errno = ENOENT;
+        return NoteFailedStep(failure, "find a member of", prefix);
+    }
 
-    const std::string target = "Update/" + std::string(part) + ".dat";
+    const std::string target = LibraryFolderPath("Update/" + std::string(part) + ".dat");
     StoredZipWriter writer;
-    if (!writer.Create(target.c_str())) return false;
-    bool written = true;
+    bool written = writer.Create(target.c_str());
     std::vector<std::uint8_t> data;
     for (int i = 0; written && i < files.Count(); ++i) {
-        const std::string name = std::string(files.GetNameText(i)).substr(prefix.size());
+        const char* mounted = files.GetNameText(i);
+        const std::string name = std::string(mounted).substr(prefix.size());
         if (IsLibraryFile(name)) continue;
         std::uint16_t date = 0, time = 0;
         FileTimeToDos(files.GetFileTime(i), &date, &time);
-        written = ReadMember(files.GetNameText(i), &data) &&
-                  writer.AddMember(name, data.data(), static_cast<std::uint32_t>(data.size()), time, date);
+        written = ReadMember(mounted, &data)
+                      ? writer.AddMember(name, data.data(), static_cast<std::uint32_t>(data.size()), time, date)
+                      : NoteFailedStep(failure, "read", mounted);
     }
-    const bool finished = writer.Finish();
-    if (written && finished && IsWholeUpdateFile(target, false) && platform::SyncFolderOf(target)) return true;
+    written = written && writer.Finish();
+    if (!written && failure && !failure->step) *failure = writer.Failure();
+    if (written && IsWholeUpdateFile(target, false) && SyncFolderOfFile(target, failure)) return true;
     DeleteLibraryFile(target);
     return false;
 }
 
 // The current archive of the part with the downloaded one mounted over it at the part's prefix, staged.
-bool MergeLayers(const char* part, const std::string& current, const std::string& downloaded, bool includeLibraryFile)
+bool MergeLayers(const char* part, const std::string& current, const std::string& downloaded, bool includeLibraryFile,
+                 FileStepFailure* failure)
 {
     const std::string prefix = std::string(part) + "UniquePrefix123/";
     VirtualFileTree& tree = VirtualFileTree::Instance();
     tree.Add(current.c_str(), true, false, prefix.c_str(), false, kFileAbsolute);
-    if (!tree.Add(downloaded.c_str(), true, false, prefix.c_str(), false, kFileAbsolute)) return false;
+    if (!tree.Add(downloaded.c_str(), true, false, prefix.c_str(), false, kFileAbsolute))
+        return NoteFailedStep(failure, "open", LibraryFolderPath(downloaded));
 
     const std::string mountedLibrary = prefix + kLibraryFileName;
-    if (includeLibraryFile && tree.HoldsMember(mountedLibrary.c_str()) && !StageLibraryFile(mountedLibrary.c_str()))
+    if (includeLibraryFile && tree.HoldsMember(mountedLibrary.c_str()) &&
+        !StageLibraryFile(mountedLibrary.c_str(), failure))
         return false;
-    return WriteMergedArchive(part, prefix);
+    return WriteMergedArchive(part, prefix, failure);
 }
 
 }  // namespace
 
 // Both layers are checked whole before either is mounted, and the result after it is written: the merge never
 // carries a damaged member of either into the staged archive. Its two mounts are dropped when it ends, so that a
-// later merge of the same session sees only its own two layers.
+// later merge of the same session sees only its own two layers. A failed step is said once; an archive refused by
+// its check is named by the check.
 bool BuildUpdateArchive(const char* part, bool includeLibraryFile)
 {
     const std::string current = std::string(part) + ".dat", downloaded = "Update/" + std::string(part) + ".qxd";
@@ -99,7 +103,11 @@ bool BuildUpdateArchive(const char* part, bool includeLibraryFile)
 
     VirtualFileTree& tree = VirtualFileTree::Instance();
     const int layersBefore = tree.GetLayerCount();
-    const bool built = MergeLayers(part, current, downloaded, includeLibraryFile);
+    FileStepFailure failure;
+    const bool built = MergeLayers(part, current, downloaded, includeLibraryFile, &failure);
     tree.RemoveLayersAbove(layersBefore);
+    if (!built && failure.step)
+        TellFailedStep("the update's " + std::string(part) + " archive could not be built", failure,
+                       "the update is not installed");
     return built;
 }

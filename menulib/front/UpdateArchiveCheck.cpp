@@ -23,7 +23,7 @@ bool IsPartMember(const ZipCheckedMember& member)
 void ReportRefused(const std::string& path, ZipCheck result)
 {
     const std::string line = "Update: " + path + " " + DescribeZipCheck(result) + "; the update is not installed.\n";
-    OutputDebugStringA(line.c_str());
+    platform::OutputNotice(line.c_str());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -91,6 +92,38 @@ platform::UniqueFd OpenParent(const std::string& path, std::string* name)
     return platform::UniqueFd(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
+// The plain files that isLeftover takes, in an open folder (path names it) and below it.
+void RemoveFilesBelow(int folder, const std::string& path, bool (*isLeftover)(std::string_view), Stayed* stayed)
+{
+    for (const std::string& name : NamesIn(folder)) {
+        struct stat found {};
+        if (::fstatat(folder, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        const std::string entry = path + "/" + name;
+        if (S_ISDIR(found.st_mode)) {
+            const platform::UniqueFd inner(::openat(folder, name.c_str(), kOpenFolderFlags));
+            if (inner.IsOpen()) RemoveFilesBelow(inner.Get(), entry, isLeftover, stayed);
+        } else if (S_ISREG(found.st_mode) && isLeftover(name) && ::unlinkat(folder, name.c_str(), 0) != 0 &&
+                   errno != ENOENT) {
+            stayed->Note(entry);
+        }
+    }
+}
+
+// The folder at a relative path, each of its folders opened without following a link; none (errno ENOENT when
+// nothing is there) otherwise.
+platform::UniqueFd OpenFolderDown(const std::string& path)
+{
+    platform::UniqueFd folder(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::size_t start = 0;
+    while (folder.IsOpen() && start < path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string part = path.substr(start, end - start);
+        if (!part.empty() && part != ".") folder.Reset(::openat(folder.Get(), part.c_str(), kOpenFolderFlags));
+        start = end + 1;
+    }
+    return folder;
+}
+
 }  // namespace
 
 namespace platform {
@@ -125,6 +158,21 @@ void RemoveFolderFiles(const std::string& path)
         return;
     }
     for (const std::string& entry : NamesIn(folder.Get())) ::unlinkat(folder.Get(), entry.c_str(), 0);
+}
+
+bool RemoveFilesInTree(const std::string& path, bool (*isLeftover)(std::string_view name), std::string* stayedEntry)
+{
+    const UniqueFd folder = OpenFolderDown(path);
+    Stayed stayed;
+    if (folder.IsOpen()) {
+        RemoveFilesBelow(folder.Get(), path, isLeftover, &stayed);
+    } else if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR) {
+        stayed.Note(path);  // a folder there that cannot be read; nothing there, or a link, holds nothing to remove
+    }
+    if (stayed.reason == 0) return true;
+    if (stayedEntry) *stayedEntry = stayed.path;
+    errno = stayed.reason;
+    return false;
 }
 
 }  // namespace platform

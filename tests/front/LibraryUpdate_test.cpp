@@ -7,13 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "FileCallFaults.h"
 #include "FileFaults.h"
-#include "InProcessLibrary.h"
+#include "FileSizeLimit.h"
+#include "LibraryUpdateFixture.h"
 #include "UpdateArchives.h"
 #include "forms/DownloadOrigins.h"
 #include "foundation/CFile.h"
@@ -47,16 +51,6 @@ namespace {
 
 using namespace fronttest;
 
-std::vector<std::string> FilesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::error_code missing;
-    for (const auto& entry : fs::directory_iterator(folder, missing))
-        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Every member of an archive as our own reader finds it.
 Members ReadMembers(const std::string& path)
 {
@@ -74,41 +68,6 @@ Members ReadMembers(const std::string& path)
     }
     return members;
 }
-
-class LibraryUpdate : public InProcessLibrary {
-protected:
-    void SetUp() override
-    {
-        InProcessLibrary::SetUp();
-        InstallArchive();
-        ASSERT_EQ(Start(), TA_ERROR_CODE_NONE) << GetAPIState().lastErrorText;
-        fs::current_path(folder);
-        shared = root / "Program Files/TollarineArcade/Arcade/";
-        channel = root / ("Program Files/TollarineArcade/Channels/" + std::to_string(GetArcadeState().ChannelID) + "/");
-    }
-
-    void ShareArcade(int version, const std::string& library = "shared library") const
-    {
-        WriteArchive(shared + "Arcade.dat", {{"Resources/Arcade.version.txt", VersionRecord(version)}});
-        testsupport::WriteFile(shared + "TollarineArcade.so", library);
-    }
-    void ShareChannel(int version, const std::string& padding = "") const
-    {
-        WriteArchive(channel + "Channel.dat",
-                     {{"Resources/Channel.version.txt", VersionRecord(version)}, {"Padding.bin", padding}});
-    }
-    // The library file of the folder as a small file of its own (the test's module is already loaded).
-    void UseSmallLibraryFile() const
-    {
-        fs::remove(LibraryPath());
-        testsupport::WriteFile(LibraryPath(), "local library");
-    }
-
-    std::string shared;
-    std::string channel;
-};
-
-using Names = std::vector<std::string>;
 
 // The shared Arcade folder takes no temporary copy of the archive, as a full disk there would refuse one after the
 // library file's copy.
@@ -184,15 +143,35 @@ TEST_F(LibraryUpdate, AProgramFilesFolderNameTooLongToReadIsNeverCutShort)
     EXPECT_FALSE(fs::exists(programFiles.substr(0, 259) + "/TollarineArcade"));
 }
 
-TEST_F(LibraryUpdate, ANewerLocalCopyIsPassedOnToTheSharedFolderWhole)
+// Over an older pair, or as the first pair of a shared folder (its copies then renamed into places where no file
+// was): the pair is passed on whole, and nothing is told, as nothing failed.
+TEST_F(LibraryUpdate, ANewerLocalCopyIsPassedOnToTheSharedFolderWholeWithoutAWord)
 {
-    UseSmallLibraryFile();
-    ShareArcade(0, "older shared library");
-    EXPECT_FALSE(CheckLibraryFileUpdate());
-    EXPECT_EQ(FilesIn(shared), (Names{"Arcade.dat", "TollarineArcade.so"}));
-    EXPECT_EQ(testsupport::ReadFile(shared + "TollarineArcade.so"), "local library");
-    EXPECT_EQ(testsupport::ReadFile(shared + "Arcade.dat"), testsupport::ReadFile("Arcade.dat"));
-    EXPECT_EQ(FilesIn("Update"), Names{});
+    const struct {
+        const char* shared;
+        void (*make)(const std::string& shared);
+    } cases[] = {
+        {"an older pair",
+         [](const std::string& folder) {
+             WriteArchive(folder + "Arcade.dat", {{"Resources/Arcade.version.txt", VersionRecord(0)}});
+             testsupport::WriteFile(folder + "TollarineArcade.so", "older shared library");
+         }},
+        {"an empty folder", [](const std::string& folder) { fs::create_directories(folder); }},
+        {"no folder", [](const std::string&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shared);
+        fs::remove_all(shared);
+        c.make(shared);
+        UseSmallLibraryFile();
+        debugOutput.clear();
+        EXPECT_FALSE(CheckLibraryFileUpdate());
+        EXPECT_EQ(FilesIn(shared), (Names{"Arcade.dat", "TollarineArcade.so"}));
+        EXPECT_EQ(testsupport::ReadFile(shared + "TollarineArcade.so"), "local library");
+        EXPECT_EQ(testsupport::ReadFile(shared + "Arcade.dat"), testsupport::ReadFile("Arcade.dat"));
+        EXPECT_EQ(FilesIn("Update"), Names{});
+        EXPECT_EQ(debugOutput, "");
+    }
 }
 
 // Two games passing their newer channel archive on to the shared folder at once: each copies into a temporary file
@@ -379,8 +358,10 @@ struct PassOnFault {
     platform::FileAccess access;
     const char* path;
     int error;
-    bool passedOn;                 // the shared folder holds the library's pair after the next start, else its old one
-    bool archiveCopyLost = false;  // the archive's copy is gone before the next start, which cannot finish then
+    bool passedOn;  // the shared folder holds the library's pair after the next start, else its old one
+    // The archive's copy is gone before the next start: its journal no longer describes the folder, and the start puts
+    // the library's own pair in whole.
+    bool archiveCopyLost = false;
 };
 const PassOnFault* passOnFault = nullptr;
 constexpr int kEndedInThePassOn = 86;
@@ -406,7 +387,7 @@ TEST_F(LibraryUpdate, APassOnCutOffOrLeftBehindIsFinishedAndClearedByTheNextStar
         {"ended after the library's copy was written", FileAccess::Write, "/Arcade/Arcade.dat.tmp.", 0, false},
         {"ended after both copies were written", FileAccess::Write, "/Arcade/PassOn.swap", 0, false},
         {"ended between the two files", FileAccess::Rename, "/Arcade/Arcade.dat", 0, true},
-        {"ended between the two files, its archive's copy lost", FileAccess::Rename, "/Arcade/Arcade.dat", 0, false,
+        {"ended between the two files, its archive's copy lost", FileAccess::Rename, "/Arcade/Arcade.dat", 0, true,
          true},
         {"ended before its journal went", FileAccess::Remove, "/Arcade/PassOn.swap", 0, true},
         {"a copy's delete failed", FileAccess::Remove, "/Arcade/TollarineArcade.so.tmp.", EIO, true},
@@ -594,6 +575,67 @@ TEST_F(ProcessUpdateFile, AFailedDownloadStagesNothingAndLetsTheArchiveGo)
         EXPECT_FALSE(DownloadStillOpen());
         EXPECT_EQ(CFrontTestCountingAction::runs, 0);
     }
+}
+
+// Staging a downloaded update (its parts copied out, the part archives rebuilt, the library file staged, the backup)
+// meets a full disk at each of its file calls in turn, and then at every size of file, as a disk with that much
+// room: either the update is staged whole, or the host's session log names the file and the reason. Small archives
+// keep the calls and the sizes few.
+TEST_F(ProcessUpdateFile, EveryFailedFileCallOfStagingIsNamedInTheSessionLog)
+{
+    static std::string logged;
+    platform::SetNoticeLog([](const char* text) { logged += text; });
+    UseSmallLibraryFile();
+    WriteArchive("Arcade.dat", {{"Resources/Arcade.version.txt", VersionRecord(1)}, {"Resources/Page.txt", "page"}});
+    const std::string download =
+        Packed({{"Arcade.upd",
+                 Packed({{"Resources/Arcade.version.txt", VersionRecord(2)}, {"TollarineArcade.so", "newer library"}})},
+                {"Channel.upd", Packed({{"Resources/Channel.version.txt", VersionRecord(2)}})},
+                {"ReadMe.txt", "release notes"}});
+    // Whether the update was staged; with a size, no file of the process grows past it while it stages.
+    const auto stage = [&download, this](const testsupport::FileCallPlan& plan, rlim_t room = RLIM_INFINITY) {
+        for (const char* made : {"Update", "Backup"}) fs::remove_all(made);
+        Downloaded(download);
+        logged.clear();
+        testsupport::ArmFileCalls(plan);
+        bool staged = false;
+        {
+            const testsupport::FileSizeLimit disk(room);
+            staged = action.Execute();
+        }
+        testsupport::DisarmFileCalls();
+        return staged && GetArcadeState().SystemUpdateRequired;
+    };
+    int tried = 0, told = 0;
+    const auto expectStagedOrNamed = [&tried, &told, this](bool staged, const std::string& fault, int error) {
+        ++tried;
+        const bool named =
+            logged.find(std::strerror(error)) != std::string::npos && logged.find(folder) != std::string::npos;
+        told += named ? 1 : 0;
+        if (!staged && !named)
+            ADD_FAILURE() << "the update was dropped at " << fault << " without the file and the reason in the log: \""
+                          << logged << "\"";
+        else if (!logged.empty() && !named)
+            ADD_FAILURE() << fault << " is told without the file and the reason: \"" << logged << "\"";
+    };
+
+    ASSERT_TRUE(stage({}));
+    ASSERT_EQ(FilesIn("Update"),
+              (Names{"Arcade.dat", "Arcade.qxd", "Channel.dat", "Channel.qxd", "TollarineArcade.so"}));
+    const std::array<int, testsupport::kFileCallKinds> calls = testsupport::FileCallsCounted();
+    std::uintmax_t largest = 0;
+    for (const char* made : {"Update", "Backup"})
+        for (const std::string& name : FilesIn(made)) largest = std::max(largest, fs::file_size(made + ("/" + name)));
+    for (const testsupport::FileCall call : testsupport::kFileCalls) {
+        for (int number = 1; number <= calls[static_cast<std::size_t>(call)]; ++number)
+            expectStagedOrNamed(stage({.faults = {{call, number, ENOSPC}}}),
+                                testsupport::FileCallName(call) + (" " + std::to_string(number)), ENOSPC);
+    }
+    for (std::uintmax_t room = 0; room < largest; room += std::max<std::uintmax_t>(1, largest / 40))
+        expectStagedOrNamed(stage({}, room), "a disk with room for " + std::to_string(room) + " bytes", EFBIG);
+    platform::SetNoticeLog(nullptr);
+    std::cout << "[ figures  ] staging: " << tried << " failed file calls and disk sizes, " << told
+              << " named in the log\n";
 }
 
 // ---- Archives from the network and the shared folders that are not whole

@@ -1,11 +1,17 @@
 // The library's state after its start, read inside the process: the registry's settings, the start's failures and
-// the warnings of its shut-down.
+// the warnings of its shut-down, and what the start clears away.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "FileCallFaults.h"
 #include "InProcessLibrary.h"
+#include "frames/Frame.h"
+#include "frames/Sequence.h"
 #include "front/LibraryFolders.h"
 
 namespace {
@@ -114,6 +120,59 @@ TEST_F(LibraryStart, TheInstallFoldersLieUnderARealProgramFilesFolder)
     EXPECT_EQ(std::string(GetChannelFolder(4089).GetText()), programFiles + "\\TollarineArcade\\Channels\\4089");
     EXPECT_EQ(std::string(GetArcadeFolder().GetText()), programFiles + "\\TollarineArcade\\Arcade");
     EXPECT_EQ(std::string(GetApplicationRegistryKey(60).GetText()), "SOFTWARE\\TollarineArcade\\60");
+}
+
+// A game killed while the library writes a file of its cache (here a sequence converted for the display) leaves the
+// write's temporary beside the file. The next start removes such temporaries of the cache, at any depth, and nothing
+// else: not the cache's files, not files of other names, not what a link there points at.
+TEST_F(LibraryStart, AKillWhileTheCacheIsWrittenLeavesNoTemporaryAfterTheNextStart)
+{
+    InstallArchive();
+    ASSERT_EQ(Start(), TA_ERROR_CODE_NONE);
+    CSequence source;
+    auto frame = std::make_unique<CFrame>();
+    ASSERT_TRUE(frame->Create(4, 4, 32));
+    source.AddFrame(std::move(frame));
+    ASSERT_TRUE(source.SaveSequenceFile("Resources", "Spinner", 65, true, false));
+    const pid_t game = ::fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        testsupport::ArmFileCalls(
+            {.faults = {{testsupport::FileCall::Rename, 1, testsupport::kKillHere, ".seq16.tmp."}}});
+        CSequence converted;
+        converted.LoadFile("Resources", "Spinner", nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(game, &status, 0), game);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the game was not killed in the cache's write";
+
+    const std::string cache = folder + "Arcade/Cache/";
+    const auto temporaries = [&cache] {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(cache))
+            if (entry.path().filename().string().find(".tmp.") != std::string::npos)
+                found.push_back(entry.path().lexically_relative(cache).string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    ASSERT_EQ(temporaries().size(), 1u) << "the kill left no temporary";
+    testsupport::WriteFile(cache + "Frames/Deep/Picture.frm16.tmp.77.0", "left by an earlier kill");
+    testsupport::TempDir elsewhere;
+    testsupport::WriteFile(elsewhere / "Spinner.seq16.tmp.5.6", "someone else's");
+    fs::create_symlink(elsewhere.path(), cache + "Linked");
+    fs::create_symlink(elsewhere / "Spinner.seq16.tmp.5.6", cache + "Resources/Link.seq16.tmp.5.6");
+    for (const char* kept : {"Resources/Notes.tmp.txt", "Resources/Spinner.seq16.tmp.x.1", "Resources/.tmp.1.2"})
+        testsupport::WriteFile(cache + kept, "not a temporary of the cache");
+
+    ResetLibraryState();
+    ASSERT_EQ(Start(), TA_ERROR_CODE_NONE);
+    EXPECT_EQ(temporaries(), (std::vector<std::string>{"Resources/.tmp.1.2", "Resources/Link.seq16.tmp.5.6",
+                                                       "Resources/Notes.tmp.txt", "Resources/Spinner.seq16.tmp.x.1"}));
+    EXPECT_TRUE(fs::is_symlink(cache + "Resources/Link.seq16.tmp.5.6"));
+    EXPECT_EQ(testsupport::ReadFile(elsewhere / "Spinner.seq16.tmp.5.6"), "someone else's");
+    EXPECT_TRUE(fs::exists(cache + "Resources/Spinner.Sequence"));
+    EXPECT_EQ(debugOutput, "");
 }
 
 }  // namespace

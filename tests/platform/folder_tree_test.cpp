@@ -86,3 +86,30 @@ TEST(RemoveFolderFiles, RemovesFilesAndLinksButNotFoldersNorWhatLinksPointAt)
     EXPECT_FALSE(fs::exists(fs::symlink_status(library / "Update")));
     elsewhere.ExpectWhole();
 }
+
+bool IsText(std::string_view name) { return name.ends_with(".txt"); }
+
+// The files it takes go at every depth of the folder, and nothing else: no other file, no folder, no link however it
+// is named, nothing a link leads to, whether below the folder or on the way down to it.
+TEST(RemoveFilesInTree, RemovesTheFilesItTakesAtEveryDepthAndFollowsNoLink)
+{
+    TempDir library;
+    Elsewhere elsewhere;
+    elsewhere.LinkFrom(library / "Cache");
+    WriteFile(library / "Cache/top.txt", "left");
+    fs::create_symlink(elsewhere.dir / "kept.txt", library / "Cache/link.txt");
+    fs::create_symlink(elsewhere.dir.path(), library / "Linked");
+    const fs::path started = fs::current_path();
+    fs::current_path(library.path());
+    EXPECT_TRUE(platform::RemoveFilesInTree("Cache", IsText));
+    EXPECT_TRUE(platform::RemoveFilesInTree("Linked/inner", IsText));
+    EXPECT_TRUE(platform::RemoveFilesInTree("Missing/Cache", IsText));
+    fs::current_path(started);
+
+    EXPECT_FALSE(fs::exists(library / "Cache/top.txt"));
+    EXPECT_FALSE(fs::exists(library / "Cache/inner/x.txt"));
+    EXPECT_TRUE(fs::is_directory(library / "Cache/inner"));
+    EXPECT_EQ(ReadFile(library / "Cache/Arcade.dat"), "staged");
+    EXPECT_TRUE(fs::is_symlink(library / "Cache/link.txt"));
+    elsewhere.ExpectWhole();
+}

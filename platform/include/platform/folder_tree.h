@@ -2,6 +2,7 @@
 // there is removed as a link, and what it points at stays as it was.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "platform/win32_base.h"
 
@@ -16,5 +17,13 @@ PLATFORM_API bool RemoveFolderTree(const std::string& path, std::string* stayedE
 // Removes every entry of the folder at path that is not a folder: files, and links whatever they point at. A link
 // in the folder's own place is no folder of the program's and is removed itself, its target left alone.
 PLATFORM_API void RemoveFolderFiles(const std::string& path);
+
+// Removes, in the folder at path (relative to the working folder) and in every folder below it, each plain file whose
+// name isLeftover takes; folders, links and everything else stay. No link is followed, neither on the way down to the
+// folder nor below it. What cannot be removed is passed over: false then, with the first file that stayed in
+// stayedEntry (when given) and its reason in errno. A folder that is not there, or is reached only through a link,
+// holds nothing to remove.
+PLATFORM_API bool RemoveFilesInTree(const std::string& path, bool (*isLeftover)(std::string_view name),
+                                    std::string* stayedEntry = nullptr);
 
 }  // namespace platform
