@@ -320,6 +320,18 @@ TEST_F(MenuLibraryUpdate, AnUpdateThatCannotBeAppliedLeavesTheLibraryRunning)
              fs::remove_all(f + "Backup");
          },
          "there is no backup of the library to go back to"},
+        {"a backup without its archive",
+         [](const std::string& f) {
+             testsupport::WriteFile(f + "Update/Pages.dat", EmptyArchive("new"));
+             fs::remove(f + "Backup/Arcade.dat");
+         },
+         "there is no backup of the library to go back to"},
+        {"an update that leaves the folder without its archive",
+         [](const std::string& f) {
+             testsupport::WriteFile(f + "Update/Pages.dat", EmptyArchive("new"));
+             fs::remove(f + "Arcade.dat");
+         },
+         "the update would leave the library folder without Arcade.dat"},
         {"no room to put the backup back",
          [](const std::string& f) {
              testsupport::WriteFile(f + "Update/Pages.dat", EmptyArchive("new"));
