@@ -126,10 +126,10 @@ TA_Editions EditionsByThemselves(const std::string& libraryFolder, const std::ve
     const std::string update = libraryFolder + "Update/", backup = libraryFolder + "Backup/";
     TA_Editions editions;
     if (!staged.empty()) {
-        if (const std::string why = TA_WhyEditionIsNotWhole(update, "staged"); why.empty())
-            TA_DescribeFiles(update, staged, &editions.newFiles);
-        else
+        if (const std::string why = TA_WhyEditionIsNotWhole(update, "staged"); !why.empty())
             found->push_back("The arcade's update cannot be finished: " + why + ".");
+        else if (!TA_DescribeFiles(update, staged, &editions.newFiles))
+            editions.newFiles.clear();
     }
     if (const std::string why = TA_WhyEditionIsNotWhole(backup, "backed-up"); why.empty())
         editions.oldFiles = BackupEdition(backup, backedUp, staged);

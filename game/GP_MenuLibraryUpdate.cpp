@@ -109,7 +109,7 @@ Journal ReadJournal()
         journal.stage = stage;
     } else {
         GP_LogNotice("The arcade's swap journal " + JournalPath() +
-                     " notes no way the swap was going; its backup is tried first.");
+                     " notes no way it knows; where the swap must be finished, its backup goes back first.");
     }
     return journal;
 }
