@@ -118,12 +118,11 @@ bool NothingLeftToMove(const std::string& libraryFolder, const std::vector<std::
     return std::all_of(files.begin(), files.end(), [&](const auto& f) { return TA_FileHolds(libraryFolder, f); });
 }
 
-// "Update/" and "Backup/" each as a whole edition by itself, or not at all: a library file and an "Arcade.dat" that
-// loads. What is not whole is said.
+// "Update/" and "Backup/" each as a whole edition by itself, or not at all. What is not whole is said.
 TA_Editions EditionsByThemselves(const std::string& libraryFolder, const std::vector<std::string>& staged,
-                                 const std::vector<std::string>& backedUp, std::vector<std::string>* found)
+                                 std::vector<std::string>* found)
 {
-    const std::string update = libraryFolder + "Update/", backup = libraryFolder + "Backup/";
+    const std::string update = libraryFolder + "Update/";
     TA_Editions editions;
     if (!staged.empty()) {
         if (const std::string why = TA_WhyEditionIsNotWhole(update, "staged"); !why.empty())
@@ -131,10 +130,9 @@ TA_Editions EditionsByThemselves(const std::string& libraryFolder, const std::ve
         else if (!TA_DescribeFiles(update, staged, &editions.newFiles))
             editions.newFiles.clear();
     }
-    if (const std::string why = TA_WhyEditionIsNotWhole(backup, "backed-up"); why.empty())
-        editions.oldFiles = BackupEdition(backup, backedUp, staged);
-    else
-        found->push_back("The arcade's backup cannot be put back: " + why + ".");
+    std::string why;
+    editions.oldFiles = TA_BackupByItself(libraryFolder, &why);
+    if (editions.oldFiles.empty()) found->push_back("The arcade's backup cannot be put back: " + why + ".");
     return editions;
 }
 
@@ -155,7 +153,7 @@ TA_Editions EditionsOfTheFiles(const std::string& libraryFolder, const std::stri
         if (TA_IsWholeEdition(moved.newFiles)) return moved;
     }
     if (backupEdition.empty() && NamesPair(staged)) return TA_Editions{{}, PairInPlace(libraryFolder)};
-    return EditionsByThemselves(libraryFolder, staged, backedUp, found);
+    return EditionsByThemselves(libraryFolder, staged, found);
 }
 
 // True when every file staged in "Update/" is the new edition's as the record has it: a record written for another
@@ -196,6 +194,17 @@ TA_Judgement TA_JudgeFolder(const std::string& libraryFolder, const TA_Editions&
     judged.back = Back(&inPlace, &backup, editions.oldFiles);
     judged.forwardFirst = stage == TA_SwapMovingIn;
     return judged;
+}
+
+std::vector<TA_EditionFile> TA_BackupByItself(const std::string& libraryFolder, std::string* whyNot)
+{
+    const std::string backup = libraryFolder + "Backup/";
+    *whyNot = TA_WhyEditionIsNotWhole(backup, "backed-up");
+    if (!whyNot->empty()) return {};
+    std::vector<TA_EditionFile> files =
+        BackupEdition(backup, TA_EditionFileNames(backup), TA_EditionFileNames(libraryFolder + "Update/"));
+    if (files.empty()) *whyNot = "its files cannot be read (" + backup + ")";
+    return files;
 }
 
 TA_SwapJudgement TA_JudgeSwap(const std::string& libraryFolder, const std::string& stage)

@@ -39,6 +39,10 @@ struct TA_Judgement {
 // The judgement of the folder (ending in "/") by these editions, with the journal's note (stage).
 TA_Judgement TA_JudgeFolder(const std::string& libraryFolder, const TA_Editions& editions, const std::string& stage);
 
+// The backup as an edition whole by itself (a library file and an "Arcade.dat" that loads), with every staged file it
+// has not as absent; empty, with why in words, when it is not whole.
+std::vector<TA_EditionFile> TA_BackupByItself(const std::string& libraryFolder, std::string* whyNot);
+
 // How the start found the record of the swap's editions.
 enum class TA_RecordFound {
     Believed,

@@ -262,18 +262,36 @@ bool MoveIn(const TA_Editions& editions)
     return true;
 }
 
-// The old edition as the record has it, the way the judgement gives it: the files the update added go, and each
-// backup file not in place already is copied there. Once the folder holds the old edition whole, the staged files and
-// the cache go. False when it does not: the record and the journal stay, so that the next start puts the backup back
-// before it loads the library. A journal that cannot note the restore still says "moving in"; the record tells the
-// next start all the same.
-bool RestoreBackup(const TA_Editions& editions)
+// The way back to the old edition as the record has it; where the record does not reach the backup kept (its sizes
+// or CRCs are not those of "Backup/"), the backup as it is, when it is a whole edition by itself: a new edition that
+// did not start is never kept for want of a record of the backup. Nothing, with why said, when neither is open.
+std::optional<TA_Way> WayBack(TA_Editions* editions)
+{
+    std::optional<TA_Way> back = TA_JudgeFolder(TA_State.libraryFolder, *editions, TA_SwapRestoring).back;
+    if (back) return back;
+    std::string whyNot;
+    editions->oldFiles = TA_BackupByItself(TA_State.libraryFolder, &whyNot);
+    back = TA_JudgeFolder(TA_State.libraryFolder, *editions, TA_SwapRestoring).back;
+    if (back) {
+        GP_LogNotice("The arcade's record of its editions does not describe the backup in " + BackupFolder() +
+                     "; the backup, whole by itself, is put back as it is.");
+    } else {
+        GP_LogNotice("The arcade's backup cannot be put back: " +
+                     (whyNot.empty() ? "a file of it is neither in place nor kept whole" : whyNot) + ".");
+    }
+    return back;
+}
+
+// The old edition put back: the files the update added go, and each backup file not in place already is copied
+// there. Once the folder holds the old edition whole, the staged files and the cache go. False when it does not: the
+// record and the journal stay, so that the next start puts the backup back before it loads the library. A journal
+// that cannot note the restore still says "moving in"; the record tells the next start all the same.
+bool RestoreBackup(TA_Editions editions)
 {
     WriteJournal(TA_SwapRestoring);
     NoteUpdateFailed();
-    const std::optional<TA_Way> back = TA_JudgeFolder(TA_State.libraryFolder, editions, TA_SwapRestoring).back;
+    const std::optional<TA_Way> back = WayBack(&editions);
     bool restored = back.has_value();
-    if (!back) GP_LogNotice("The arcade's backup cannot be put back: a file of it is neither in place nor kept whole.");
     for (const std::string& name : back ? back->remove : std::vector<std::string>{})
         restored = Gone(InLibraryFolder(name)) && restored;
     for (const std::string& name : back ? back->put : std::vector<std::string>{})

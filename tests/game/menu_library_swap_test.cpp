@@ -667,37 +667,41 @@ protected:
         testsupport::WriteFile(folder + "Arcade.dat", thirdArcade);
     }
 
-    // A whole edition somewhere on the disk: in place, kept in "Backup/" or staged in "Update/".
-    bool AWholeEditionIsKept() const
+    // A whole edition that can start somewhere on the disk: in place, kept in "Backup/" or staged in "Update/".
+    bool AWholeEditionIsKept(bool newCanStart) const
     {
         const auto holds = [this](const std::string& where, const std::string& library, const std::string& arcade) {
             return testsupport::ReadFile(folder + where + "TollarineArcade.so") == library &&
                    testsupport::ReadFile(folder + where + "Arcade.dat") == arcade;
         };
-        return Installed() != Edition::Mixed || holds("Backup/", oldLibrary, oldArcade) ||
-               holds("Update/", newLibrary, newArcade);
+        const Edition inPlace = Installed();
+        return inPlace == Edition::Old || inPlace == Edition::Third || holds("Backup/", oldLibrary, oldArcade) ||
+               (newCanStart && (inPlace == Edition::New || holds("Update/", newLibrary, newArcade)));
     }
 
     // Why the start after the damage, or the clean start after it, breaks the rule; nothing when both hold. A start
-    // loads one whole edition or says in words that it loads none; an edition whole in place stays, and otherwise
-    // one whole edition is kept; nothing outside the library folder is touched; no failure is said that did not
-    // happen; and the next start enters the arcade.
-    std::string WhyStartsBreakTheRule(const RecordDamage& damage)
+    // loads one whole edition or says in words that it loads none; an edition whole in place that can start stays,
+    // and otherwise one whole edition is kept; nothing outside the library folder is touched; no step is said to
+    // have failed (none does); and the next start enters the arcade.
+    std::string WhyStartsBreakTheRule(const RecordDamage& damage, bool newCanStart)
     {
         const Edition inPlace = Installed();
         const Outcome first = RunHere(Operation::Start, FileCallPlan{});
         if (first.end == kLoadedBesideAMix) return "the start loads a library beside a mix";
         if (first.end == kNothingLoaded && first.errorText.find("TollarineArcade folder") == std::string::npos)
             return "the start loads nothing, saying: " + first.errorText;
-        if (inPlace != Edition::Mixed && first.edition != inPlace)
+        const bool canStart = inPlace != Edition::Mixed && (inPlace != Edition::New || newCanStart);
+        if (canStart && first.edition != inPlace)
             return std::string("the start replaces ") + NameOf(inPlace) + " in place with " + NameOf(first.edition);
-        if (!AWholeEditionIsKept()) return "the start leaves no whole edition";
-        if (const std::size_t said = first.log.find("could not"); said != std::string::npos)
-            return "the start says a failure that did not happen: " + first.log.substr(said, 120);
+        if (!AWholeEditionIsKept(newCanStart)) return "the start leaves no whole edition";
+        for (const char* failedStep : {"could not be put", "could not be deleted", "could not be read",
+                                       "could not be written", "could not note", "could not be backed up"})
+            if (const std::size_t said = first.log.find(failedStep); said != std::string::npos)
+                return "the start says a step failed that did not: " + first.log.substr(said, 120);
         for (const char* name : {"TollarineArcade.so", "Arcade.dat"})
             if (testsupport::ReadFile(root / name) != outsider) return std::string("the start changes ../") + name;
         Edition next = Edition::Mixed;
-        if (std::string why = StartAgain(&next); !why.empty()) return why;
+        if (std::string why = StartAgainOnce(&next); !why.empty()) return why;
         if (damage.thirdEdition && next != Edition::Third)
             return std::string("the next start loads ") + NameOf(next) + ", not the third edition";
         return {};
@@ -707,27 +711,30 @@ protected:
 };
 
 // The record as the swap wrote it, damaged every way a disk, a copy tool, a cut-off sync or a hand edit damages it, at
-// each point where a kill ends the swap: the start after it never loads a library beside a mix, never moves an edition
-// whole in place or leaves no whole edition, and the start after that enters the arcade. Prints the cases tried and
-// held.
+// each point where a kill ends the swap, of a new edition that starts and of one whose library does not: the start
+// after it never loads a library beside a mix, never moves an edition whole in place that can start or leaves no
+// whole edition, and the start after that enters the arcade. Prints the cases tried and held.
 TEST_F(LibrarySwapRecord, ARecordThatDoesNotProveItselfNeverMixesOrDeletesAnEdition)
 {
     std::vector<std::string> broken;
     int tried = 0;
-    for (const KillPoint& kill : kSwapKillPoints) {
-        Install({.name = kill.name});
-        ASSERT_TRUE(RunInChild(Operation::Swap, kill.plan).killed) << kill.name;
-        ASSERT_EQ(Installed(), kill.leaves) << kill.name;
-        const std::string written = testsupport::ReadFile(folder + "Update.editions");
-        ASSERT_FALSE(written.empty()) << kill.name;
-        fs::remove_all(prepared);
-        fs::copy(folder, prepared, fs::copy_options::recursive);
-        for (const RecordDamage& damage : DamagesOf(written)) {
-            FromPrepared();
-            damage.apply();
-            ++tried;
-            if (const std::string why = WhyStartsBreakTheRule(damage); !why.empty())
-                broken.push_back(std::string(kill.name) + ", " + damage.name + ": " + why);
+    for (const bool newCanStart : {true, false}) {
+        for (const KillPoint& kill : kSwapKillPoints) {
+            const std::string where = std::string(newCanStart ? "" : "a new library that does not start, ") + kill.name;
+            Install({.name = kill.name, .newLibraryLoads = newCanStart});
+            ASSERT_TRUE(RunInChild(Operation::Swap, kill.plan).killed) << where;
+            ASSERT_EQ(Installed(), kill.leaves) << where;
+            const std::string written = testsupport::ReadFile(folder + "Update.editions");
+            ASSERT_FALSE(written.empty()) << where;
+            fs::remove_all(prepared);
+            fs::copy(folder, prepared, fs::copy_options::recursive);
+            for (const RecordDamage& damage : DamagesOf(written)) {
+                FromPrepared();
+                damage.apply();
+                ++tried;
+                if (const std::string why = WhyStartsBreakTheRule(damage, newCanStart); !why.empty())
+                    broken.push_back(where + ", " + damage.name + ": " + why);
+            }
         }
     }
     std::cout << "[ record damages ] " << tried << " tried, " << tried - static_cast<int>(broken.size()) << " held\n";
