@@ -682,7 +682,7 @@ protected:
     // Why the start after the damage, or the clean start after it, breaks the rule; nothing when both hold. A start
     // loads one whole edition or says in words that it loads none; an edition whole in place that can start stays,
     // and otherwise one whole edition is kept; nothing outside the library folder is touched; no step is said to
-    // have failed (none does); and the next start enters the arcade.
+    // have failed (no file call fails here); and the next start enters the arcade.
     std::string WhyStartsBreakTheRule(const RecordDamage& damage, bool newCanStart)
     {
         const Edition inPlace = Installed();
@@ -697,7 +697,7 @@ protected:
         for (const char* failedStep : {"could not be put", "could not be deleted", "could not be read",
                                        "could not be written", "could not note", "could not be backed up"})
             if (const std::size_t said = first.log.find(failedStep); said != std::string::npos)
-                return "the start says a step failed that did not: " + first.log.substr(said, 120);
+                return "the start says a step failed though no file call did: " + first.log.substr(said, 120);
         for (const char* name : {"TollarineArcade.so", "Arcade.dat"})
             if (testsupport::ReadFile(root / name) != outsider) return std::string("the start changes ../") + name;
         Edition next = Edition::Mixed;
