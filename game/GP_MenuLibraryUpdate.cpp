@@ -204,8 +204,8 @@ bool HasBackupEdition()
 }
 
 // Copies the file over the one at destination through a temporary name beside it (suffix): copied whole, synced,
-// renamed. False, with the errno of the failed step in failedStep, when any step fails; the destination is then as
-// it was.
+// renamed. False when any step fails, with the step in failedStep and its reason in errno; the destination is then
+// as it was.
 bool CopyWholeOver(const std::string& source, const std::string& destination, const char* suffix,
                    const char** failedStep)
 {
