@@ -73,6 +73,9 @@ extern TA_Binding TA_State;
 
 constexpr const char* TA_LibraryFolderName = "TollarineArcade/";
 constexpr const char* TA_LibraryFileName = "TollarineArcade.so";
+// The archive the library cannot start without: with the library file, what makes an edition of its files.
+constexpr const char* TA_ArcadeArchiveName = "Arcade.dat";
+inline constexpr const char* TA_EditionPair[] = {TA_LibraryFileName, TA_ArcadeArchiveName};
 
 int TA_Startup(int applicationID, const char* applicationName, int applicationNumber, float value,
                std::int16_t debugBuild);
@@ -111,6 +114,10 @@ bool TA_IsDownloadedArchive(const std::string& name);
 // Why a staged file cannot take its place in the library folder, or empty when every one can: each is a readable
 // non-empty file whose place is no folder, an archive ends in its end record, and the library file loads on trial.
 std::string TA_WhyStagedFilesAreNotWhole();
+// Why the folder ("Update/" or "Backup/" of the library folder) does not hold an edition whole by itself, or empty
+// when it does: a library file and an "Arcade.dat", and every file of it whole as TA_WhyStagedFilesAreNotWhole asks.
+// kind ("staged", "backed-up") names its files in the answer.
+std::string TA_WhyEditionIsNotWhole(const std::string& folder, const char* kind);
 // How the trial load of a library file ended.
 enum class TA_Trial {
     Loaded,     // it loads with every export the game binds
@@ -126,10 +133,10 @@ TA_Trial TA_TryLibraryFile(const std::string& path);
 // it; null on success, else the step that failed ("open", "create", "read", "write", "sync", "close") with errno.
 // A destination written in part is left for the caller to delete.
 const char* TA_CopyWholeFile(const std::string& source, const std::string& destination);
-// Renames each of the files from source into destination (the folder synced after), unless destination holds it as
-// it is already; stops at the first that does not go in, with the step said in the session log.
+// Renames each of the named files from source into destination (the folder synced after); stops at the first that
+// does not go in, with the step said in the session log.
 bool TA_MoveFolderFiles(const std::string& destination, const std::string& source,
-                        const std::vector<TA_EditionFile>& files);
+                        const std::vector<std::string>& names);
 // Deletes the folder and everything below it; a symbolic link, at path or below, goes as a link and its target stays.
 bool TA_DeleteFolderTree(const std::string& path);
 bool TA_DeleteFile(const std::string& path);

@@ -1,5 +1,6 @@
 #include "GP_MenuLibraryEditions.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string_view>
 
 #include "GP_MenuLibrary.h"
@@ -22,19 +22,21 @@ constexpr const char* kRecordHeading = "editions 1";
 constexpr const char* kNewEdition = "new";
 constexpr const char* kOldEdition = "old";
 constexpr const char* kAbsent = "absent";
-// The archives an update may add beside the library's own: a restore deletes them unless the backup has them.
-constexpr const char* kAddedArchives[] = {"Application.dat", "Channel.dat"};
 
-// What the file at path holds: its size and CRC-32, or that there is none (present false). False, with errno, when
-// something else stands there (a folder, a pipe) or it cannot be read.
+bool IsFolder(const std::string& path)
+{
+    struct stat kind {};
+    return ::stat(path.c_str(), &kind) == 0 && S_ISDIR(kind.st_mode);
+}
+
+// What the file at path holds: its size and CRC-32, or that there is none (present false; a folder in its place is
+// none of the edition's files). False, with errno, when it cannot be read.
 bool Describe(const std::string& path, TA_EditionFile* file)
 {
+    file->present = false;
+    if (IsFolder(path)) return true;
     const platform::UniqueFile in = platform::OpenUniqueFile(path, "rb");
-    if (!in) {
-        if (errno != ENOENT) return false;
-        file->present = false;
-        return true;
-    }
+    if (!in) return errno == ENOENT;
     std::vector<unsigned char> piece(kReadPiece);
     uLong crc = ::crc32(0L, Z_NULL, 0);
     std::uint64_t size = 0;
@@ -49,11 +51,14 @@ bool Describe(const std::string& path, TA_EditionFile* file)
     return true;
 }
 
-bool IsPlainName(std::string_view name)
+bool NameLess(const TA_EditionFile& a, const TA_EditionFile& b) { return a.name < b.name; }
+
+// A name the swap may move or delete: the library file or an archive, in the library folder itself.
+bool IsEditionFileName(std::string_view name)
 {
-    if (name.empty() || name == "." || name == "..") return false;
-    return std::none_of(name.begin(), name.end(),
-                        [](char c) { return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20; });
+    const bool plain = std::none_of(
+        name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20; });
+    return plain && TA_IsStagedFileName(std::string(name));
 }
 
 template <typename Number>
@@ -72,7 +77,7 @@ std::string_view NextField(std::string_view* line)
     return field;
 }
 
-// One line of the record: "<edition> <size> <crc> <name>" or "<edition> absent <name>".
+// One line of the record: "<edition> <size> <crc> <name>" or "old absent <name>".
 bool ParseLine(std::string_view line, TA_Editions* editions)
 {
     const std::string_view edition = NextField(&line);
@@ -85,11 +90,10 @@ bool ParseLine(std::string_view line, TA_Editions* editions)
     } else if (!ParseNumber(first, &file.size, 10) || !ParseNumber(NextField(&line), &file.crc, 16)) {
         return false;
     }
-    if (!IsPlainName(line)) return false;
+    if (!IsEditionFileName(line)) return false;
     file.name = line;
     std::vector<TA_EditionFile>& files = edition == kNewEdition ? editions->newFiles : editions->oldFiles;
-    const bool named = std::any_of(files.begin(), files.end(), [&](const TA_EditionFile& f) { return f.name == line; });
-    if (named) return false;
+    if (TA_FindFile(files, line)) return false;
     files.push_back(std::move(file));
     return true;
 }
@@ -111,6 +115,13 @@ void AppendLines(std::string* text, const char* edition, const std::vector<TA_Ed
 
 }  // namespace
 
+const TA_EditionFile* TA_FindFile(const std::vector<TA_EditionFile>& files, std::string_view name)
+{
+    const auto found =
+        std::find_if(files.begin(), files.end(), [&](const TA_EditionFile& f) { return f.name == name; });
+    return found == files.end() ? nullptr : &*found;
+}
+
 bool TA_DescribeFiles(const std::string& folder, const std::vector<std::string>& names,
                       std::vector<TA_EditionFile>* files)
 {
@@ -120,15 +131,15 @@ bool TA_DescribeFiles(const std::string& folder, const std::vector<std::string>&
         if (!Describe(folder + name, &file)) return false;
         files->push_back(std::move(file));
     }
-    std::sort(files->begin(), files->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    std::sort(files->begin(), files->end(), NameLess);
     return true;
 }
 
-std::vector<std::string> TA_StagedFileNames(const std::string& libraryFolder)
+std::vector<std::string> TA_EditionFileNames(const std::string& folder)
 {
     std::vector<std::string> names;
     std::error_code failed;
-    for (const fs::directory_entry& entry : fs::directory_iterator(libraryFolder + "Update/", failed)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, failed)) {
         std::error_code unreadableType;
         const std::string name = entry.path().filename().string();
         if (entry.is_regular_file(unreadableType) && TA_IsStagedFileName(name)) names.push_back(name);
@@ -137,27 +148,32 @@ std::vector<std::string> TA_StagedFileNames(const std::string& libraryFolder)
     return names;
 }
 
-bool TA_DescribeBackup(const std::string& libraryFolder, std::vector<TA_EditionFile>* files)
+bool TA_DescribeSwap(const std::string& libraryFolder, TA_Editions* editions)
 {
+    const std::vector<std::string> staged = TA_EditionFileNames(libraryFolder + "Update/");
     const std::string backup = libraryFolder + "Backup/";
-    files->clear();
-    std::error_code failed;
-    if (!fs::is_regular_file(backup + TA_LibraryFileName, failed)) return true;
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(backup, failed)) {
-        std::error_code unreadableType;
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file(unreadableType) && TA_IsStagedFileName(name)) names.insert(name);
-    }
-    if (failed) {
-        errno = failed.value();
+    if (!TA_DescribeFiles(libraryFolder + "Update/", staged, &editions->newFiles) ||
+        !TA_DescribeFiles(backup, TA_EditionFileNames(backup), &editions->oldFiles))
         return false;
+    for (const char* kept : TA_EditionPair) {
+        if (TA_FindFile(editions->newFiles, kept)) continue;
+        TA_EditionFile inPlace{kept};
+        if (!Describe(libraryFolder + kept, &inPlace)) return false;
+        if (inPlace.present) editions->newFiles.push_back(std::move(inPlace));
     }
-    if (!TA_DescribeFiles(backup, {names.begin(), names.end()}, files)) return false;
-    for (const char* added : kAddedArchives)
-        if (!names.contains(added)) files->push_back(TA_EditionFile{added, false});
-    std::sort(files->begin(), files->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    for (const std::string& name : staged)
+        if (!TA_FindFile(editions->oldFiles, name)) editions->oldFiles.push_back(TA_EditionFile{name, false});
+    std::sort(editions->newFiles.begin(), editions->newFiles.end(), NameLess);
+    std::sort(editions->oldFiles.begin(), editions->oldFiles.end(), NameLess);
     return true;
+}
+
+bool TA_IsWholeEdition(const std::vector<TA_EditionFile>& files)
+{
+    return std::all_of(std::begin(TA_EditionPair), std::end(TA_EditionPair), [&](const char* needed) {
+        const TA_EditionFile* file = TA_FindFile(files, needed);
+        return file && file->present;
+    });
 }
 
 bool TA_FileHolds(const std::string& folder, const TA_EditionFile& file)
@@ -180,10 +196,10 @@ std::string TA_EditionsText(const TA_Editions& editions)
     return text;
 }
 
-bool TA_ParseEditions(const std::string& text, TA_Editions* editions)
+bool TA_ParseEditions(const std::string& lines, TA_Editions* editions)
 {
     *editions = TA_Editions{};
-    std::string_view rest = text;
+    std::string_view rest = lines;
     std::size_t lineNumber = 0;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
@@ -193,5 +209,9 @@ bool TA_ParseEditions(const std::string& text, TA_Editions* editions)
         const bool read = lineNumber++ == 0 ? line == kRecordHeading : ParseLine(line, editions);
         if (!read) return false;
     }
-    return lineNumber > 0;
+    const auto wholeOrNone = [](const std::vector<TA_EditionFile>& files) {
+        return files.empty() || TA_IsWholeEdition(files);
+    };
+    const bool named = !editions->newFiles.empty() || !editions->oldFiles.empty();
+    return named && wholeOrNone(editions->newFiles) && wholeOrNone(editions->oldFiles);
 }

@@ -1,14 +1,15 @@
 // Applying an update of the menu library's own files: the staged files replace the installed ones, and the backup
 // the library made before its download goes back in place when that fails.
 //
-// Before the first file moves, both editions (the staged one and the backed-up one) are written down in a record
-// (GP_MenuLibraryEditions.h), and then a journal notes the swap's way: "moving in", later "restoring". Each file is
-// renamed into place, which replaces it at once with a new file (a loaded library keeps its old one), so no file is
-// ever seen half written. A start that finds a swap open judges the folder by the record, never by the journal's word
-// alone: the new edition whole, or the old one whole, is done; otherwise the start finishes the move or puts the
-// backup back, whichever the staged or backed-up files still reach (the journal's way first), and when neither can
-// be reached it loads no library, says so, and the next start tries again. The staging folder goes only once the
-// folder holds one whole edition, and the record only after the journal, once the library the swap leaves has loaded.
+// Before the first file moves, both editions (the staged one and the backed-up one) are written down in a sealed
+// record (GP_MenuLibraryEditions.h), and then a journal notes the swap's way: "moving in", later "restoring". Each file
+// is renamed into place, which replaces it at once with a new file (a loaded library keeps its old one), so no file is
+// ever seen half written. A start that finds a swap open follows one judgement (GP_MenuLibraryJudgement.h): by the
+// record when it proves itself, else by the files alone. An edition whole in place stays; otherwise the start
+// finishes the move or puts the backup back, whichever way is open (the journal's first), and when neither is it
+// loads no library, says why, keeps every file, and the next start tries again. The staging folder goes only once
+// the folder holds one whole edition, and the record only after the journal, once the library the swap leaves has
+// loaded. A record without a journal describes a swap that is over, and goes unread.
 
 #include <cerrno>
 #include <cstdio>
@@ -18,9 +19,11 @@
 #include "GP_Log.h"
 #include "GP_MenuLibrary.h"
 #include "GP_MenuLibraryEditions.h"
+#include "GP_MenuLibraryJudgement.h"
 #include "platform/files.h"
 #include "platform/folder_tree.h"
 #include "platform/replace_file.h"
+#include "platform/sealed_text.h"
 #include "platform/win32_files.h"
 
 namespace {
@@ -28,10 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kSwapJournal = "Update.swap";
-constexpr const char* kMovingIn = "moving in";
-constexpr const char* kRestoring = "restoring";
 constexpr std::size_t kLongestStage = 16;
-constexpr std::size_t kLongestRecord = 64 * 1024;
 // The suffixes of the update's temporary files: the whole-file writers' (the journal's and the record's, as
 // "Update.swap.tmp.<process>.<count>"), the restore's copies and the backup's copies.
 constexpr const char* kWriterSuffix = ".tmp";
@@ -41,13 +41,10 @@ constexpr const char* kBackupCopySuffix = ".new";
 constexpr const char* kNotPutBackText =
     "The TollarineArcade folder's backup could not be put back whole after a failed update (the session log says "
     "which file and why); the game tries again at its next start.";
-
-// What the library folder holds, judged by the record of the swap's editions.
-enum class Edition {
-    New,
-    Old,
-    Neither,  // neither edition whole, and neither could be put in place
-};
+constexpr const char* kNeitherWholeText =
+    "The TollarineArcade folder holds neither edition of its unfinished update whole, and neither the update nor the "
+    "backup can be proven whole to put in place (the session log says why); no library is loaded, every file is "
+    "kept, and the game tries again at its next start.";
 
 enum class Swap {
     Moved,     // the new edition is in place
@@ -95,43 +92,35 @@ bool WriteJournal(const char* stage)
     return false;
 }
 
-// The stage the journal notes; empty when there is none, or what is there is no stage this writes.
-std::string ReadJournal()
+struct Journal {
+    bool open = false;  // something stands at the journal's place: a swap was begun and not forgotten
+    std::string stage;  // what it notes, when it is a stage this writes
+};
+
+Journal ReadJournal()
 {
+    Journal journal;
+    std::error_code failed;
+    journal.open = fs::exists(fs::symlink_status(JournalPath(), failed));
+    if (!journal.open) return journal;
     std::string stage;
-    const platform::WholeFile read = platform::ReadWholeFile(JournalPath(), kLongestStage, &stage);
-    return read == platform::WholeFile::Read ? stage : std::string();
+    const bool read = platform::ReadWholeFile(JournalPath(), kLongestStage, &stage) == platform::WholeFile::Read;
+    if (read && (stage == TA_SwapMovingIn || stage == TA_SwapRestoring)) {
+        journal.stage = stage;
+    } else {
+        GP_LogNotice("The arcade's swap journal " + JournalPath() +
+                     " notes no way it knows; where the swap must be finished, its backup goes back first.");
+    }
+    return journal;
 }
 
+// Sealed, and written as the journal is, so that a record cut or changed on the disk never passes for this one.
 bool WriteEditions(const TA_Editions& editions)
 {
-    if (platform::ReplaceFileWhole(RecordPath(), TA_EditionsText(editions))) return true;
+    if (platform::ReplaceFileWhole(RecordPath(), platform::SealText(TA_EditionsText(editions)))) return true;
     GP_LogNotice("The arcade's record of its editions " + RecordPath() + " could not be written (write: " + Reason() +
                  ").");
     return false;
-}
-
-enum class Record {
-    None,
-    Read,
-    Unreadable,  // there, but it cannot be read now
-};
-
-Record ReadEditions(TA_Editions* editions)
-{
-    std::string text;
-    switch (platform::ReadWholeFile(RecordPath(), kLongestRecord, &text)) {
-    case platform::WholeFile::Missing: return Record::None;
-    case platform::WholeFile::Read:
-        if (TA_ParseEditions(text, editions)) return Record::Read;
-        GP_LogNotice("The arcade's record of its editions " + RecordPath() +
-                     " is not one the game writes; the swap is judged by its journal.");
-        return Record::None;
-    default:
-        GP_LogNotice("The arcade's record of its editions " + RecordPath() + " could not be read (read: " + Reason() +
-                     ").");
-        return Record::Unreadable;
-    }
 }
 
 // True when no file is left at the path: deleted now, or not there (a folder of that name is none of the files).
@@ -158,6 +147,14 @@ bool RemoveTree(const std::string& folder)
     return false;
 }
 
+// The journal's or the record's place emptied, whatever stands there: a folder in it would keep every later swap
+// from writing it.
+bool RemoveSwapFile(const std::string& path)
+{
+    std::error_code failed;
+    return fs::is_directory(fs::symlink_status(path, failed)) ? RemoveTree(path) : Gone(path);
+}
+
 // The staged files and the library's cache, once the folder holds one whole edition.
 void DropStagedAndCache()
 {
@@ -168,7 +165,18 @@ void DropStagedAndCache()
 // The swap is over: the journal goes, then the record, so that no start ever finds the journal without it.
 void ForgetSwap()
 {
-    if (Gone(JournalPath())) Gone(RecordPath());
+    if (RemoveSwapFile(JournalPath())) RemoveSwapFile(RecordPath());
+}
+
+// A record without a journal is left by a swap that is over (the journal goes first), or by one that never began:
+// it describes nothing the start has to finish, and an edition put in the folder since is none of its.
+void ForgetRecordOfASwapThatIsOver()
+{
+    std::error_code failed;
+    if (!fs::exists(fs::symlink_status(RecordPath(), failed))) return;
+    GP_LogNotice("The arcade's record of its editions " + RecordPath() +
+                 " is left from a swap that is over (it has no journal); it is removed unread.");
+    RemoveSwapFile(RecordPath());
 }
 
 // What a game ended in the middle of an update leaves behind: the temporary files of the journal, the record, the
@@ -187,23 +195,36 @@ void RemoveLeftovers(bool swapOpen)
     if (!swapOpen) RemoveTree(StagingFolder());
 }
 
-bool HasBackupLibrary()
+// A backup the library can start from: its library file and "Arcade.dat".
+bool HasBackupEdition()
 {
     std::error_code failed;
-    return fs::is_regular_file(BackupFolder() + TA_LibraryFileName, failed);
+    return fs::is_regular_file(BackupFolder() + TA_LibraryFileName, failed) &&
+           fs::is_regular_file(BackupFolder() + TA_ArcadeArchiveName, failed);
 }
 
-// Copies the file over the one at destination through a temporary name beside it: copied whole, synced, renamed.
-// False, with the failed step said, when any step fails; the destination is then as it was.
+// Copies the file over the one at destination through a temporary name beside it (suffix): copied whole, synced,
+// renamed. False when any step fails, with the step in failedStep and its reason in errno; the destination is then
+// as it was.
+bool CopyWholeOver(const std::string& source, const std::string& destination, const char* suffix,
+                   const char** failedStep)
+{
+    const std::string temporary = destination + suffix;
+    TA_DeleteFile(temporary);
+    *failedStep = TA_CopyWholeFile(source, temporary);
+    if (!*failedStep && std::rename(temporary.c_str(), destination.c_str()) != 0) *failedStep = "rename";
+    if (!*failedStep) return true;
+    const int reason = errno;
+    TA_DeleteFile(temporary);
+    errno = reason;
+    return false;
+}
+
 bool CopyFileIntoPlace(const std::string& source, const std::string& destination)
 {
-    const std::string temporary = destination + kRestoreSuffix;
-    TA_DeleteFile(temporary);
-    const char* failedStep = TA_CopyWholeFile(source, temporary);
-    if (!failedStep && std::rename(temporary.c_str(), destination.c_str()) != 0) failedStep = "rename";
-    if (!failedStep) return true;
+    const char* failedStep = nullptr;
+    if (CopyWholeOver(source, destination, kRestoreSuffix, &failedStep)) return true;
     ReportFailedStep(failedStep, destination);
-    TA_DeleteFile(temporary);
     return false;
 }
 
@@ -228,29 +249,55 @@ bool SyncLibraryFolder()
     return false;
 }
 
-// Moves the new edition in; once it is whole, the staged files left and the cache go.
+// Moves the new edition in, the way the judgement gives it; once it is whole, the staged files left and the cache go.
 bool MoveIn(const TA_Editions& editions)
 {
-    if (!TA_MoveFolderFiles(TA_State.libraryFolder, StagingFolder(), editions.newFiles)) return false;
+    const std::optional<TA_Way> forward = TA_JudgeFolder(TA_State.libraryFolder, editions, TA_SwapMovingIn).forward;
+    if (!forward) {
+        GP_LogNotice("The arcade's update cannot be moved in: a file of it is neither in place nor staged whole.");
+        return false;
+    }
+    if (!TA_MoveFolderFiles(TA_State.libraryFolder, StagingFolder(), forward->put)) return false;
     DropStagedAndCache();
     return true;
 }
 
-// The old edition as the record has it: the files the update added go, and each backup file not in place already is
-// copied there. Once the folder holds the old edition whole, the staged files and the cache go. False when it does
-// not: the record and the journal stay, so that the next start puts the backup back before it loads the library.
-// A journal that cannot note the restore still says "moving in"; the record tells the next start all the same.
-bool RestoreBackup(const TA_Editions& editions)
+// The way back to the old edition as the record has it; where the record does not reach the backup kept (its sizes
+// or CRCs are not those of "Backup/"), the backup as it is, when it is a whole edition by itself: a new edition that
+// did not start is never kept for want of a record of the backup. Nothing, with why said, when neither is open.
+std::optional<TA_Way> WayBack(TA_Editions* editions)
 {
-    WriteJournal(kRestoring);
-    NoteUpdateFailed();
-    bool restored = !editions.oldFiles.empty();
-    for (const TA_EditionFile& file : editions.oldFiles) {
-        if (TA_FileHolds(TA_State.libraryFolder, file)) continue;
-        const std::string place = InLibraryFolder(file.name);
-        restored = (file.present ? CopyFileIntoPlace(BackupFolder() + file.name, place) : Gone(place)) && restored;
+    std::optional<TA_Way> back = TA_JudgeFolder(TA_State.libraryFolder, *editions, TA_SwapRestoring).back;
+    if (back) return back;
+    std::string whyNot;
+    editions->oldFiles = TA_BackupByItself(TA_State.libraryFolder, &whyNot);
+    back = TA_JudgeFolder(TA_State.libraryFolder, *editions, TA_SwapRestoring).back;
+    if (back) {
+        GP_LogNotice("The arcade's record of its editions does not describe the backup in " + BackupFolder() +
+                     "; the backup, whole by itself, is put back as it is.");
+    } else {
+        GP_LogNotice("The arcade's backup cannot be put back: " +
+                     (whyNot.empty() ? "a file of it is neither in place nor kept whole" : whyNot) + ".");
     }
-    restored = restored && SyncLibraryFolder() && TA_FolderHolds(TA_State.libraryFolder, editions.oldFiles);
+    return back;
+}
+
+// The old edition put back: the files the update added go, and each backup file not in place already is copied
+// there. Once the folder holds the old edition whole, the staged files and the cache go. False when it does not: the
+// record and the journal stay, so that the next start puts the backup back before it loads the library. A journal
+// that cannot note the restore still says "moving in"; the record tells the next start all the same.
+bool RestoreBackup(TA_Editions editions)
+{
+    WriteJournal(TA_SwapRestoring);
+    NoteUpdateFailed();
+    const std::optional<TA_Way> back = WayBack(&editions);
+    bool restored = back.has_value();
+    for (const std::string& name : back ? back->remove : std::vector<std::string>{})
+        restored = Gone(InLibraryFolder(name)) && restored;
+    for (const std::string& name : back ? back->put : std::vector<std::string>{})
+        restored = CopyFileIntoPlace(BackupFolder() + name, InLibraryFolder(name)) && restored;
+    restored = restored && SyncLibraryFolder() &&
+               TA_JudgeFolder(TA_State.libraryFolder, editions, TA_SwapRestoring).held == TA_Held::Old;
     if (!restored) {
         GP_LogNotice("The arcade's backup was not put back whole; no library is loaded until a start puts it back.");
         return false;
@@ -259,99 +306,119 @@ bool RestoreBackup(const TA_Editions& editions)
     return true;
 }
 
-// True when every file of the new edition is in place already or staged whole.
-bool CanMoveIn(const TA_Editions& editions)
+// The start's answer when the files in place are not one whole edition: the library stays unloaded, and the text
+// says why (the game writes it to the session log).
+int NotLoaded(const char* why)
 {
-    if (editions.newFiles.empty()) return false;
-    for (const TA_EditionFile& file : editions.newFiles)
-        if (!TA_FileHolds(TA_State.libraryFolder, file) && !TA_FileHolds(StagingFolder(), file)) return false;
-    return true;
+    TA_State.entered = true;
+    TA_State.ownErrorText = why;
+    return TA_ErrLibraryNotLoaded;
 }
 
-// True when every file of the old edition is kept whole in the backup.
-bool CanRestore(const TA_Editions& editions)
+// Says the edition the folder holds, and keeps it once the folder is synced, so that what a start loads is what a
+// later start finds.
+TA_Held KeepInPlace(TA_Held held, bool* stepFailed)
 {
-    if (editions.oldFiles.empty()) return false;
-    for (const TA_EditionFile& file : editions.oldFiles)
-        if (file.present && !TA_FileHolds(BackupFolder(), file)) return false;
-    return true;
-}
-
-// The edition the folder holds once the start has finished the swap or put the backup back. A folder that holds an
-// edition whole stays as it is, except that a restore the journal notes is carried out (the new edition did not
-// start); otherwise the way the journal notes is tried first, then the other. The folder is synced before its
-// edition counts, so that what a start loads is what a later start finds.
-Edition FinishSwap(const TA_Editions& editions, const std::string& stage)
-{
-    if (editions.newFiles.empty() && editions.oldFiles.empty()) {
+    switch (held) {
+    case TA_Held::New: GP_LogNotice("The arcade's update is in place whole; it stays."); break;
+    case TA_Held::Old:
         GP_LogNotice(
-            "The arcade's update cannot be finished and there is no backup, so the files in place stay as "
-            "they are.");
-        return Edition::Old;
+            "The arcade's files from before its update are in place whole; they stay, and the update is "
+            "dropped.");
+        break;
+    case TA_Held::Another:
+        GP_LogNotice(
+            "The arcade's folder holds an edition that its unfinished swap does not describe; it stays, and "
+            "the swap is forgotten.");
+        break;
+    case TA_Held::Neither: return held;
     }
-    const bool restoring = stage == kRestoring;
-    Edition inPlace = Edition::Neither;
-    if (!restoring && TA_FolderHolds(TA_State.libraryFolder, editions.newFiles))
-        inPlace = Edition::New;
-    else if (TA_FolderHolds(TA_State.libraryFolder, editions.oldFiles))
-        inPlace = Edition::Old;
-    if (inPlace != Edition::Neither) return SyncLibraryFolder() ? inPlace : Edition::Neither;
-    const bool forwardFirst = stage == kMovingIn;
-    for (const bool forward : {forwardFirst, !forwardFirst}) {
-        if (forward && CanMoveIn(editions)) {
-            GP_LogNotice("The arcade's swap is finished: its update is moved in.");
-            if (MoveIn(editions)) return Edition::New;
-        }
-        if (!forward && CanRestore(editions)) {
-            GP_LogNotice("The arcade's swap is undone: its backup is put back.");
-            if (RestoreBackup(editions)) return Edition::Old;
-        }
-    }
-    GP_LogNotice(
-        "The arcade's files are neither its new edition nor its old one, and neither can be put in place; "
-        "no library is loaded until a start can.");
-    return Edition::Neither;
+    if (SyncLibraryFolder()) return held;
+    *stepFailed = true;
+    return TA_Held::Neither;
 }
 
-// The old edition as the backup holds it now; false, with the reason said, when it cannot be read.
-bool DescribeBackup(TA_Editions* editions)
+// The edition the folder holds once the start has followed the judgement: a folder that holds an edition whole stays
+// as it is; otherwise the ways open are taken, the journal's first, and the other once the first fails. Neither when
+// a step failed (stepFailed, said in the log) or no way was open.
+TA_Held FinishSwap(const TA_SwapJudgement& judged, bool* stepFailed)
 {
-    if (TA_DescribeBackup(TA_State.libraryFolder, &editions->oldFiles)) return true;
-    ReportFailedRead(BackupFolder());
+    if (judged.judgement.held != TA_Held::Neither) return KeepInPlace(judged.judgement.held, stepFailed);
+    const bool forwardFirst = judged.judgement.forwardFirst;
+    for (const bool forward : {forwardFirst, !forwardFirst}) {
+        if (forward && judged.judgement.forward) {
+            *stepFailed = true;
+            GP_LogNotice("The arcade's swap is finished: its update is moved in.");
+            if (MoveIn(judged.editions)) return TA_Held::New;
+        }
+        if (!forward && judged.judgement.back) {
+            *stepFailed = true;
+            GP_LogNotice("The arcade's swap is undone: its backup is put back.");
+            if (RestoreBackup(judged.editions)) return TA_Held::Old;
+        }
+    }
+    return TA_Held::Neither;
+}
+
+// The files of the library folder that the update replaces and the backup has not (an archive staged beside the
+// library's own), copied into "Backup/" first, so that a restore leaves the folder as it was.
+bool BackUpWhatTheUpdateReplaces(const std::vector<std::string>& staged)
+{
+    bool copied = false;
+    for (const std::string& name : staged) {
+        std::error_code failed;
+        if (fs::exists(fs::symlink_status(BackupFolder() + name, failed))) continue;
+        if (!fs::is_regular_file(InLibraryFolder(name), failed)) continue;
+        const char* failedStep = nullptr;
+        if (!CopyWholeOver(InLibraryFolder(name), BackupFolder() + name, kBackupCopySuffix, &failedStep)) {
+            GP_LogNotice("The arcade's file " + InLibraryFolder(name) + " could not be backed up (" + failedStep +
+                         ": " + Reason() + ").");
+            return false;
+        }
+        copied = true;
+    }
+    if (!copied || platform::SyncToDisk(BackupFolder())) return true;
+    ReportFailedStep("sync", BackupFolder());
     return false;
 }
 
 // Both editions of the swap about to begin, written down: the staged files and the backup. False, with the reason
-// said, when there is nothing to move in or a file cannot be read or the record cannot be written.
+// said, when there is nothing to move in, either edition would not be whole, a file cannot be read or the record
+// cannot be written.
 bool NoteEditions(TA_Editions* editions)
 {
-    const std::vector<std::string> staged = TA_StagedFileNames(TA_State.libraryFolder);
+    const std::vector<std::string> staged = TA_EditionFileNames(StagingFolder());
     if (staged.empty()) {
         GP_LogNotice("The arcade's update has no file to move in (" + StagingFolder() + ").");
         return false;
     }
-    if (!TA_DescribeFiles(StagingFolder(), staged, &editions->newFiles)) {
-        ReportFailedRead(StagingFolder());
+    if (!BackUpWhatTheUpdateReplaces(staged)) return false;
+    if (!TA_DescribeSwap(TA_State.libraryFolder, editions)) {
+        ReportFailedRead(TA_State.libraryFolder);
         return false;
     }
-    return DescribeBackup(editions) && WriteEditions(*editions);
+    if (!TA_IsWholeEdition(editions->newFiles)) {
+        GP_LogNotice("The arcade's update would leave " + TA_State.libraryFolder + " without its " +
+                     TA_LibraryFileName + " or its " + TA_ArcadeArchiveName + ".");
+        return false;
+    }
+    if (!TA_IsWholeEdition(editions->oldFiles)) {
+        GP_LogNotice("The arcade's backup " + BackupFolder() + " holds no " + TA_LibraryFileName + " and " +
+                     TA_ArcadeArchiveName + " to go back to.");
+        return false;
+    }
+    return WriteEditions(*editions);
 }
 
-// The editions of a swap that a game without the record left (its journal alone): the staged files that are left,
-// when every one of them is whole, and the backup. Written down before anything moves.
-bool NoteJournalsEditions(const std::string& stage, TA_Editions* editions)
+// The backup alone written down as the edition to go back to, for a start whose library file does not load.
+bool NoteBackupAlone(TA_Editions* editions)
 {
-    if (stage == kMovingIn) {
-        const std::string why = TA_WhyStagedFilesAreNotWhole();
-        if (!why.empty()) {
-            GP_LogNotice("The arcade's update cannot be finished: " + why + ".");
-        } else if (!TA_DescribeFiles(StagingFolder(), TA_StagedFileNames(TA_State.libraryFolder),
-                                     &editions->newFiles)) {
-            ReportFailedRead(StagingFolder());
-            return false;
-        }
+    editions->newFiles.clear();
+    if (!TA_DescribeFiles(BackupFolder(), TA_EditionFileNames(BackupFolder()), &editions->oldFiles)) {
+        ReportFailedRead(BackupFolder());
+        return false;
     }
-    return DescribeBackup(editions) && WriteEditions(*editions);
+    return WriteEditions(*editions);
 }
 
 // Loads the library with the identity of the start; the swap is forgotten once it has loaded and answered.
@@ -364,14 +431,6 @@ int LoadAndForgetSwap()
     return code;
 }
 
-// The start's answer when the files in place are not one whole edition: the library stays unloaded.
-int NotPutBack()
-{
-    TA_State.entered = true;
-    TA_State.ownErrorText = kNotPutBackText;
-    return TA_ErrLibraryNotLoaded;
-}
-
 void ReportNotStarted(const char* what)
 {
     GP_LogNotice(std::string(what) + " did not start (" + TA_GetLastErrorText() + "); the library is put back from " +
@@ -382,7 +441,7 @@ void ReportNotStarted(const char* what)
 // failed move the backup goes back. Without the record or the journal nothing moves: the update counts as failed.
 Swap MoveUpdateIntoPlace(TA_Editions* editions)
 {
-    if (!NoteEditions(editions) || !WriteJournal(kMovingIn)) {
+    if (!NoteEditions(editions) || !WriteJournal(TA_SwapMovingIn)) {
         GP_LogNotice("The arcade's update is not applied; the arcade goes on with the files it had.");
         NoteUpdateFailed();
         RemoveTree(StagingFolder());
@@ -419,12 +478,10 @@ void TA_DeleteFilesWhere(const std::string& folder, const std::function<bool(con
 bool TA_DeleteLibraryFile(const char* name) { return TA_DeleteFile(TA_State.libraryFolder + name); }
 
 bool TA_MoveFolderFiles(const std::string& destination, const std::string& source,
-                        const std::vector<TA_EditionFile>& files)
+                        const std::vector<std::string>& names)
 {
-    for (const TA_EditionFile& file : files) {
-        if (TA_FileHolds(destination, file)) continue;
-        if (!MoveFileIntoPlace(source + file.name, destination + file.name)) return false;
-    }
+    for (const std::string& name : names)
+        if (!MoveFileIntoPlace(source + name, destination + name)) return false;
     if (platform::SyncToDisk(destination)) return true;
     ReportFailedStep("sync", destination);
     return false;
@@ -451,27 +508,29 @@ bool TA_ApplySystemUpdate()
 
 int TA_LoadAtStartup()
 {
-    const std::string stage = ReadJournal();
+    const Journal journal = ReadJournal();
+    if (!journal.open) ForgetRecordOfASwapThatIsOver();
+    RemoveLeftovers(journal.open);
     TA_Editions editions;
-    const Record record = ReadEditions(&editions);
-    const bool swapOpen = !stage.empty() || record != Record::None;
-    RemoveLeftovers(swapOpen);
-    Edition inPlace = Edition::Old;
-    if (swapOpen) {
-        if (record == Record::Unreadable) return NotPutBack();
-        if (record == Record::None && !NoteJournalsEditions(stage, &editions)) return NotPutBack();
-        inPlace = FinishSwap(editions, stage);
-        if (inPlace == Edition::Neither) return NotPutBack();
-        if (inPlace == Edition::Old) NoteUpdateFailed();
+    // What the library folder holds: without a swap, whatever it holds, as if another edition.
+    TA_Held held = TA_Held::Another;
+    if (journal.open) {
+        const TA_SwapJudgement judged = TA_JudgeSwap(TA_State.libraryFolder, journal.stage);
+        for (const std::string& line : judged.found) GP_LogNotice(line);
+        editions = judged.editions;
+        bool stepFailed = false;
+        held = FinishSwap(judged, &stepFailed);
+        if (held == TA_Held::Neither) return NotLoaded(stepFailed ? kNotPutBackText : kNeitherWholeText);
+        if (held == TA_Held::Old) NoteUpdateFailed();
         DropStagedAndCache();
     }
     const int code = LoadAndForgetSwap();
-    // Without a swap, only a library file that does not load is a reason to go back to the backup; after one, a
-    // new edition that does not start.
-    const bool worthRestoring = swapOpen ? inPlace == Edition::New : TA_State.fileNotLoadable;
-    if (code == TA_Ok || !worthRestoring || !HasBackupLibrary()) return code;
+    // A new edition that does not start goes back to the backup; any other library only when its file does not load
+    // (the backup would not mend a library that refuses its start). The old edition is the backup already.
+    const bool worthRestoring = held == TA_Held::New || (held == TA_Held::Another && TA_State.fileNotLoadable);
+    if (code == TA_Ok || !worthRestoring || !HasBackupEdition()) return code;
     ReportNotStarted("The arcade's library");
-    if (!swapOpen && !(DescribeBackup(&editions) && WriteEditions(editions))) return NotPutBack();
-    if (!RestoreBackup(editions)) return NotPutBack();
+    if (held != TA_Held::New && !NoteBackupAlone(&editions)) return NotLoaded(kNotPutBackText);
+    if (!RestoreBackup(editions)) return NotLoaded(kNotPutBackText);
     return LoadAndForgetSwap();
 }

@@ -50,33 +50,35 @@ std::string WhyNotWritable(const fs::path& folder)
     return Why(std::string("the folder cannot be written: ") + std::strerror(errno), folder);
 }
 
-std::string WhyNotLoadable(const fs::path& library)
+std::string WhyNotLoadable(const fs::path& library, const char* kind)
 {
+    const std::string file = std::string("the ") + kind + " library file";
     switch (TA_TryLibraryFile(library.string())) {
     case TA_Trial::Loaded: return {};
-    case TA_Trial::NotLoaded: return Why("the staged library file does not load", library);
-    case TA_Trial::NoAnswer: return Why("the staged library file did not answer its trial load", library);
-    case TA_Trial::Quit: return Why("the staged library file's trial load was cut short by a quit", library);
+    case TA_Trial::NotLoaded: return Why(file + " does not load", library);
+    case TA_Trial::NoAnswer: return Why(file + " did not answer its trial load", library);
+    case TA_Trial::Quit: return Why(file + "'s trial load was cut short by a quit", library);
     case TA_Trial::NoProgram:
         return Why(
             std::string("the program that loads a library file on trial cannot be started: ") + std::strerror(errno),
             TA_State.trialProgram);
     }
-    return Why("the staged library file's trial load ended in no known way", library);
+    return Why(file + "'s trial load ended in no known way", library);
 }
 
-// Why a staged file cannot take its place in the library folder, or empty.
-std::string WhyNotWhole(const fs::directory_entry& staged, const std::string& libraryFolder)
+// Why a file of an edition (kind: "staged" or "backed-up") cannot take its place in the library folder, or empty.
+std::string WhyNotWhole(const fs::directory_entry& file, const std::string& libraryFolder, const char* kind)
 {
-    const fs::path& path = staged.path();
+    const fs::path& path = file.path();
     const std::string name = path.filename().string();
+    const std::string a = std::string("a ") + kind;
     std::error_code failed;
-    const std::uintmax_t size = staged.file_size(failed);
-    if (failed || size == 0) return Why("a staged file is empty or cannot be read", path);
-    if (::access(path.c_str(), R_OK) != 0) return Why("a staged file cannot be read", path);
+    const std::uintmax_t size = file.file_size(failed);
+    if (failed || size == 0) return Why(a + " file is empty or cannot be read", path);
+    if (::access(path.c_str(), R_OK) != 0) return Why(a + " file cannot be read", path);
     if (fs::is_directory(libraryFolder + name, failed)) return Why("a folder stands where a file goes", path);
-    if (EndsWithNoCase(name, ".dat") && !EndsInEndRecord(path, size)) return Why("a staged archive is not whole", path);
-    if (name == TA_LibraryFileName) return WhyNotLoadable(path);
+    if (EndsWithNoCase(name, ".dat") && !EndsInEndRecord(path, size)) return Why(a + " archive is not whole", path);
+    if (name == TA_LibraryFileName) return WhyNotLoadable(path, kind);
     return {};
 }
 
@@ -90,14 +92,41 @@ std::vector<fs::directory_entry> FilesIn(const std::string& folder)
     return files;
 }
 
-// The files staged in "Update/": the library file and its archives. Nothing else there is moved in (the downloaded
-// part archives go before the swap).
-std::vector<fs::directory_entry> StagedFiles()
+// The files of an edition in the folder: the library file and its archives. Nothing else there is moved in (the
+// downloaded part archives go before the swap).
+std::vector<fs::directory_entry> EditionFilesIn(const std::string& folder)
 {
-    std::vector<fs::directory_entry> staged = FilesIn(TA_State.libraryFolder + "Update/");
+    std::vector<fs::directory_entry> files = FilesIn(folder);
     std::erase_if(
-        staged, [](const fs::directory_entry& file) { return !TA_IsStagedFileName(file.path().filename().string()); });
-    return staged;
+        files, [](const fs::directory_entry& file) { return !TA_IsStagedFileName(file.path().filename().string()); });
+    return files;
+}
+
+// Why a file of the edition in the folder cannot take its place in the library folder (the trial load last: it is
+// the dearest), or empty.
+std::string WhyFilesAreNotWhole(const std::string& folder, const char* kind)
+{
+    std::vector<fs::directory_entry> files = EditionFilesIn(folder);
+    std::stable_partition(files.begin(), files.end(),
+                          [](const fs::directory_entry& file) { return file.path().filename() != TA_LibraryFileName; });
+    for (const fs::directory_entry& file : files)
+        if (std::string why = WhyNotWhole(file, TA_State.libraryFolder, kind); !why.empty()) return why;
+    return {};
+}
+
+bool IsFile(const std::string& path)
+{
+    std::error_code failed;
+    return fs::is_regular_file(path, failed);
+}
+
+// Why the files in place and the staged ones would not make an edition the library can start from, or empty.
+std::string WhyNoWholeEditionAfter(const std::string& libraryFolder)
+{
+    for (const char* needed : TA_EditionPair)
+        if (!IsFile(libraryFolder + "Update/" + needed) && !IsFile(libraryFolder + needed))
+            return Why(std::string("the update would leave the library folder without ") + needed, libraryFolder);
+    return {};
 }
 
 // The room that putting the whole backup back takes, beside the journal; false, with the file, when the size of
@@ -120,8 +149,9 @@ bool RoomToRestore(const std::vector<fs::directory_entry>& backup, std::uintmax_
 std::string WhyNoWayBack(const std::string& libraryFolder)
 {
     const std::string backupFolder = libraryFolder + "Backup/";
-    if (::access((backupFolder + TA_LibraryFileName).c_str(), R_OK) != 0)
-        return Why("there is no backup of the library to go back to", backupFolder);
+    for (const char* needed : TA_EditionPair)
+        if (::access((backupFolder + needed).c_str(), R_OK) != 0)
+            return Why("there is no backup of the library to go back to", backupFolder);
     std::uintmax_t room = 0;
     fs::path unreadable;
     if (!RoomToRestore(FilesIn(backupFolder), &room, &unreadable))
@@ -141,23 +171,22 @@ bool TA_IsStagedFileName(const std::string& name)
 
 bool TA_IsDownloadedArchive(const std::string& name) { return EndsWithNoCase(name, ".qxd"); }
 
-std::string TA_WhyStagedFilesAreNotWhole()
+std::string TA_WhyStagedFilesAreNotWhole() { return WhyFilesAreNotWhole(TA_State.libraryFolder + "Update/", "staged"); }
+
+std::string TA_WhyEditionIsNotWhole(const std::string& folder, const char* kind)
 {
-    std::vector<fs::directory_entry> staged = StagedFiles();
-    // The trial load last: it is the dearest.
-    std::stable_partition(staged.begin(), staged.end(),
-                          [](const fs::directory_entry& file) { return file.path().filename() != TA_LibraryFileName; });
-    for (const fs::directory_entry& file : staged)
-        if (std::string why = WhyNotWhole(file, TA_State.libraryFolder); !why.empty()) return why;
-    return {};
+    for (const char* needed : TA_EditionPair)
+        if (!IsFile(folder + needed)) return Why(std::string("there is no ") + kind + " " + needed, folder);
+    return WhyFilesAreNotWhole(folder, kind);
 }
 
 std::string TA_WhyUpdateCannotBeApplied()
 {
     const std::string& folder = TA_State.libraryFolder;
     const std::string updateFolder = folder + "Update/";
-    if (StagedFiles().empty()) return Why("nothing is staged", updateFolder);
-    for (const std::string& why : {WhyNotWritable(folder), WhyNotWritable(updateFolder), WhyNoWayBack(folder)})
+    if (EditionFilesIn(updateFolder).empty()) return Why("nothing is staged", updateFolder);
+    for (const std::string& why :
+         {WhyNotWritable(folder), WhyNotWritable(updateFolder), WhyNoWayBack(folder), WhyNoWholeEditionAfter(folder)})
         if (!why.empty()) return why;
     return TA_WhyStagedFilesAreNotWhole();
 }

@@ -31,7 +31,9 @@
 #include "EmptyArchive.h"
 #include "FileCallFaults.h"
 #include "GP_MenuLibrary.h"
+#include "GP_MenuLibraryJudgement.h"
 #include "TempDir.h"
+#include "platform/sealed_text.h"
 
 namespace {
 
@@ -43,12 +45,14 @@ using testsupport::FileCallPlan;
 enum class Edition {
     Old,
     New,
+    Third,  // whole, and neither of the swap's: put in the folder by hand
     Mixed
 };
 
 const char* NameOf(Edition edition)
 {
-    return edition == Edition::Old ? "the old edition" : edition == Edition::New ? "the new edition" : "a mix";
+    constexpr const char* kNames[] = {"the old edition", "the new edition", "a third edition", "a mix"};
+    return kNames[static_cast<int>(edition)];
 }
 
 void PrintTo(Edition edition, std::ostream* out) { *out << NameOf(edition); }
@@ -81,6 +85,7 @@ struct Outcome {
     int end = 0;
     Edition edition = Edition::Mixed;  // what the folder held when the run ended
     std::string log;                   // what the run wrote to the session log and the terminal
+    std::string errorText;             // why nothing loaded, when nothing did
 };
 
 class LibrarySwapFaults : public ::testing::Test {
@@ -89,6 +94,7 @@ protected:
     {
         fakeLibrary = testsupport::ReadFile(std::string(VEL_FAKE_MENU_LIBRARY_DIR) + "/whole/TollarineArcade.so");
         ASSERT_FALSE(fakeLibrary.empty());
+        thirdLibrary = fakeLibrary + "third edition";
         folder = root / "TollarineArcade/";
         prepared = root / "prepared/";
     }
@@ -136,6 +142,7 @@ protected:
         const std::string arcade = testsupport::ReadFile(folder + "Arcade.dat");
         if (library == oldLibrary && arcade == oldArcade) return Edition::Old;
         if (library == newLibrary && arcade == newArcade) return Edition::New;
+        if (library == thirdLibrary && arcade == thirdArcade) return Edition::Third;
         return Edition::Mixed;
     }
 
@@ -151,6 +158,7 @@ protected:
         testsupport::DisarmFileCalls();
         if (counts) *counts = testsupport::FileCallsCounted();
         Outcome outcome;
+        if (!loaded) outcome.errorText = TA_GetLastErrorText();
         outcome.log = testing::internal::GetCapturedStderr();
         outcome.edition = Installed();
         outcome.end = !loaded ? kNothingLoaded : outcome.edition == Edition::Mixed ? kLoadedBesideAMix : kLoaded;
@@ -373,6 +381,8 @@ protected:
     std::string fakeLibrary, oldLibrary, newLibrary;
     const std::string oldArcade = EmptyArchive("arcade, first edition");
     const std::string newArcade = EmptyArchive("arcade, second edition");
+    const std::string thirdArcade = EmptyArchive("arcade, third edition");
+    std::string thirdLibrary;
     int points = 0, brokenPoints = 0;
     // What the next start made of each state of the folder: why it broke the rule (or nothing), and what it loaded.
     std::map<std::string, std::pair<std::string, Edition>> startsSeen;
@@ -481,6 +491,356 @@ TEST_F(LibrarySwapFaults, APartArchiveWhoseDeleteFailsNeverReachesTheLibraryFold
         EXPECT_EQ(StartAgain(&next), "");
         EXPECT_EQ(next, Edition::New);
         EXPECT_FALSE(fs::exists(folder + "Arcade.qxd"));
+    }
+}
+
+// ---- A record of the swap's editions that does not prove itself
+
+// Where a swap of the library and its archive ends, and the edition it leaves in place: killed before its first move
+// (the journal notes "moving in"), between its two moves, and after its last (before the staging folder goes).
+struct KillPoint {
+    const char* name;
+    FileCallPlan plan;
+    Edition leaves;
+};
+const KillPoint kSwapKillPoints[] = {
+    {"killed before the first move",
+     {{FileCallFault{FileCall::Rename, 1, testsupport::kKillHere, "/Update/"}}},
+     Edition::Old},
+    {"killed between the moves", kBetweenTheMoves, Edition::Mixed},
+    {"killed after the last move", {{FileCallFault{FileCall::Rmdir, 1, testsupport::kKillHere}}}, Edition::New},
+};
+
+// The lines of the text, each with its end ('\n'; a last line without one as it is).
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size() - 1);
+        lines.push_back(text.substr(at, end + 1 - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::string FirstLines(const std::vector<std::string>& lines, std::size_t count)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < count; ++i) joined += lines[i];
+    return joined;
+}
+
+// A record line's fields: "<edition> <size> <crc> <name>" or "<edition> absent <name>".
+std::vector<std::string> FieldsOf(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; in >> field;) fields.push_back(field);
+    return fields;
+}
+
+std::string LineOf(const std::vector<std::string>& fields)
+{
+    std::string line;
+    for (const std::string& field : fields) line += (line.empty() ? "" : " ") + field;
+    return line + "\n";
+}
+
+// The record's own lines, each as the change makes it (a line it returns empty goes), sealed again as a hand edit
+// that knows the seal would.
+std::string Resealed(const std::string& written, const std::function<std::string(const std::string& line)>& change)
+{
+    std::string lines;
+    for (const std::string& line : LinesOf(platform::UnsealText(written).value_or(written))) lines += change(line);
+    return platform::SealText(lines);
+}
+
+bool IsFileLine(const std::string& line, const char* edition)
+{
+    return line.starts_with(std::string(edition) + " ") && FieldsOf(line).size() == 4;
+}
+
+// The file lines of the edition ("new", "old", or both for null) with a size one more and a CRC one bit off.
+std::function<std::string(const std::string&)> Lying(const char* edition, bool size, bool crc)
+{
+    return [=](const std::string& line) {
+        if (!(edition ? IsFileLine(line, edition) : IsFileLine(line, "new") || IsFileLine(line, "old"))) return line;
+        std::vector<std::string> fields = FieldsOf(line);
+        if (size) fields[1] = std::to_string(std::stoull(fields[1]) + 1);
+        char flipped[9] = {};
+        std::snprintf(flipped, sizeof flipped, "%08lx", std::stoul(fields[2], nullptr, 16) ^ 1);
+        if (crc) fields[2] = flipped;
+        return LineOf(fields);
+    };
+}
+
+// One damage done to the record after the swap ended, through the start that follows.
+struct RecordDamage {
+    std::string name;
+    std::function<void()> apply;
+    bool thirdEdition = false;  // a third edition is put in the folder: it is the one that must stay
+};
+
+class LibrarySwapRecord : public LibrarySwapFaults {
+protected:
+    void SetUp() override
+    {
+        LibrarySwapFaults::SetUp();
+        for (const char* name : {"TollarineArcade.so", "Arcade.dat"}) testsupport::WriteFile(root / name, outsider);
+    }
+
+    void WriteRecord(const std::string& text) const { testsupport::WriteFile(folder + "Update.editions", text); }
+
+    // What a damaged disk, a copy tool, a cut-off sync or a hand edit may make of the record as the swap wrote it.
+    std::vector<RecordDamage> DamagesOf(const std::string& written) const
+    {
+        const auto writes = [this](const std::string& text) { return [this, text] { WriteRecord(text); }; };
+        const auto resealed = [&](const std::function<std::string(const std::string&)>& change) {
+            return writes(Resealed(written, change));
+        };
+        std::vector<RecordDamage> damages{{"the record as the swap wrote it", [] {}}};
+        const std::vector<std::string> lines = LinesOf(written);
+        for (std::size_t n = 0; n < lines.size(); ++n) {
+            const std::string line = std::to_string(n + 1), before = FirstLines(lines, n);
+            if (n > 0) damages.push_back({"cut after line " + std::to_string(n), writes(before)});
+            damages.push_back(
+                {"cut in the middle of line " + line, writes(before + lines[n].substr(0, lines[n].size() / 2))});
+            for (std::size_t at = 0, field = 1; at + 1 < lines[n].size(); ++at) {
+                if (at > 0 && lines[n][at - 1] != ' ') continue;
+                std::string flipped = written;
+                flipped[before.size() + at] = static_cast<char>(flipped[before.size() + at] ^ 0x01);
+                damages.push_back(
+                    {"a byte flipped in field " + std::to_string(field++) + " of line " + line, writes(flipped)});
+            }
+        }
+        const std::string padding = [] {
+            std::string lines;
+            for (int i = 0; lines.size() <= 64 * 1024; ++i)
+                lines += "old absent Padding" + std::to_string(i) + ".dat\n";
+            return lines;
+        }();
+        const auto unchanged = [](const std::string& line) { return line; };
+        const std::vector<RecordDamage> more = {
+            {"a heading only", writes("editions 1\n")},
+            {"a heading only, sealed", writes(platform::SealText("editions 1\n"))},
+            {"an old edition of absent files beside new lines that do not match the folder",
+             resealed([](const std::string& line) {
+                 if (IsFileLine(line, "old")) return "old absent " + FieldsOf(line)[3] + "\n";
+                 return Lying("new", true, true)(line);
+             })},
+            {"sizes that lie", resealed(Lying(nullptr, true, false))},
+            {"CRCs that lie", resealed(Lying(nullptr, false, true))},
+            {"a new edition that lies", resealed(Lying("new", true, true))},
+            {"an old edition that lies", resealed(Lying("old", true, true))},
+            {"the same file twice in the new edition",
+             resealed([](const std::string& line) { return IsFileLine(line, "new") ? line + line : line; })},
+            {"the same file twice in the old edition",
+             resealed([](const std::string& line) { return IsFileLine(line, "old") ? line + line : line; })},
+            {"names outside the folder", resealed([](const std::string& line) {
+                 if (!IsFileLine(line, "new") && !IsFileLine(line, "old")) return line;
+                 std::vector<std::string> fields = FieldsOf(line);
+                 fields[3] = "../" + fields[3];
+                 return LineOf(fields);
+             })},
+            {"over 64 KiB, sealed", writes(platform::SealText(Resealed(written, unchanged) + padding))},
+            {"over 64 KiB of zeros", writes(std::string(70 * 1024, '\0'))},
+            {"a folder in its place",
+             [this] {
+                 fs::remove(folder + "Update.editions");
+                 testsupport::WriteFile(folder + "Update.editions/inside", "a file");
+             }},
+            {"a stale record beside a third edition, the swap's journal gone",
+             [this] {
+                 fs::remove(folder + "Update.swap");
+                 PutThirdEdition();
+             },
+             true},
+            {"a third edition put in the folder while the swap is open", [this] { PutThirdEdition(); }, true},
+        };
+        damages.insert(damages.end(), more.begin(), more.end());
+        return damages;
+    }
+
+    void PutThirdEdition() const
+    {
+        testsupport::WriteFile(folder + "TollarineArcade.so", thirdLibrary);
+        testsupport::WriteFile(folder + "Arcade.dat", thirdArcade);
+    }
+
+    // A whole edition that can start somewhere on the disk: in place, kept in "Backup/" or staged in "Update/".
+    bool AWholeEditionIsKept(bool newCanStart) const
+    {
+        const auto holds = [this](const std::string& where, const std::string& library, const std::string& arcade) {
+            return testsupport::ReadFile(folder + where + "TollarineArcade.so") == library &&
+                   testsupport::ReadFile(folder + where + "Arcade.dat") == arcade;
+        };
+        const Edition inPlace = Installed();
+        return inPlace == Edition::Old || inPlace == Edition::Third || holds("Backup/", oldLibrary, oldArcade) ||
+               (newCanStart && (inPlace == Edition::New || holds("Update/", newLibrary, newArcade)));
+    }
+
+    // Why the start after the damage, or the clean start after it, breaks the rule; nothing when both hold. A start
+    // loads one whole edition or says in words that it loads none; an edition whole in place that can start stays,
+    // and otherwise one whole edition is kept; nothing outside the library folder is touched; no step is said to
+    // have failed (no file call fails here); and the next start enters the arcade.
+    std::string WhyStartsBreakTheRule(const RecordDamage& damage, bool newCanStart)
+    {
+        const Edition inPlace = Installed();
+        const Outcome first = RunHere(Operation::Start, FileCallPlan{});
+        if (first.end == kLoadedBesideAMix) return "the start loads a library beside a mix";
+        if (first.end == kNothingLoaded && first.errorText.find("TollarineArcade folder") == std::string::npos)
+            return "the start loads nothing, saying: " + first.errorText;
+        const bool canStart = inPlace != Edition::Mixed && (inPlace != Edition::New || newCanStart);
+        if (canStart && first.edition != inPlace)
+            return std::string("the start replaces ") + NameOf(inPlace) + " in place with " + NameOf(first.edition);
+        if (!AWholeEditionIsKept(newCanStart)) return "the start leaves no whole edition";
+        for (const char* failedStep : {"could not be put", "could not be deleted", "could not be read",
+                                       "could not be written", "could not note", "could not be backed up"})
+            if (const std::size_t said = first.log.find(failedStep); said != std::string::npos)
+                return "the start says a step failed though no file call did: " + first.log.substr(said, 120);
+        for (const char* name : {"TollarineArcade.so", "Arcade.dat"})
+            if (testsupport::ReadFile(root / name) != outsider) return std::string("the start changes ../") + name;
+        Edition next = Edition::Mixed;
+        if (std::string why = StartAgainOnce(&next); !why.empty()) return why;
+        if (damage.thirdEdition && next != Edition::Third)
+            return std::string("the next start loads ") + NameOf(next) + ", not the third edition";
+        return {};
+    }
+
+    const std::string outsider = "someone else's file beside the library folder";
+};
+
+// The record as the swap wrote it, damaged every way a disk, a copy tool, a cut-off sync or a hand edit damages it, at
+// each point where a kill ends the swap, of a new edition that starts and of one whose library does not: the start
+// after it never loads a library beside a mix, never moves an edition whole in place that can start or leaves no
+// whole edition, and the start after that enters the arcade. Prints the cases tried and held.
+TEST_F(LibrarySwapRecord, ARecordThatDoesNotProveItselfNeverMixesOrDeletesAnEdition)
+{
+    std::vector<std::string> broken;
+    int tried = 0;
+    for (const bool newCanStart : {true, false}) {
+        for (const KillPoint& kill : kSwapKillPoints) {
+            const std::string where = std::string(newCanStart ? "" : "a new library that does not start, ") + kill.name;
+            Install({.name = kill.name, .newLibraryLoads = newCanStart});
+            ASSERT_TRUE(RunInChild(Operation::Swap, kill.plan).killed) << where;
+            ASSERT_EQ(Installed(), kill.leaves) << where;
+            const std::string written = testsupport::ReadFile(folder + "Update.editions");
+            ASSERT_FALSE(written.empty()) << where;
+            fs::remove_all(prepared);
+            fs::copy(folder, prepared, fs::copy_options::recursive);
+            for (const RecordDamage& damage : DamagesOf(written)) {
+                FromPrepared();
+                damage.apply();
+                ++tried;
+                if (const std::string why = WhyStartsBreakTheRule(damage, newCanStart); !why.empty())
+                    broken.push_back(where + ", " + damage.name + ": " + why);
+            }
+        }
+    }
+    std::cout << "[ record damages ] " << tried << " tried, " << tried - static_cast<int>(broken.size()) << " held\n";
+    std::ostringstream first;
+    for (std::size_t i = 0; i < broken.size() && i < 40; ++i) first << broken[i] << "\n";
+    EXPECT_TRUE(broken.empty()) << broken.size() << " of " << tried << " cases broke the rule:\n" << first.str();
+}
+
+// The library folder's own entries, without the update's folders (the backup, the staging folder, the cache) and
+// files (the journal and the record).
+std::string WithoutTheUpdatesOwn(const std::string& state)
+{
+    std::string kept;
+    for (const std::string& line : LinesOf(state))
+        if (!line.starts_with("Backup") && !line.starts_with("Update") && !line.starts_with("Arcade ") &&
+            !line.starts_with("Arcade/"))
+            kept += line;
+    return kept;
+}
+
+// A restore, after the new library does not start or after a file of the update cannot go in, leaves the folder as
+// it was before the update: an archive the update added under a name of its own goes, and one it replaced that the
+// library's backup lacks comes back.
+TEST_F(LibrarySwapFaults, ARestoreLeavesTheFolderExactlyAsTheOldEditionWas)
+{
+    for (const bool moveFails : {false, true}) {
+        SCOPED_TRACE(moveFails ? "a file of the update cannot go in" : "the new library does not start");
+        Install({.name = "an update that adds and replaces archives", .newLibraryLoads = moveFails});
+        testsupport::WriteFile(folder + "Pages.dat", EmptyArchive("pages, first edition"));
+        testsupport::WriteFile(folder + "Update/Pages.dat", EmptyArchive("pages, second edition"));
+        testsupport::WriteFile(folder + "Update/Voices.dat", EmptyArchive("voices, added"));
+        if (moveFails) {
+            // Its name comes last: every other file is moved in before it fails.
+            testsupport::WriteFile(folder + "Update/Zoo.dat", EmptyArchive("cannot replace a folder"));
+            fs::create_directories(folder + "Zoo.dat/inside");
+        }
+        const std::string before = WithoutTheUpdatesOwn(FolderState());
+        const Outcome swap = RunHere(Operation::Swap, FileCallPlan{});
+        EXPECT_EQ(swap.end, kLoaded) << swap.log;
+        EXPECT_EQ(WithoutTheUpdatesOwn(FolderState()), before) << swap.log;
+    }
+}
+
+// Where neither the folder's files nor "Update/" nor "Backup/" prove an edition whole (a swap killed between its moves,
+// its record damaged, no backup), the start loads nothing, says why, and keeps every file; once a backup is there
+// again, the next start puts it back and enters the arcade.
+TEST_F(LibrarySwapFaults, AStartThatCanProveNoEditionLoadsNoneAndKeepsEveryFile)
+{
+    Install({.name = "a swap killed between its moves"});
+    ASSERT_TRUE(RunInChild(Operation::Swap, kBetweenTheMoves).killed);
+    testsupport::WriteFile(folder + "Update.editions", "editions 1\n");
+    fs::rename(folder + "Backup", root / "Backup kept aside");
+    const std::string kept = FolderState();
+    const Outcome start = RunHere(Operation::Start, FileCallPlan{});
+    EXPECT_EQ(start.end, kNothingLoaded);
+    EXPECT_NE(start.errorText.find("holds neither edition of its unfinished update whole"), std::string::npos)
+        << start.errorText;
+    for (const char* why : {"Update.editions counts as none",
+                            "The arcade's update cannot be finished: there is no "
+                            "staged Arcade.dat",
+                            "The arcade's backup cannot be put back: there is no backed-up TollarineArcade.so"})
+        EXPECT_NE(start.log.find(why), std::string::npos) << why << "\n" << start.log;
+    EXPECT_EQ(FolderState(), kept);
+
+    fs::rename(root / "Backup kept aside", folder + "Backup");
+    Edition next = Edition::Mixed;
+    EXPECT_EQ(StartAgain(&next), "");
+    EXPECT_EQ(next, Edition::Old);
+}
+
+// The one judgement of the folder, by the record and by the files alone, at each point where a kill ends the swap and
+// with each way the journal notes: the edition it holds, and the ways open to finish the swap.
+TEST_F(LibrarySwapFaults, TheJudgementTellsTheEditionInPlaceAndTheWaysOpen)
+{
+    struct Case {
+        const char* kill;
+        bool withRecord;
+        const char* stage;
+        TA_Held held;
+        bool forward, back;
+    };
+    const Case cases[] = {
+        {"killed before the first move", true, TA_SwapMovingIn, TA_Held::Old, true, true},
+        {"killed between the moves", true, TA_SwapMovingIn, TA_Held::Neither, true, true},
+        {"killed after the last move", true, TA_SwapMovingIn, TA_Held::New, true, true},
+        {"killed after the last move", true, TA_SwapRestoring, TA_Held::Neither, true, true},
+        // Without the record: an edition whole by itself counts, a remnant of one does not.
+        {"killed before the first move", false, TA_SwapMovingIn, TA_Held::Old, false, true},
+        {"killed between the moves", false, TA_SwapMovingIn, TA_Held::Neither, false, true},
+        {"killed after the last move", false, TA_SwapMovingIn, TA_Held::New, true, true},
+        {"killed after the last move", false, TA_SwapRestoring, TA_Held::Neither, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kill) + (c.withRecord ? ", with its record, " : ", without a record, ") + c.stage);
+        const KillPoint* kill = std::find_if(std::begin(kSwapKillPoints), std::end(kSwapKillPoints),
+                                             [&](const KillPoint& k) { return std::string(k.name) == c.kill; });
+        Install({.name = c.kill});
+        ASSERT_TRUE(RunInChild(Operation::Swap, kill->plan).killed);
+        if (!c.withRecord) fs::remove(folder + "Update.editions");
+        ResetBinding();
+        const TA_SwapJudgement judged = TA_JudgeSwap(folder, c.stage);
+        EXPECT_EQ(judged.record, c.withRecord ? TA_RecordFound::Believed : TA_RecordFound::Missing);
+        EXPECT_EQ(judged.judgement.held, c.held);
+        EXPECT_EQ(judged.judgement.forward.has_value(), c.forward);
+        EXPECT_EQ(judged.judgement.back.has_value(), c.back) << testing::PrintToString(judged.found);
+        EXPECT_EQ(judged.judgement.forwardFirst, std::string(c.stage) == TA_SwapMovingIn);
     }
 }
 

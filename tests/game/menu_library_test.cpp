@@ -23,6 +23,7 @@
 #include "GP_WindowProc.h"
 #include "TempDir.h"
 #include "platform/headless.h"
+#include "platform/sealed_text.h"
 #include "platform/win32_messages.h"
 
 namespace fs = std::filesystem;
@@ -200,6 +201,8 @@ protected:
     {
         Install("whole");
         Install("whole", "Backup/");
+        for (const std::string where : {"", "Backup/"})
+            testsupport::WriteFile(folder + where + "Arcade.dat", EmptyArchive("arcade"));
         ASSERT_EQ(Load(), TA_Ok);
         const std::uint8_t palette[768] = {7};
         TA_SendPalette(palette);
@@ -317,6 +320,18 @@ TEST_F(MenuLibraryUpdate, AnUpdateThatCannotBeAppliedLeavesTheLibraryRunning)
              fs::remove_all(f + "Backup");
          },
          "there is no backup of the library to go back to"},
+        {"a backup without its archive",
+         [](const std::string& f) {
+             testsupport::WriteFile(f + "Update/Pages.dat", EmptyArchive("new"));
+             fs::remove(f + "Backup/Arcade.dat");
+         },
+         "there is no backup of the library to go back to"},
+        {"an update that leaves the folder without its archive",
+         [](const std::string& f) {
+             testsupport::WriteFile(f + "Update/Pages.dat", EmptyArchive("new"));
+             fs::remove(f + "Arcade.dat");
+         },
+         "the update would leave the library folder without Arcade.dat"},
         {"no room to put the backup back",
          [](const std::string& f) {
              testsupport::WriteFile(f + "Update/Pages.dat", EmptyArchive("new"));
@@ -600,6 +615,7 @@ TEST_F(MenuLibraryStart, ALibraryThatDoesNotLoadIsPutBackFromTheBackupWithALineI
                            "\x7f"
                            "ELF damaged on the disk");
     Install("whole", "Backup/");
+    testsupport::WriteFile(folder + "Backup/Arcade.dat", EmptyArchive("arcade"));
     EXPECT_EQ(StartWithLog(), TA_Ok) << TA_GetLastErrorText();
     EXPECT_EQ(testsupport::ReadFile(folder + "TollarineArcade.so"),
               testsupport::ReadFile(kFakes + "/whole/TollarineArcade.so"));
@@ -619,8 +635,9 @@ TEST_F(MenuLibraryStart, ALibraryThatRefusesItsStartKeepsItsFiles)
     EXPECT_EQ(Log().find("did not start"), std::string::npos) << Log();
 }
 
-// A swap ended before the disk held the staged library file whole: the cut file never goes into place. The backup
-// goes back where there is one; without one, the files in place stay.
+// A swap ended before the disk held the staged library file whole, by a game that kept no record: the cut file never
+// goes into place. The backup goes back where there is one; without one, the files in place stay, as neither of them
+// has left "Update/".
 TEST_F(MenuLibraryStart, AnUnfinishedSwapNeverMovesACutLibraryIntoPlace)
 {
     for (const bool withBackup : {false, true}) {
@@ -642,8 +659,10 @@ TEST_F(MenuLibraryStart, AnUnfinishedSwapNeverMovesACutLibraryIntoPlace)
         EXPECT_EQ(testsupport::ReadFile(folder + "TollarineArcade.so"),
                   testsupport::ReadFile(kFakes + "/whole/TollarineArcade.so"));
         EXPECT_EQ(testsupport::ReadFile(folder + "Arcade.dat"), EmptyArchive(withBackup ? "backup" : "in place"));
-        EXPECT_NE(Log().find("The arcade's update cannot be finished: the staged library file does not load"),
-                  std::string::npos)
+        EXPECT_NE(
+            Log().find(withBackup ? "The arcade's update cannot be finished: the staged library file does not load"
+                                  : "The arcade's files from before its update are in place whole"),
+            std::string::npos)
             << Log();
         EXPECT_FALSE(fs::exists(folder + "Update"));
         EXPECT_FALSE(fs::exists(folder + "Update.swap"));
@@ -652,24 +671,36 @@ TEST_F(MenuLibraryStart, AnUnfinishedSwapNeverMovesACutLibraryIntoPlace)
     }
 }
 
-// The record of the swap's editions is a file on the disk like any other: one that names a file outside the library
-// folder, or holds what the game never writes, counts as none, and the swap is judged by its journal alone. Nothing
+// The record of the swap's editions is a file on the disk like any other: one that is not sealed as the game seals
+// it, or whose seal holds lines the game never writes (a file outside the library folder or none of the library's, an
+// edition of absent files, a new file absent), counts as none, and the swap is judged by the files alone. Nothing
 // outside the folder is touched.
 TEST_F(MenuLibraryStart, ARecordThatIsNotOneTheGameWritesCountsAsNone)
 {
     testsupport::WriteFile(root / "outside.dat", "someone else's");
     Install("whole");
     Install("whole", "Backup/");
-    for (const char* record :
-         {"editions 1\nold absent ../outside.dat\n", "editions 1\nold 5 not-hex Arcade.dat\n",
-          "editions 1\nnew absent Arcade.dat\n", "editions 1\nold 5 0 Arcade.dat", "not a record"}) {
+    for (const std::string where : {"", "Backup/"})
+        testsupport::WriteFile(folder + where + "Arcade.dat", EmptyArchive("arcade"));
+    TA_Editions backup;
+    ASSERT_TRUE(TA_DescribeFiles(folder + "Backup/", {"Arcade.dat", "TollarineArcade.so"}, &backup.oldFiles));
+    const std::string whole = TA_EditionsText(backup);
+    const std::string sealed[] = {whole + "old absent ../outside.dat\n",
+                                  whole + "old 5 not-hex Voices.dat\n",
+                                  whole + "new absent Arcade.dat\n",
+                                  whole + "old absent Update.swap\n",
+                                  "editions 1\nold absent TollarineArcade.so\nold absent Arcade.dat\n",
+                                  "not a record"};
+    std::vector<std::string> records{whole};  // as the game wrote it before its records were sealed
+    for (const std::string& lines : sealed) records.push_back(platform::SealText(lines));
+    for (const std::string& record : records) {
         SCOPED_TRACE(record);
         fs::remove(root / "Exception.log");
         testsupport::WriteFile(folder + "Update.editions", record);
         testsupport::WriteFile(folder + "Update.swap", "restoring");
         EXPECT_EQ(StartWithLog(), TA_Ok) << TA_GetLastErrorText();
         EXPECT_EQ(testsupport::ReadFile(root / "outside.dat"), "someone else's");
-        EXPECT_NE(Log().find("Update.editions is not one the game writes"), std::string::npos) << Log();
+        EXPECT_NE(Log().find("Update.editions counts as none"), std::string::npos) << Log();
         EXPECT_FALSE(fs::exists(folder + "Update.editions"));
         EXPECT_FALSE(fs::exists(folder + "Update.swap"));
         TA_Unload();
