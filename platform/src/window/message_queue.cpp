@@ -286,9 +286,10 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD millisec
         return WAIT_TIMEOUT;
     }
     // The caller has just looked at the queue: what came since is a message queued or input waiting, which the
-    // caller's next look takes in (it may turn out to be no message, as Windows' waits may wake for nothing).
-    // A wait of up to a quarter of a second leaves the queue's other sources (signals, a second start, toolkits'
-    // pumps) to the caller's next look, which is soon; a longer one looks at them every 50 ms, as WaitMessage does.
+    // caller's next look takes in (it may turn out to be no message, as Windows' waits may wake for nothing). A quit
+    // signal and a second start end the wait as input does (waited_descriptors.h). A wait of up to a quarter of a
+    // second leaves the queue's other sources (toolkits' pumps) to the caller's next look, which is soon; a longer
+    // one looks at them every 50 ms, as WaitMessage does.
     constexpr long long kLeftToTheCaller = 250;
     constexpr long long kSlice = 50;
     using Clock = std::chrono::steady_clock;
