@@ -83,11 +83,14 @@ void NoteDestroyedWindows(const SDL_Event* event)
             platform::LoseSdlWindow(*window);
 }
 
+bool serverEventsRead = false;  // in this look, whatever they made
+
 // SDL's next event but the X server's own, which is looked at as it comes: it lives only until the next poll.
 bool PollSdlEvent(SDL_Event& event)
 {
     while (SDL_PollEvent(&event)) {
         if (event.type != SDL_SYSWMEVENT) return true;
+        serverEventsRead = true;
         NoteDestroyedWindows(&event);
     }
     return false;
@@ -97,9 +100,10 @@ void PumpSdl()
 {
     std::vector<SDL_Event> events;
     SDL_Event event;
+    serverEventsRead = false;
     while (PollSdlEvent(event)) events.push_back(event);
     if (platform::ConnectionLost()) NoteDestroyedWindows(nullptr);
-    const std::optional<POINT> heldPointer = platform::FollowDesktopPointer(events, PollSdlEvent);
+    const std::optional<POINT> heldPointer = platform::FollowDesktopPointer(events, PollSdlEvent, !serverEventsRead);
     for (const SDL_Event& e : events) {
         if (IsInputEvent(e.type)) {
             platform::DeliverSdlEvent(e, static_cast<Uint16>(SDL_GetModState()), heldPointer);
