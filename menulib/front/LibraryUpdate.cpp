@@ -228,8 +228,8 @@ bool CheckLibraryFileUpdate()
     const CheckInputs inputs = CurrentInputs();
     if (settled.inputs == inputs && !settled.files.Changed()) return false;
     settled.inputs.reset();
-    // The program files folder is read from the registry once per check. The watch starts before anything is read
-    // or emptied, so that a change made while the check runs is seen by the next one.
+    // The program files folder is read from the registry once per check. The watch starts as soon as it is known,
+    // before any file is read or emptied, so that a change made while the check runs is seen by the next one.
     const CString installFolder = GetInstallFolder();
     settled.files.Watch(WatchedPaths(installFolder));
     EmptyFolder("Update");
