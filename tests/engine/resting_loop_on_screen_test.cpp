@@ -30,8 +30,9 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kTitle = "Resting loop on screen";
 // The input comes this far into a rest, well before the rest's end.
 constexpr auto kIntoTheRest = std::chrono::milliseconds(50);
-// Far less than the rest still to go when the input comes: a wait that slept through the input would end only then.
-constexpr long long kWithinMs = CGP_AppBase::RestWaitMs / 2;
+// A rest that the input ended comes to its end within a few milliseconds of it, 50 ms into the rest; one that slept
+// through it ends at its full length. The line between them leaves a slow machine more than 100 ms.
+constexpr long long kCutShortMs = CGP_AppBase::RestWaitMs * 7 / 8;
 
 struct Kind {
     const char* name;
@@ -152,7 +153,8 @@ private:
 };
 
 struct Wake {
-    std::optional<Clock::duration> toStep;
+    std::optional<Clock::duration> toStep;  // from the input to the next step
+    Clock::duration rest{};                 // from the step before the input (the rest's start) to the next
     bool messaged = false;
 };
 
@@ -175,6 +177,7 @@ void PlayInto(HWND window, Player& player, std::vector<Wake>& wakes, std::string
         // Just after a step the loop rests; the input comes part way through the rest.
         const long long since = seen.lastStep.load();
         while (seen.lastStep.load() == since) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const long long restStart = seen.lastStep.load();
         std::this_thread::sleep_for(kIntoTheRest);
         const long long sent = Now();
         seen.sent = sent;
@@ -184,7 +187,10 @@ void PlayInto(HWND window, Player& player, std::vector<Wake>& wakes, std::string
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         Wake wake;
         wake.messaged = seen.message.load() != 0;
-        if (seen.stepAfter.load()) wake.toStep = Clock::duration(seen.stepAfter.load() - sent);
+        if (seen.stepAfter.load()) {
+            wake.toStep = Clock::duration(seen.stepAfter.load() - sent);
+            wake.rest = Clock::duration(seen.stepAfter.load() - restStart);
+        }
         wakes.push_back(wake);
     }
     seen.wanted = -1;
@@ -220,10 +226,10 @@ TEST(RestingLoopOnScreen, AKeyAClickAMotionAndAnExposeEachEndTheRestWithinAFrame
     for (std::size_t kind = 0; kind < wakes.size(); ++kind) {
         const Wake& wake = wakes[kind];
         ASSERT_TRUE(wake.toStep) << "no frame came after " << kKinds[kind].name;
-        const long long toStep = Milliseconds(*wake.toStep);
-        EXPECT_LT(toStep, kWithinMs) << "the frame after " << kKinds[kind].name << " waited for the rest's end";
+        const long long toStep = Milliseconds(*wake.toStep), rest = Milliseconds(wake.rest);
+        EXPECT_LT(rest, kCutShortMs) << "the frame after " << kKinds[kind].name << " waited for the rest's end";
         EXPECT_TRUE(wake.messaged) << kKinds[kind].name << " made no message before that frame";
-        std::printf("%s: the next frame after %lld ms, its message %s\n", kKinds[kind].name, toStep,
-                    wake.messaged ? "before it" : "never");
+        std::printf("%s: the next frame %lld ms after it (the rest %lld ms), its message %s\n", kKinds[kind].name,
+                    toStep, rest, wake.messaged ? "before it" : "never");
     }
 }
