@@ -3,9 +3,13 @@
 xvfb-run): Velmorine full screen, driven through the X server as a player drives it (tests/screen_game.py), in its
 main menu, on the arcade's front page and in a level paused. In each scene the cursor is put aside and the game left
 alone to settle; then its CPU time (user and system, all threads, from /proc/<pid>/stat) is taken over a span and
-printed as a share of one core, with the main thread's share beside it.
-  python3 idle_scenes.py <dist> <work> <window manager or none> <settle s> <span s> [shots folder]"""
+printed as a share of one core, with the main thread's share beside it. With a folder for system calls, strace then
+counts the calls of all the game's threads over the span and their rate a second is printed, the most frequent
+first (strace -c, its table kept in that folder).
+  python3 idle_scenes.py <dist> <work> <window manager or none> <settle s> <span s> [shots folder] [calls folder]"""
 import os
+import re
+import subprocess
 import sys
 import time
 
@@ -30,9 +34,19 @@ def cpu_ticks(stat_path):
     return int(fields[11]) + int(fields[12])
 
 
+def system_call_counts(table):
+    """The calls of an strace -c table, by name."""
+    counts = {}
+    for line in table.splitlines():
+        fields = line.split()
+        if len(fields) >= 5 and re.fullmatch(r"[0-9.]+", fields[0]) and fields[-1] != "total":
+            counts[fields[-1]] = int(fields[3])
+    return counts
+
+
 class Measure:
-    def __init__(self, game, settle, span, shots):
-        self.game, self.settle, self.span, self.shots = game, settle, span, shots
+    def __init__(self, game, settle, span, shots, calls):
+        self.game, self.settle, self.span, self.shots, self.calls = game, settle, span, shots, calls
 
     def scene(self, name):
         time.sleep(self.settle)
@@ -46,9 +60,24 @@ class Measure:
         whole, main = (100.0 * (a - b) / os.sysconf("SC_CLK_TCK") / self.span for a, b in zip(after, before))
         print("%-21s %4.1f%% of a core (main thread %.1f%%) over %d s" % (name + ":", whole, main, self.span),
               flush=True)
+        file_name = name.replace(" ", "-").replace("'", "")
         if self.shots:
-            save_png(os.path.join(self.shots, name.replace(" ", "-").replace("'", "") + ".png"),
-                     self.game.screen.grab(whole=True))
+            save_png(os.path.join(self.shots, file_name + ".png"), self.game.screen.grab(whole=True))
+        if self.calls:
+            self.count_calls(pid, name, os.path.join(self.calls, file_name + ".txt"))
+
+    def count_calls(self, pid, name, table):
+        """strace attached for the span (after the CPU time's, so it does not weigh on it)."""
+        tracer = subprocess.Popen(["strace", "-c", "-f", "-p", str(pid), "-o", table], stderr=subprocess.DEVNULL)
+        time.sleep(self.span)
+        tracer.send_signal(2)
+        tracer.wait()
+        with open(table) as file:
+            counts = system_call_counts(file.read())
+        rates = sorted(((count / self.span, call) for call, count in counts.items()), reverse=True)
+        print("%-21s %5.0f system calls a second: %s" % (name + ":", sum(rate for rate, _ in rates),
+                                                          ", ".join("%s %.1f" % (call, rate) for rate, call in rates)),
+              flush=True)
 
 
 def click_without_waiting(game, place):
@@ -65,8 +94,10 @@ def main():
     dist, work, manager = sys.argv[1:4]
     settle, span = float(sys.argv[4]), int(sys.argv[5])
     shots = sys.argv[6] if len(sys.argv) > 6 and sys.argv[6] else None
-    if shots:
-        os.makedirs(shots, exist_ok=True)
+    calls = sys.argv[7] if len(sys.argv) > 7 and sys.argv[7] else None
+    for folder in (shots, calls):
+        if folder:
+            os.makedirs(folder, exist_ok=True)
     screen = Screen()
     start_window_manager(manager)
     fresh_folder(work)
@@ -74,7 +105,7 @@ def main():
     # plays); the library's install folder is the run's own.
     game = ArcadeGame(dist, work, screen, environment={"VEL_SOUNDFONT": os.environ.get("VEL_SOUNDFONT"),
                                                        "VEL_PROGRAM_FILES_DIR": os.path.join(work, "program-files")})
-    measure = Measure(game, settle, span, shots)
+    measure = Measure(game, settle, span, shots, calls)
     try:
         game.fiddle_while_loading()
         game.wait_for_main_menu()

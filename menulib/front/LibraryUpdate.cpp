@@ -1,6 +1,8 @@
 #include "front/LibraryUpdate.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/CFile.h"
 #include "foundation/FileFunctions.h"
@@ -12,8 +14,10 @@
 #include "front/SharedPassOn.h"
 #include "front/UpdateArchiveCheck.h"
 #include "platform/debug_output.h"
+#include "platform/file_watch.h"
 #include "platform/folder_tree.h"
 #include "platform/replace_file.h"
+#include "platform/win32_registry.h"
 
 namespace {
 
@@ -34,6 +38,46 @@ std::string DiskFolder(const CString& folder)
 
 std::string Local(const char* name) { return LibraryFolderPath(name); }
 std::string Staged(const char* name) { return LibraryFolderPath(std::string("Update/") + name); }
+
+// Between checks, the files a check reads are watched (the registry store, where the install folder is named;
+// "Update/"; the shared archives): a check that found nothing to do and nothing to wait for is not run again, nor
+// any file looked at, until one of them changes or the check would be run with other values.
+struct CheckInputs {
+    std::string registryFile;
+    std::string libraryFolder;
+    int channel = 0;
+    int arcadeVersion = 0;
+    int channelVersion = 0;
+
+    bool operator==(const CheckInputs&) const = default;
+};
+
+struct SettledCheck {
+    platform::FileWatch files;
+    std::optional<CheckInputs> inputs;  // none: the last check has to be run again
+};
+
+SettledCheck& Settled()
+{
+    static SettledCheck settled;
+    return settled;
+}
+
+// Set in a check that leaves a shared folder another game holds to a later frame.
+bool sharedFolderBusy = false;
+
+CheckInputs CurrentInputs()
+{
+    const AssetVersions& versions = AssetVersions::Instance();
+    return {platform::RegistryStoreFile(), Local(""), GetArcadeState().ChannelID, versions.GetArcadeVersion(),
+            versions.GetChannelVersion()};
+}
+
+std::vector<std::string> WatchedPaths(const CString& installFolder)
+{
+    return {platform::RegistryStoreFile(), Local("Update/"), DiskFolder(ArcadeFolderIn(installFolder)) + kArcadeArchive,
+            DiskFolder(ChannelFolderIn(installFolder, GetArcadeState().ChannelID)) + kChannelArchive};
+}
 
 // The check stops for the rest of the library's lifetime, and says so once, on the debugger output and in the
 // host's session log, with the step that failed.
@@ -141,6 +185,7 @@ bool StageArcadeUpdate(const CString& installFolder, bool* failed)
     if (ReadArchiveVersion((shared + kArcadeArchive).c_str(), kArcadeVersionMember) == localVersion) return false;
     const SharedFolderLock lock(shared, true);
     if (lock.Held()) return StageOrPassOnArcade(shared, localVersion, failed);
+    sharedFolderBusy = lock.Busy();
     if (!lock.Busy()) {
         ReportFailedCheck("the shared folder of the arcade files could not be held", lock.Failure());
         *failed = true;
@@ -152,6 +197,7 @@ bool StageArcadeUpdate(const CString& installFolder, bool* failed)
 void PassOnChannel(const std::string& shared, const std::string& sharedArchive)
 {
     const SharedFolderLock lock(shared, true);
+    sharedFolderBusy = sharedFolderBusy || lock.Busy();
     if (lock.Busy()) return;
     FileStepFailure failure = lock.Failure();
     if (lock.Held() && CopyLibraryFileWhole(Local(kChannelArchive), sharedArchive, &failure)) return;
@@ -208,14 +254,24 @@ void TidySharedFolders()
 bool CheckLibraryFileUpdate()
 {
     if (GetArcadeState().UpdateCheckFailed) return false;
-    EmptyFolder("Update");
-    // The program files folder is read from the registry once per check: the check runs every frame.
+    SettledCheck& settled = Settled();
+    const CheckInputs inputs = CurrentInputs();
+    if (settled.inputs == inputs && !settled.files.Changed()) return false;
+    settled.inputs.reset();
+    // The program files folder is read from the registry once per check. The watch starts as soon as it is known,
+    // before any file is read or emptied, so that a change made while the check runs is seen by the next one.
     const CString installFolder = GetInstallFolder();
+    settled.files.Watch(WatchedPaths(installFolder));
+    EmptyFolder("Update");
+    sharedFolderBusy = false;
     bool failed = false;
     bool staged = StageArcadeUpdate(installFolder, &failed);
     if (failed) return false;
     staged = StageChannelUpdate(installFolder) || staged;
-    if (!staged) return false;
+    if (!staged) {
+        if (!sharedFolderBusy) settled.inputs = inputs;
+        return false;
+    }
     if (BackupLibraryFiles()) return true;
     EmptyFolder("Update");
     return false;

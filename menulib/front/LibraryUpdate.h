@@ -8,8 +8,9 @@
 constexpr const char* kLibraryFileName = "TollarineArcade.so";
 
 // Compares the library's versions with the shared install folders' copies: true when newer copies were staged
-// and the current files backed up. Newer local copies are passed on to the shared folders. Run once a frame; once a
-// copy has failed it is told on the debugger output and the check rests until the library's next start.
+// and the current files backed up. Newer local copies are passed on to the shared folders. Run once a frame; a check
+// that found nothing to do looks at no file again until one of those it reads has changed. Once a copy has failed
+// it is told on the debugger output and the check rests until the library's next start.
 bool CheckLibraryFileUpdate();
 // The start's tidy of the shared folders of the library's Arcade pair and of its channel: a pass-on of the pair that
 // an ended game cut off is finished (or undone), and the temporary copies ended games left there are deleted.

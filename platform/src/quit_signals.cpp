@@ -1,6 +1,7 @@
 #include "quit_signals.h"
 
 #include "platform/quit_wait.h"
+#include "window/waited_descriptors.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -22,6 +23,8 @@ constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 std::atomic<bool> quitSignalled{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
 int wakePipe[2] = {-1, -1};
+// The message loop's waits watch the pipe, so that its look at the queue need not read it on every turn.
+platform::WaitedDescriptor* pipeWatch = nullptr;
 std::vector<platform::QuitListener> listeners;
 
 // Non-blocking: a full pipe wakes its reader already.
@@ -59,7 +62,7 @@ void Install(int signalNumber)
 // The bytes first, then the flag: a signal between the two leaves its byte for a later wake that finds no note.
 bool TakeQuitSignal()
 {
-    if (wakePipe[0] >= 0) DrainWakeBytes();
+    if (wakePipe[0] >= 0 && pipeWatch->NeedsLook()) DrainWakeBytes();
     return quitSignalled.exchange(false);
 }
 
@@ -90,7 +93,10 @@ void ListenForQuitSignals()
     static std::once_flag once;
     std::call_once(once, [] {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
+        if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            wakePipe[0] = wakePipe[1] = -1;
+        else  // kept to the process's end, as the pipe is; a note ends the wait, stray wake bytes are taken away
+            pipeWatch = new platform::WaitedDescriptor(wakePipe[0], [] { return QuitNoteWaiting(); });
         for (int signalNumber : kQuitSignals) Install(signalNumber);
     });
 }

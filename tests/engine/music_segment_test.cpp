@@ -63,6 +63,20 @@ TEST(MusicSegment, AFileThatIsNotThereIsLoggedAndNotPlayed)
     segment.Stop();
 }
 
+// A damaged piece (here a note whose key is a status byte) is refused as a missing one is: the line in the session
+// log, and nothing to play.
+TEST(MusicSegment, ADamagedPieceIsLoggedAndNotPlayed)
+{
+    MusicSetup setup;
+    const std::string noteOnWithoutKey("\0\x90\xFF\x64", 4);
+    WriteFile(setup.log.Dir() / "MUSIC/Damaged.mid",
+              MidiHeader(0, 1, 96) + MidiChunk("MTrk", noteOnWithoutKey + MidiNumber(96) + MidiEndOfTrack));
+    CGP_MusicSegment segment(&setup.directMusic);
+    segment.Load("Damaged.mid");
+    EXPECT_TRUE(setup.log.Contains("Error load DirectMusic segment\n"));
+    EXPECT_EQ(segment.segment, nullptr);
+}
+
 TEST(MusicSegment, EachFailingStepWritesItsLine)
 {
     SessionLogFixture log;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@
 #include "front/ArchiveVersion.h"
 #include "front/LibraryUpdate.h"
 #include "front/LibraryUpdateFiles.h"
+#include "platform/win32_registry.h"
 
 // Counts its runs: the action a test gives as "No Update Required Action".
 class CFrontTestCountingAction : public CFormAction {
@@ -463,6 +465,51 @@ TEST_F(LibraryUpdate, AnArchiveVersionIsReadAgainOnlyWhenTheFileChanges)
     testsupport::WriteFile(path, "no archive");
     EXPECT_EQ(ReadArchiveVersion(path.c_str(), "Resources/Arcade.version.txt"), 0);
     EXPECT_EQ(ReadArchiveVersion((shared + "Missing.dat").c_str(), "Resources/Arcade.version.txt"), 0);
+}
+
+// Opens of files and folders in some folders (and of the folders themselves), as the system notes them.
+class OpensSeen {
+public:
+    explicit OpensSeen(const std::vector<std::string>& folders) : notes_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        for (const std::string& folder : folders) EXPECT_GE(::inotify_add_watch(notes_, folder.c_str(), IN_OPEN), 0);
+    }
+    ~OpensSeen() { ::close(notes_); }
+
+    int Count() const
+    {
+        alignas(inotify_event) char buffer[4096];
+        int opens = 0;
+        for (ssize_t got; (got = ::read(notes_, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < got; ++opens)
+                at += static_cast<ssize_t>(sizeof(inotify_event) + reinterpret_cast<inotify_event*>(buffer + at)->len);
+        return opens;
+    }
+
+private:
+    int notes_;
+};
+
+// The check runs every frame, but once it has found nothing to do it opens nothing (the library's folder, "Update/",
+// the registry store, the shared folders) until a file it reads changes: then the next frame's check sees it.
+TEST_F(LibraryUpdate, ACheckThatFoundNothingToDoOpensNothingUntilAFileItReadsChanges)
+{
+    ShareArcade(1);
+    fs::create_directories("Update");
+    // The first check may pass the library's own channel archive on, which the second then finds equal.
+    EXPECT_FALSE(CheckLibraryFileUpdate());
+    EXPECT_FALSE(CheckLibraryFileUpdate());
+    const std::string registry = fs::path(platform::RegistryStoreFile()).parent_path().string();
+    const OpensSeen opens({folder, folder + "Update", shared, registry});
+    for (int frame = 0; frame < 3; ++frame) EXPECT_FALSE(CheckLibraryFileUpdate());
+    EXPECT_EQ(opens.Count(), 0);
+
+    testsupport::WriteFile(folder + "Update/Dropped.dat", "put there at rest");
+    EXPECT_FALSE(CheckLibraryFileUpdate());
+    EXPECT_EQ(FilesIn("Update"), Names{});
+    ShareArcade(2, "newer library");
+    EXPECT_TRUE(CheckLibraryFileUpdate());
+    EXPECT_EQ(FilesIn("Update"), (Names{"Arcade.dat", "TollarineArcade.so"}));
 }
 
 // ---- The downloaded update archive

@@ -305,6 +305,7 @@ TEST(EventTranslator, TurnsSdlEventsIntoWindowMessages)
         {"focus gained", Window(SDL_WINDOWEVENT_FOCUS_GAINED), Context(), {{7, WM_ACTIVATEAPP, TRUE, 0}}},
         {"focus lost", Window(SDL_WINDOWEVENT_FOCUS_LOST), Context(), {{7, WM_ACTIVATEAPP, FALSE, 0}}},
         {"close request", Window(SDL_WINDOWEVENT_CLOSE), Context(), {{7, WM_CLOSE, 0, 0}}},
+        {"an expose asks for a paint", Window(SDL_WINDOWEVENT_EXPOSED), Context(), {{7, WM_PAINT, 0, 0}}},
         {"quit request closes the top window", Quit(), Context(), {{0, WM_CLOSE, 0, 0}}},
         {"moving the real window makes nothing", Window(SDL_WINDOWEVENT_MOVED), Context(), {}},
     };

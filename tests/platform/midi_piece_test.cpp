@@ -79,3 +79,40 @@ TEST(MidiPiece, ReadsTheLongestTracksLengthAndRefusesWhatIsCutOffOrMalformed)
         EXPECT_EQ(piece->Bytes(), Bytes(c.file)) << c.name;
     }
 }
+
+// A byte of 0x80 or more where a channel message puts a data byte is a status byte out of place: the piece is
+// refused rather than its synthesiser handed a key, a velocity or a value past 127. Each piece would be read whole
+// but for that byte, and the same messages with their data bytes at 127 are read.
+TEST(MidiPiece, RefusesAStatusByteWhereAChannelMessagePutsADataByte)
+{
+    struct Case {
+        const char* name;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"note-off key", "\x80\xBC\x40"},
+        {"note-off velocity", "\x80\x3C\xC0"},
+        {"note-on key", "\x90\xFF\x64"},
+        {"note-on velocity", "\x90\x3C\x80"},
+        {"aftertouch key", "\xA0\x80\x10"},
+        {"aftertouch pressure", "\xA0\x3C\x90"},
+        {"control number", "\xB0\x87\x40"},
+        {"control value", "\xB0\x07\xFF"},
+        {"program", "\xC0\x85"},
+        {"channel pressure", "\xD0\xF0"},
+        {"pitch bend's low byte", "\xE0\x80\x40"},
+        {"pitch bend's high byte", std::string("\xE0\0\xFF", 3)},
+        {"the second byte under running status", NoteOn + '\0' + "\x3E\xA0"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = MidiHeader(0, 1, 96) + Track('\0' + c.message + MidiNumber(10) + MidiEndOfTrack);
+        EXPECT_FALSE(MidiPiece::Read(Bytes(file))) << "read: " << c.name;
+    }
+    const std::string highest[] = {"\x80\x7F\x7F", "\x90\x7F\x7F", "\xA0\x7F\x7F", "\xB0\x7F\x7F",
+                                   "\xC0\x7F",     "\xD0\x7F",     "\xE0\x7F\x7F"};
+    std::string track;
+    for (const std::string& message : highest) track += '\0' + message;
+    const auto piece = MidiPiece::Read(Bytes(MidiHeader(0, 1, 96) + Track(track + MidiNumber(10) + MidiEndOfTrack)));
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->LengthInTicks(), 10u);
+}

@@ -7,6 +7,7 @@
 // not hold it, with a real folder of the user's data ($VEL_PROGRAM_FILES_DIR for tests).
 #pragma once
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "platform/win32_base.h"
@@ -107,5 +108,9 @@ namespace platform {
 // replaces the store. A test that ends the process here shows a crash mid-write leaves the old store intact.
 using RegistryReplaceHook = void (*)(const char* temporaryPath);
 PLATFORM_API void SetRegistryReplaceHook(RegistryReplaceHook hook);
+
+// The file that holds the store ($VEL_REGISTRY_FILE, else registry.reg in the user's config folder), for a watch
+// of its changes.
+PLATFORM_API std::string RegistryStoreFile();
 
 }  // namespace platform

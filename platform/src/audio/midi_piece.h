@@ -18,7 +18,8 @@ public:
     // The piece, or nullptr when the bytes are not a whole Standard MIDI File: no "MThd" header, a format other
     // than 0, 1 and 2, a division in SMPTE frames or of 0, fewer track chunks than the header counts, a chunk or an
     // event cut off by the end of its file or track, a length number of more than 4 bytes, a data byte without a
-    // status before it, a status byte of the wire's system messages.
+    // status before it, a byte of 0x80 or more where a channel message puts a data byte (a status byte in its
+    // place), a status byte of the wire's system messages.
     PLATFORM_API static std::shared_ptr<const MidiPiece> Read(std::vector<std::uint8_t> bytes);
 
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }

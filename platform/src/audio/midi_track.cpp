@@ -16,6 +16,10 @@ std::size_t DataBytesOf(std::uint8_t status)
     return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
+// A data byte has its high bit clear; a byte with it set where the format puts a data byte is damage, which a
+// synthesiser would be left to make sense of.
+bool IsDataByte(std::uint8_t byte) { return !(byte & 0x80); }
+
 }  // namespace
 
 MidiTrackReader::Step MidiTrackReader::Next(MidiEvent& event)
@@ -40,7 +44,7 @@ bool MidiTrackReader::ReadEvent(MidiEvent& event)
         return track_.VariableLength(event.size) && track_.Pass(event.size, event.bytes);
     }
     std::size_t dataLeft = 0;
-    if (first & 0x80) {
+    if (!IsDataByte(first)) {
         if (first >= 0xF0) return false;  // a system message of the wire, never stored in a file
         runningStatus_ = first;
         dataLeft = DataBytesOf(first);
@@ -50,8 +54,8 @@ bool MidiTrackReader::ReadEvent(MidiEvent& event)
         dataLeft = DataBytesOf(runningStatus_) - 1;
     }
     event.status = runningStatus_;
-    for (std::uint8_t* data = event.data + (first & 0x80 ? 0 : 1); dataLeft > 0; --dataLeft, ++data)
-        if (!track_.Byte(*data)) return false;
+    for (std::uint8_t* data = event.data + (IsDataByte(first) ? 1 : 0); dataLeft > 0; --dataLeft, ++data)
+        if (!track_.Byte(*data) || !IsDataByte(*data)) return false;
     return true;
 }
 

@@ -90,7 +90,7 @@ public:
     enum class Step {
         Event,    // `event` holds the next event
         End,      // the track ended: its End-of-Track event was read, or its chunk has no more bytes
-        Damaged,  // an event cut off by the end of the chunk, or not an event
+        Damaged,  // an event cut off by the end of the chunk, or not an event (a data byte of 0x80 or more)
     };
 
     MidiTrackReader() = default;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/single_instance.h"
+#include "window/waited_descriptors.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ constexpr std::uintptr_t kPeerTag = std::uintptr_t{1} << 62;
 
 std::string peerSocket;
 int listener = -1;
+// A later copy's connection ends the loop's wait, and the loop's next look answers it.
+std::optional<platform::WaitedDescriptor> listenerWatch;
 
 void SetTimeouts(int socket, int milliseconds)
 {
@@ -143,7 +146,12 @@ std::string Answer(const std::string& request)
 namespace platform {
 
 void SetPeerSocket(const std::string& path) { peerSocket = path; }
-void SetInstanceListener(int socket) { listener = socket; }
+void SetInstanceListener(int socket)
+{
+    listener = socket;
+    listenerWatch.reset();
+    if (socket >= 0) listenerWatch.emplace(socket, [] { return true; });
+}
 
 bool IsPeerWindow(HWND window)
 {
@@ -177,7 +185,7 @@ LRESULT SendPeerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 void ServeInstanceRequests()
 {
-    if (listener < 0) return;
+    if (listener < 0 || !listenerWatch->NeedsLook()) return;
     for (int served = 0; served < 8; ++served) {
         const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) return;

@@ -113,4 +113,6 @@ namespace platform {
 
 void SetRegistryReplaceHook(RegistryReplaceHook hook) { replaceHook = hook; }
 
+std::string RegistryStoreFile() { return registry::StorePath(); }
+
 }  // namespace platform

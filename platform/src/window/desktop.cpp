@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
 #include "platform/files.h"
 #include "window/window_system.h"
 
@@ -29,8 +33,15 @@ HCURSOR SetCursor(HCURSOR cursor)
     return previous;
 }
 
+// The folder as spelled is tried first: the menu library switches folders around every frame's call, and the
+// system finds a folder that is there without a look of ours; the search without regard to case is for one that
+// is not.
 BOOL SetCurrentDirectoryA(LPCSTR path)
 {
     if (!path || !*path) return FALSE;
+    std::string unified(path);
+    std::replace(unified.begin(), unified.end(), '\\', '/');
+    if (::chdir(unified.c_str()) == 0) return TRUE;
+    if (errno != ENOENT) return FALSE;
     return ::chdir(platform::ResolvePath(path).c_str()) == 0 ? TRUE : FALSE;
 }

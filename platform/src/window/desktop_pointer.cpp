@@ -17,7 +17,8 @@ constexpr int kCountsBesides = 64;
 // Looks again at most this many times for reports that came while the pointer was asked where it is.
 constexpr int kMostLooksAgain = 8;
 
-std::optional<POINT> lastPlace;  // where the pointer was at the last look while the mouse was held
+std::optional<POINT> lastPlace;     // where the pointer was at the last look while the mouse was held
+std::optional<POINT> lastInWindow;  // and where that was in the holding window
 POINT untaken{0, 0};
 
 SDL_Window* HoldingWindow() { return SDL_GetRelativeMouseMode() ? SDL_GetKeyboardFocus() : nullptr; }
@@ -97,18 +98,20 @@ std::optional<DesktopPlace> FollowPointer(std::optional<POINT> before, std::vect
     return after;
 }
 
-std::optional<POINT> FollowDesktopPointer(std::vector<SDL_Event>& events, bool (*poll)(SDL_Event&))
+std::optional<POINT> FollowDesktopPointer(std::vector<SDL_Event>& events, bool (*poll)(SDL_Event&), bool quiet)
 {
     SDL_Window* window = HoldingWindow();
     if (!window) {
         lastPlace.reset();
         return std::nullopt;
     }
+    if (quiet && lastPlace && events.empty()) return lastInWindow;
     const PointerLook look{poll, [window] { return DesktopPointer(window); },
                            [window](POINT moved) { return RelativeMotion(window, moved); }};
     const std::optional<DesktopPlace> now = FollowPointer(lastPlace, events, look, untaken);
     lastPlace = now ? std::optional(now->place) : std::nullopt;
-    return now ? std::optional(now->inWindow) : std::nullopt;
+    lastInWindow = now ? std::optional(now->inWindow) : std::nullopt;
+    return lastInWindow;
 }
 
 POINT TakeDesktopPointerMotion() { return std::exchange(untaken, POINT{0, 0}); }

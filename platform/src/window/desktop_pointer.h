@@ -24,8 +24,10 @@ namespace platform {
 
 // A look's events put right while the mouse is held: their counted motion, and the pointer's own motion in front
 // of them; poll reads the events that come while the pointer is asked where it is. Where the pointer is in the holding
-// window, none while the mouse is not held (or off X11).
-std::optional<POINT> FollowDesktopPointer(std::vector<SDL_Event>& events, bool (*poll)(SDL_Event&));
+// window, none while the mouse is not held (or off X11). A look that read nothing at all from the X server (quiet)
+// does not ask: while the mouse is held every move of the pointer, a warp too, reaches the holding window as an
+// event, so the pointer stands where the last look found it.
+std::optional<POINT> FollowDesktopPointer(std::vector<SDL_Event>& events, bool (*poll)(SDL_Event&), bool quiet);
 // What the DirectInput mouse must add to SDL's counts since the last call: the pointer's own motion, less the counts
 // that were places.
 POINT TakeDesktopPointerMotion();

@@ -134,6 +134,9 @@ std::vector<TranslatedMessage> WindowMessages(const SDL_WindowEvent& window)
     case SDL_WINDOWEVENT_FOCUS_GAINED: return {{window.windowID, WM_ACTIVATEAPP, TRUE, 0}};
     case SDL_WINDOWEVENT_FOCUS_LOST: return {{window.windowID, WM_ACTIVATEAPP, FALSE, 0}};
     case SDL_WINDOWEVENT_CLOSE: return {{window.windowID, WM_CLOSE, 0, 0}};
+    // What the window showed is lost in part: as on Windows, the paint message wakes a loop that waits for input,
+    // and its next frame shows the picture whole again.
+    case SDL_WINDOWEVENT_EXPOSED: return {{window.windowID, WM_PAINT, 0, 0}};
     default: return {};
     }
 }

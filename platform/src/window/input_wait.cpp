@@ -3,6 +3,10 @@
 #include <SDL_syswm.h>
 #include <poll.h>
 
+#include <vector>
+
+#include "window/waited_descriptors.h"
+
 namespace platform {
 
 namespace {
@@ -29,8 +33,11 @@ bool WaitForInput(SDL_Window* window, int milliseconds)
     // Events that SDL or Xlib have read already (a reply read on the way) do not show on the connection.
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XEventsQueued(display, QueuedAlready) > 0) return true;
     XFlush(display);
-    pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    return poll(&connection, 1, milliseconds) > 0;
+    std::vector<pollfd> watched{{ConnectionNumber(display), POLLIN, 0}};
+    WaitedDescriptors others(watched);
+    const int ready = poll(watched.data(), watched.size(), milliseconds);
+    const bool othersEnd = others.Note(ready >= 0);
+    return ready > 0 && (watched[0].revents != 0 || othersEnd);
 }
 
 }  // namespace platform

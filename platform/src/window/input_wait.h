@@ -7,7 +7,9 @@
 
 namespace platform {
 
-// Up to the milliseconds; true when input waits. Off X11 (or without a window) this is SDL's wait.
+// Up to the milliseconds; true when input waits, or something came on a descriptor that the waits watch for its
+// owner to take in (waited_descriptors.h). Off X11 (or without a window) this is SDL's wait, which watches no
+// descriptor.
 bool WaitForInput(SDL_Window* window, int milliseconds);
 
 }  // namespace platform

@@ -83,11 +83,14 @@ void NoteDestroyedWindows(const SDL_Event* event)
             platform::LoseSdlWindow(*window);
 }
 
+bool serverEventsRead = false;  // in this look, whatever they made
+
 // SDL's next event but the X server's own, which is looked at as it comes: it lives only until the next poll.
 bool PollSdlEvent(SDL_Event& event)
 {
     while (SDL_PollEvent(&event)) {
         if (event.type != SDL_SYSWMEVENT) return true;
+        serverEventsRead = true;
         NoteDestroyedWindows(&event);
     }
     return false;
@@ -97,9 +100,10 @@ void PumpSdl()
 {
     std::vector<SDL_Event> events;
     SDL_Event event;
+    serverEventsRead = false;
     while (PollSdlEvent(event)) events.push_back(event);
     if (platform::ConnectionLost()) NoteDestroyedWindows(nullptr);
-    const std::optional<POINT> heldPointer = platform::FollowDesktopPointer(events, PollSdlEvent);
+    const std::optional<POINT> heldPointer = platform::FollowDesktopPointer(events, PollSdlEvent, !serverEventsRead);
     for (const SDL_Event& e : events) {
         if (IsInputEvent(e.type)) {
             platform::DeliverSdlEvent(e, static_cast<Uint16>(SDL_GetModState()), heldPointer);
@@ -286,9 +290,10 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD millisec
         return WAIT_TIMEOUT;
     }
     // The caller has just looked at the queue: what came since is a message queued or input waiting, which the
-    // caller's next look takes in (it may turn out to be no message, as Windows' waits may wake for nothing).
-    // A wait of up to a quarter of a second leaves the queue's other sources (signals, a second start, toolkits'
-    // pumps) to the caller's next look, which is soon; a longer one looks at them every 50 ms, as WaitMessage does.
+    // caller's next look takes in (it may turn out to be no message, as Windows' waits may wake for nothing). A quit
+    // signal and a second start end the wait as input does (waited_descriptors.h). A wait of up to a quarter of a
+    // second leaves the queue's other sources (toolkits' pumps) to the caller's next look, which is soon; a longer
+    // one looks at them every 50 ms, as WaitMessage does.
     constexpr long long kLeftToTheCaller = 250;
     constexpr long long kSlice = 50;
     using Clock = std::chrono::steady_clock;
