@@ -63,7 +63,7 @@ void MidiSequencer::ReadNext(Track& track)
     --tracksLeft_;
 }
 
-void MidiSequencer::Step(long milliseconds, Receiver& receiver)
+void MidiSequencer::Step(long milliseconds, Receiver& receiver, std::size_t& budget)
 {
     nowMs_ = milliseconds;
     if (msPerTick_ > 0.0f) {
@@ -75,7 +75,6 @@ void MidiSequencer::Step(long milliseconds, Receiver& receiver)
         nowTick_ = Never;
     }
     if (tracksLeft_ == 0 || earliestDue_ > nowTick_) return;
-    std::size_t budget = MaxEventsPerStep;
     for (std::size_t n = 0; n < tracks_.size(); ++n) {
         const std::size_t index = (firstWaiting_ + n) % tracks_.size();
         if (!HandOver(tracks_[index], budget, receiver)) {

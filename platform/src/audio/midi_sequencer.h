@@ -42,8 +42,9 @@ public:
     // The tempo factor (1: as written), changed from the last step on.
     void SetTempoFactor(double factor);
 
-    // Hands over to `receiver` the events due `milliseconds` after the start.
-    void Step(long milliseconds, Receiver& receiver);
+    // Hands over to `receiver` the events due `milliseconds` after the start, at most `budget` of them (what it
+    // hands over is taken from `budget`); those left over are due at the next step.
+    void Step(long milliseconds, Receiver& receiver, std::size_t& budget);
     // Every track has handed over its last event (true also when nothing was started).
     bool Ended() const { return tracksLeft_ == 0; }
 

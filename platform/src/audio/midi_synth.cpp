@@ -5,7 +5,6 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -16,9 +15,6 @@
 namespace platform::audio {
 
 namespace {
-
-// FluidSynth renders in blocks of this many frames; the piece's player takes one step a block.
-constexpr std::size_t FluidBlockFrames = 64;
 
 std::atomic<MusicRenderHook> renderHook{nullptr};
 std::atomic<SoundFontLoadHook> loadHook{nullptr};
@@ -166,19 +162,17 @@ void MidiSynth::Apply(Command& command)
         piece_ = std::move(command.piece);
         turnsLeft_ = command.plays < 0 ? -1 : command.plays;
         if (turnsLeft_ > 0) --turnsLeft_;
-        lastTurnEnded_ = false;
         playing_ = !piece_->IsEmpty();
         if (!playing_) {
             sequencer_.Clear();
             return;
         }
         sequencer_.Start(piece_);
-        turnStart_ = (framesRendered_ + FluidBlockFrames - 1) / FluidBlockFrames * FluidBlockFrames;
+        turnBegun_ = false;
         AskForNextBlock();
         return;
     case Command::Kind::Stop:
         playing_ = false;
-        lastTurnEnded_ = false;
         sequencer_.Clear();
         fluid_synth_all_notes_off(synth_.get(), -1);
         return;
@@ -209,38 +203,44 @@ void MidiSynth::AskForNextBlock()
     fluid_sequencer_send_at(clock, nextBlock_.get(), fluid_sequencer_get_tick(clock) + (inBlockCall_ ? 1 : 0), 1);
 }
 
-void MidiSynth::OnBlock(unsigned int, fluid_event_t* event, fluid_sequencer_t*, void* self)
+void MidiSynth::OnBlock(unsigned int, fluid_event_t* event, fluid_sequencer_t* clock, void* self)
 {
     if (fluid_event_get_type(event) != FLUID_SEQ_TIMER) return;  // the clock letting its clients go
     auto* synth = static_cast<MidiSynth*>(self);
     synth->blockAsked_ = false;
     synth->inBlockCall_ = true;
-    if (synth->playing_) synth->FollowPiece();
+    if (synth->playing_) synth->FollowPiece(fluid_sequencer_get_tick(clock));
     synth->inBlockCall_ = false;
 }
 
-// The piece's step at the start of a block. What it sends reaches the voices at the start of the next block, as
-// what FluidSynth's own player sends from the same place does.
-void MidiSynth::FollowPiece()
+// What the player sends reaches the voices at the start of the next block, as what FluidSynth's own player sends
+// from the same place does.
+void MidiSynth::FollowPiece(unsigned int now)
 {
-    if (lastTurnEnded_) {
-        fluid_synth_system_reset(synth_.get());  // as FluidSynth's player does once its last turn is over
-        playing_ = false;
-        lastTurnEnded_ = false;
-        return;
-    }
     AskForNextBlock();
-    const double turnFrames = static_cast<double>(blockStart_ - turnStart_);
-    sequencer_.Step(static_cast<long>(1000.0 * turnFrames / rate_), *this);
+    if (!turnBegun_) {
+        turnBegun_ = true;
+        turnStartMs_ = now;
+    }
+    // In the clock's unsigned arithmetic, so that its wrap after 49 days keeps the turn's time whole.
+    const auto turnMs = static_cast<long>(now - turnStartMs_);
+    std::size_t budget = MidiSequencer::MaxEventsPerStep;
+    sequencer_.Step(turnMs, *this, budget);
     if (!sequencer_.Ended()) return;
-    if (turnsLeft_ != 0 && turnFrames + FluidBlockFrames >= ShortestRepeatedTurn * rate_) {
-        fluid_synth_system_reset(synth_.get());  // as FluidSynth's player does between its own turns
+    if (turnsLeft_ != 0 && turnMs >= static_cast<long>(ShortestRepeatedTurn * 1000.0)) {
+        // As FluidSynth's player turns back: the synthesiser reset, and the piece's first events sent in the same
+        // step, within what is left of the step's bound.
+        fluid_synth_system_reset(synth_.get());
         sequencer_.Start(piece_);
-        turnStart_ = blockStart_ + FluidBlockFrames;
+        turnStartMs_ = now;
         if (turnsLeft_ > 0) --turnsLeft_;
+        sequencer_.Step(0, *this, budget);
         return;
     }
-    lastTurnEnded_ = true;  // too short to repeat, or the last turn
+    // Too short to repeat, or the last turn: what still sounds rings out, as after FluidSynth's player, but a note
+    // the piece left on is released, as a stop releases it.
+    playing_ = false;
+    fluid_synth_all_notes_off(synth_.get(), -1);
 }
 
 void MidiSynth::ChannelMessage(std::uint8_t status, std::uint8_t first, std::uint8_t second)
@@ -272,16 +272,10 @@ void MidiSynth::RenderAdd(float* out, std::size_t frames)
     if (const MusicRenderHook hook = renderHook.load()) hook();
     left_.assign(frames, 0.0f);
     right_.assign(frames, 0.0f);
-    // Up to each end of FluidSynth's blocks, so that the clock's call knows where the block it begins stands.
-    for (std::size_t done = 0; done < frames;) {
-        const std::size_t intoBlock = framesRendered_ % FluidBlockFrames;
-        const std::size_t part = std::min(frames - done, FluidBlockFrames - intoBlock);
-        if (intoBlock == 0) blockStart_ = framesRendered_;  // FluidSynth begins a block with this part
-        fluid_synth_write_float(synth_.get(), static_cast<int>(part), left_.data() + done, 0, 1, right_.data() + done,
-                                0, 1);
-        framesRendered_ += part;
-        done += part;
-    }
+    // One call, as FluidSynth's own audio drivers make: FluidSynth calls the clock at the start of each block inside
+    // it, and renders the blocks between those that the player sends something at in one go. Each call into it
+    // costs more than a block (its thread pool is woken for it), so the render is not cut into blocks here.
+    fluid_synth_write_float(synth_.get(), static_cast<int>(frames), left_.data(), 0, 1, right_.data(), 0, 1);
     for (std::size_t i = 0; i < frames; ++i) {
         out[i * 2] += gain_ * left_[i];
         out[i * 2 + 1] += gain_ * right_[i];
