@@ -6,6 +6,10 @@
 # /proc/<pid>/stat) over VEL_IDLE_SPAN seconds (10), after VEL_IDLE_SETTLE seconds (5) of rest, as a share of one
 # core, and the main thread's. The music plays with Debian's SoundFont unless VEL_SOUNDFONT names another (set
 # empty: no music); SDL_AUDIODRIVER chooses the sound device as for any run (dummy: a device that plays nothing).
+# With music, FluidSynth's own player (Debian's fluidsynth, where installed) plays the title music beside the game
+# with the same SoundFont and sound device, and its share over the same spans is printed beside the game's.
+# VEL_IDLE_STRACE=1 also counts the system calls a second at rest in each scene (strace -c -f), the game's and the
+# player's; VEL_IDLE_SERVER=<n> has the X server take the first free display from :n on.
 # Usage: scripts/idle-cpu.sh [dist-dir] [window-manager command];
 # VEL_IDLE_SHOTS=<folder> also writes each scene's screen there. The game runs from a copy of its own, with a
 # registry store, an instance folder and a shared install folder of the menu library of its own, so nothing another
@@ -19,8 +23,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 music=${VEL_SOUNDFONT-"Debian's SoundFont"}
 echo "Velmorine at rest on Xvfb ${size} (window manager: ${manager}; SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-}; music: ${music:-none})"
-if ! xvfb-run -a -s "-screen 0 ${size}x24" python3 "$here/idle_scenes.py" "$dist" "$work/game" "$manager" \
-  "${VEL_IDLE_SETTLE:-5}" "${VEL_IDLE_SPAN:-10}" "${VEL_IDLE_SHOTS:-}"; then
+strace=
+if [ -n "${VEL_IDLE_STRACE:-}" ]; then strace=strace; fi
+if ! xvfb-run -a ${VEL_IDLE_SERVER:+-n "$VEL_IDLE_SERVER"} -s "-screen 0 ${size}x24" python3 "$here/idle_scenes.py" \
+  "$dist" "$work/game" "$manager" "${VEL_IDLE_SETTLE:-5}" "${VEL_IDLE_SPAN:-10}" "${VEL_IDLE_SHOTS:-}" $strace; then
   echo "the game's output:" >&2
   cat "$work/game/game.log" >&2 || true
   exit 1
