@@ -136,7 +136,7 @@ private:
     bool turnBegun_ = false;   // the turn's time has started (at its first step)
     bool blockAsked_ = false;  // the clock will call at the next block
     bool inBlockCall_ = false;
-    int turnsLeft_ = 0;              // turns still to start after the one playing; -1: for ever
+    int turnsLeft_ = 0;             // turns still to start after the one playing; -1: for ever
     unsigned int turnStartMs_ = 0;  // the clock's milliseconds at the first step of the turn playing
     float gain_ = 1.0f;
     std::vector<float> left_;
