@@ -5,6 +5,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -100,14 +101,14 @@ bool MidiSynth::MakeClock()
 {
     constexpr int TimedBySamples = 0;
     clock_.reset(new_fluid_sequencer2(TimedBySamples));
-    nextBlock_.reset(new_fluid_event());
-    if (!clock_ || !nextBlock_ || fluid_sequencer_register_fluidsynth(clock_.get(), synth_.get()) == FLUID_FAILED)
+    nextStep_.reset(new_fluid_event());
+    if (!clock_ || !nextStep_ || fluid_sequencer_register_fluidsynth(clock_.get(), synth_.get()) == FLUID_FAILED)
         return false;
-    const fluid_seq_id_t player = fluid_sequencer_register_client(clock_.get(), "player", &MidiSynth::OnBlock, this);
-    if (player == FLUID_FAILED) return false;
-    fluid_event_set_source(nextBlock_.get(), -1);
-    fluid_event_set_dest(nextBlock_.get(), player);
-    fluid_event_timer(nextBlock_.get(), nullptr);
+    player_ = fluid_sequencer_register_client(clock_.get(), "player", &MidiSynth::OnBlock, this);
+    if (player_ == FLUID_FAILED) return false;
+    fluid_event_set_source(nextStep_.get(), -1);
+    fluid_event_set_dest(nextStep_.get(), player_);
+    fluid_event_timer(nextStep_.get(), nullptr);
     return true;
 }
 
@@ -169,7 +170,7 @@ void MidiSynth::Apply(Command& command)
         }
         sequencer_.Start(piece_);
         turnBegun_ = false;
-        AskForNextBlock();
+        AskAt(NextBlockMs());
         return;
     case Command::Kind::Stop:
         playing_ = false;
@@ -177,7 +178,16 @@ void MidiSynth::Apply(Command& command)
         fluid_synth_all_notes_off(synth_.get(), -1);
         return;
     case Command::Kind::Gain: gain_ = static_cast<float>(command.value); return;
-    case Command::Kind::Tempo: sequencer_.SetTempoFactor(command.value); return;
+    case Command::Kind::Tempo:
+        if (!playing_ || !turnBegun_) {
+            sequencer_.SetTempoFactor(command.value, 0);
+            return;
+        }
+        // From the block rendered last, where the step that was asked for every block used to count it from.
+        sequencer_.SetTempoFactor(command.value,
+                                  static_cast<long>(fluid_sequencer_get_tick(clock_.get()) - turnStartMs_));
+        AskForNextStep();
+        return;
     }
 }
 
@@ -192,22 +202,31 @@ bool MidiSynth::IsSilent()
     return !Loaded() || (!playing_ && fluid_synth_get_active_voice_count(synth_.get()) == 0);
 }
 
-void MidiSynth::AskForNextBlock()
+void MidiSynth::AskAt(unsigned int at)
 {
-    if (blockAsked_) return;
-    blockAsked_ = true;
-    // Inside a call the sequencer's clock stands at this block: the next tick is the next block's (every block
-    // moves it on by at least a millisecond at the rates a sound card runs at). Outside one it stands at the last
-    // block rendered, and its own tick is the next block's.
     fluid_sequencer_t* clock = clock_.get();
-    fluid_sequencer_send_at(clock, nextBlock_.get(), fluid_sequencer_get_tick(clock) + (inBlockCall_ ? 1 : 0), 1);
+    if (stepAsked_) fluid_sequencer_remove_events(clock, -1, player_, FLUID_SEQ_TIMER);
+    stepAsked_ = true;
+    fluid_sequencer_send_at(clock, nextStep_.get(), at, 1);
+}
+
+// Inside a call the sequencer's clock stands at this block: the next tick is the next block's (every block moves it
+// on by at least a millisecond at the rates a sound card runs at). Outside one it stands at the last block rendered,
+// and its own tick is the next block's.
+unsigned int MidiSynth::NextBlockMs() const { return fluid_sequencer_get_tick(clock_.get()) + (inBlockCall_ ? 1 : 0); }
+
+void MidiSynth::AskForNextStep()
+{
+    // In the turn's milliseconds: the clock's unsigned arithmetic keeps them whole across its wrap after 49 days.
+    const auto nextBlock = static_cast<long>(NextBlockMs() - turnStartMs_);
+    AskAt(turnStartMs_ + static_cast<unsigned int>(std::max(sequencer_.NextDueMs(), nextBlock)));
 }
 
 void MidiSynth::OnBlock(unsigned int, fluid_event_t* event, fluid_sequencer_t* clock, void* self)
 {
     if (fluid_event_get_type(event) != FLUID_SEQ_TIMER) return;  // the clock letting its clients go
     auto* synth = static_cast<MidiSynth*>(self);
-    synth->blockAsked_ = false;
+    synth->stepAsked_ = false;
     synth->inBlockCall_ = true;
     if (synth->playing_) synth->FollowPiece(fluid_sequencer_get_tick(clock));
     synth->inBlockCall_ = false;
@@ -217,30 +236,31 @@ void MidiSynth::OnBlock(unsigned int, fluid_event_t* event, fluid_sequencer_t* c
 // from the same place does.
 void MidiSynth::FollowPiece(unsigned int now)
 {
-    AskForNextBlock();
     if (!turnBegun_) {
         turnBegun_ = true;
         turnStartMs_ = now;
     }
-    // In the clock's unsigned arithmetic, so that its wrap after 49 days keeps the turn's time whole.
-    const auto turnMs = static_cast<long>(now - turnStartMs_);
+    auto turnMs = static_cast<long>(now - turnStartMs_);
     std::size_t budget = MidiSequencer::MaxEventsPerStep;
     sequencer_.Step(turnMs, *this, budget);
-    if (!sequencer_.Ended()) return;
-    if (turnsLeft_ != 0 && turnMs >= static_cast<long>(ShortestRepeatedTurn * 1000.0)) {
+    if (sequencer_.Ended()) {
+        if (turnsLeft_ == 0 || turnMs < static_cast<long>(ShortestRepeatedTurn * 1000.0)) {
+            // The last turn, or one too short to repeat: what still sounds rings out, as after FluidSynth's player,
+            // but a note the piece left on is released, as a stop releases it.
+            playing_ = false;
+            fluid_synth_all_notes_off(synth_.get(), -1);
+            return;
+        }
         // As FluidSynth's player turns back: the synthesiser reset, and the piece's first events sent in the same
         // step, within what is left of the step's bound.
         fluid_synth_system_reset(synth_.get());
         sequencer_.Start(piece_);
         turnStartMs_ = now;
+        turnMs = 0;
         if (turnsLeft_ > 0) --turnsLeft_;
-        sequencer_.Step(0, *this, budget);
-        return;
+        sequencer_.Step(turnMs, *this, budget);
     }
-    // Too short to repeat, or the last turn: what still sounds rings out, as after FluidSynth's player, but a note
-    // the piece left on is released, as a stop releases it.
-    playing_ = false;
-    fluid_synth_all_notes_off(synth_.get(), -1);
+    AskForNextStep();
 }
 
 void MidiSynth::ChannelMessage(std::uint8_t status, std::uint8_t first, std::uint8_t second)
@@ -270,8 +290,8 @@ void MidiSynth::RenderAdd(float* out, std::size_t frames)
     TakeCommands();
     if (!playing_ && fluid_synth_get_active_voice_count(synth_.get()) == 0) return;
     if (const MusicRenderHook hook = renderHook.load()) hook();
-    left_.assign(frames, 0.0f);
-    right_.assign(frames, 0.0f);
+    left_.resize(frames);  // FluidSynth writes every frame
+    right_.resize(frames);
     // One call, as FluidSynth's own audio drivers make: FluidSynth calls the clock at the start of each block inside
     // it, and renders the blocks between those that the player sends something at in one go. Each call into it
     // costs more than a block (its thread pool is woken for it), so the render is not cut into blocks here.

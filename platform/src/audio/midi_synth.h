@@ -1,10 +1,12 @@
 // The General MIDI synthesiser of the music: FluidSynth with a SoundFont, playing one Standard MIDI File at a
 // time through a player of our own (midi_sequencer.h). It renders only when the mixer asks, so the player's
-// clock is the audio clock itself: FluidSynth's sequencer, timed by the samples rendered, calls the player once
-// at the start of each block FluidSynth renders, where FluidSynth's own player would be called, with the same
-// milliseconds, so what the player sends is heard from the next block on, and a piece sounds exactly as it did
-// with that player. Each render is one call into FluidSynth, whatever the events in it: FluidSynth itself renders
-// the blocks between those the player sends something at in one go, as it does for its own player.
+// clock is the audio clock itself: FluidSynth's sequencer, timed by the samples rendered, calls the player at the
+// start of a block FluidSynth renders, where FluidSynth's own player would be called, with the same milliseconds,
+// so what the player sends is heard from the next block on, and a piece sounds exactly as it did with that player
+// (rendered in the same calls). The player is called at the blocks where it has something due, not at every one
+// (FluidSynth's own player is asked every block, and has nothing to do at most of them). Each render is one call
+// into FluidSynth, whatever the events in it: FluidSynth itself renders the blocks between those the player sends
+// something at in one go, as it does for its own player.
 //
 // The game's thread never waits on a render: Play, Stop, SetGain and SetTempo only leave a command, which the
 // rendering thread takes at the start of its next render, so every FluidSynth object is used by that thread alone
@@ -96,8 +98,13 @@ private:
     void Post(Command command);
     void TakeCommands();
     void Apply(Command& command);
-    // Has the clock call FollowPiece at the start of the next block FluidSynth renders.
-    void AskForNextBlock();
+    // Has the clock call FollowPiece at the start of the first block FluidSynth renders at `at` milliseconds or
+    // later, in place of any call asked for before.
+    void AskAt(unsigned int at);
+    // The clock's milliseconds at the next block FluidSynth renders.
+    unsigned int NextBlockMs() const;
+    // Asks for the step at the first block where the piece has something due, the next block at the earliest.
+    void AskForNextStep();
     static void OnBlock(unsigned int time, _fluid_event_t* event, _fluid_sequencer_t* clock, void* self);
     // The piece's step at the start of the block that the clock reads `now` milliseconds at.
     void FollowPiece(unsigned int now);
@@ -118,7 +125,8 @@ private:
     std::unique_ptr<_fluid_synth_t, FluidDelete> synth_;
     std::unique_ptr<_fluid_midi_event_t, FluidDelete> event_;  // what the player sends, one at a time
     std::unique_ptr<_fluid_sequencer_t, FluidDelete> clock_;
-    std::unique_ptr<_fluid_event_t, FluidDelete> nextBlock_;  // the clock's call for the next block
+    std::unique_ptr<_fluid_event_t, FluidDelete> nextStep_;  // the clock's call for the next step
+    int player_ = -1;                                        // as the clock's client
     unsigned rate_;
     std::string soundFont_;
     std::string soundFontStamp_;
@@ -133,8 +141,8 @@ private:
     std::shared_ptr<const MidiPiece> piece_;
     MidiSequencer sequencer_;
     bool playing_ = false;
-    bool turnBegun_ = false;   // the turn's time has started (at its first step)
-    bool blockAsked_ = false;  // the clock will call at the next block
+    bool turnBegun_ = false;  // the turn's time has started (at its first step)
+    bool stepAsked_ = false;  // the clock will call for a step
     bool inBlockCall_ = false;
     int turnsLeft_ = 0;             // turns still to start after the one playing; -1: for ever
     unsigned int turnStartMs_ = 0;  // the clock's milliseconds at the first step of the turn playing
