@@ -30,8 +30,10 @@
 
 namespace {
 
-// The SDL device's buffer: a call of the mixer, and a call of FluidSynth's driver with periods of that size.
+// The game's SDL device's buffer, a call of its mixer; and what FluidSynth's own SDL driver renders a call (its
+// fluidsynth program asks SDL for buffers of that size whatever its period size).
 constexpr std::size_t DeviceFrames = 512;
+constexpr std::size_t FluidSynthDriverFrames = 2048;
 constexpr std::size_t SecondFrames = platform::HeadlessAudioRate;
 
 std::vector<char> ChordMidi()
@@ -265,8 +267,8 @@ void LargestPieceLoad(benchmark::State& state)
 
 // The yardstick: the title music played over and over by FluidSynth's own player, on a synthesiser set up as the
 // game's (its SoundFont, rate, gain and single-threaded use), rendered as FluidSynth's SDL driver renders it for the
-// fluidsynth program (-a sdl2 -z 512): a call of fluid_synth_write_s16 a device buffer, into the device's
-// interleaved 16-bit frames, as the game's path ends in them too. Its API rather than the program: the same work on
+// fluidsynth program (-a sdl2 -z 512): a call of fluid_synth_write_s16 a device buffer of its own, 2,048 frames,
+// into the device's interleaved 16-bit frames, as the game's path ends in them too. Its API rather than the program: the same work on
 // a thread like the device's, without a device or a shell around it, so that the ratio is what the game's path
 // adds or saves on the way from the piece to the device's samples (scripts/idle-cpu.sh sets the whole game beside
 // the whole program).
@@ -302,21 +304,21 @@ private:
     fluid_synth_t* synth_ = nullptr;
     fluid_player_t* player_ = nullptr;
     bool loaded_ = false;
-    std::vector<std::int16_t> out_ = std::vector<std::int16_t>(DeviceFrames * 2);
+    std::vector<std::int16_t> out_ = std::vector<std::int16_t>(FluidSynthDriverFrames * 2);
 };
 
-// One second of audio made twice, by `ours(frames)` and by `theirs(frames)` in turns of a device buffer each, on a
-// thread of its own as on the sound device's: the thread that loaded a SoundFont keeps the thread pool that
-// FluidSynth's loading started, and renders otherwise than the device's thread. Adds the processor time each took
-// to `oursMs` and `theirsMs`: in turns so close that the machine's load weighs on both alike, each going first every
-// other turn, so that neither always finds the caches as the other left them.
+// One second of audio made twice, by `ours(frames)` and by `theirs(frames)` in turns of FluidSynth's driver's
+// buffer each, on a thread of its own as on a sound device's: the thread that loaded a SoundFont keeps the thread
+// pool that FluidSynth's loading started, and renders otherwise than the device's thread. Adds the processor time
+// each took to `oursMs` and `theirsMs`: in turns so close that the machine's load weighs on both alike, each going
+// first every other turn, so that neither always finds the caches as the other left them.
 template <class Ours, class Theirs>
 void SecondOfAudioInTurns(Ours ours, Theirs theirs, double& oursMs, double& theirsMs)
 {
     std::thread([&] {
         bool oursFirst = true;
-        for (std::size_t done = 0; done < SecondFrames; done += DeviceFrames, oursFirst = !oursFirst) {
-            const std::size_t frames = std::min(DeviceFrames, SecondFrames - done);
+        for (std::size_t done = 0; done < SecondFrames; done += FluidSynthDriverFrames, oursFirst = !oursFirst) {
+            const std::size_t frames = std::min(FluidSynthDriverFrames, SecondFrames - done);
             const double start = ThreadCpuMilliseconds();
             if (oursFirst)
                 ours(frames);
@@ -335,10 +337,10 @@ void SecondOfAudioInTurns(Ours ours, Theirs theirs, double& oursMs, double& thei
 }
 
 // The title music alone, as the main menu plays it, through the game's own path (DirectMusic's performance and
-// segment, the mixer, the 16-bit output) and by FluidSynth's own player, in turns of one second of audio each an
-// iteration, in turns of a device buffer on a thread of its own. The counters: "share_of_core" is the processor time the game's path took
-// divided by the seconds of audio it made, "fluidsynth_share_of_core" the same for FluidSynth's player, and
-// "ratio" the game's processor time over FluidSynth's.
+// segment, the mixer, the 16-bit output, in the game's device buffers) and by FluidSynth's own player, one second of
+// audio each an iteration, in turns on a thread of their own. The counters: "share_of_core" is the processor time
+// the game's path took divided by the seconds of audio it made, "fluidsynth_share_of_core" the same for FluidSynth's
+// player, and "ratio" the game's processor time over FluidSynth's.
 void TitleMusicAlone(benchmark::State& state)
 {
     std::ifstream file(VEL_BENCH_DIST_DIR "/RESOURCE/MUSIC/Title.mid", std::ios::binary);
@@ -354,8 +356,12 @@ void TitleMusicAlone(benchmark::State& state)
     }
     double oursMs = 0.0, theirsMs = 0.0;
     for (auto _ : state)
-        SecondOfAudioInTurns([](std::size_t frames) { benchmark::DoNotOptimize(platform::MixHeadlessAudio(frames)); },
-                             [&theirs](std::size_t frames) { theirs.Render(frames); }, oursMs, theirsMs);
+        SecondOfAudioInTurns(
+            [](std::size_t frames) {
+                for (std::size_t done = 0; done < frames; done += DeviceFrames)
+                    benchmark::DoNotOptimize(platform::MixHeadlessAudio(std::min(DeviceFrames, frames - done)));
+            },
+            [&theirs](std::size_t frames) { theirs.Render(frames); }, oursMs, theirsMs);
     const auto seconds = static_cast<double>(state.iterations());
     state.counters["share_of_core"] = oursMs / 1000.0 / seconds;
     state.counters["fluidsynth_share_of_core"] = theirsMs / 1000.0 / seconds;

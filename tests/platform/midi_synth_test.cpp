@@ -27,8 +27,7 @@ constexpr unsigned Rate = 44100;
 constexpr std::size_t Block = 64;
 
 // Renders `frames` by calls of `render(at, count)` in pieces of uneven sizes, as the devices ask (up to the mixer's
-// 1,024 frames a call). FluidSynth's rendering depends on the sizes of the calls it is given (a mission's tune comes
-// out otherwise in calls of 512 frames than of 64), so both players are given the same.
+// 1,024 frames a call).
 template <class Render>
 void RenderInPieces(std::size_t frames, Render render)
 {
@@ -49,8 +48,9 @@ std::string InstalledSoundFont()
 }
 
 // The piece played `plays` times (-1: for ever) by FluidSynth's own player, as the music was played before it had
-// a player of its own: the synthesiser set up as ours, rendered as its audio drivers render it, a call a device
-// buffer. Interleaved stereo.
+// a player of its own: the synthesiser set up as ours, rendered as its SDL driver renders it, 2,048 frames a call.
+// FluidSynth renders a piece otherwise as the sizes of its calls differ (a mission's tune comes out otherwise in
+// calls of 512 frames than of 64). Interleaved stereo.
 std::vector<float> PlayedByFluidSynth(const std::string& file, int plays, const std::string& soundFont,
                                       std::size_t frames)
 {
@@ -66,9 +66,9 @@ std::vector<float> PlayedByFluidSynth(const std::string& file, int plays, const 
     fluid_player_set_loop(player, plays);
     fluid_player_play(player);
     std::vector<float> left(frames), right(frames), out(frames * 2);
-    RenderInPieces(frames, [&](std::size_t at, std::size_t count) {
-        fluid_synth_write_float(synth, static_cast<int>(count), left.data() + at, 0, 1, right.data() + at, 0, 1);
-    });
+    for (std::size_t done = 0; done < frames; done += MidiSynth::ChunkFrames)
+        fluid_synth_write_float(synth, static_cast<int>(std::min(MidiSynth::ChunkFrames, frames - done)),
+                                left.data() + done, 0, 1, right.data() + done, 0, 1);
     for (std::size_t i = 0; i < frames; ++i) {
         out[i * 2] = left[i];
         out[i * 2 + 1] = right[i];
@@ -79,8 +79,8 @@ std::vector<float> PlayedByFluidSynth(const std::string& file, int plays, const 
     return out;
 }
 
-// The piece played `plays` times by the music's synthesiser, in the same calls. The synthesiser loads its SoundFont
-// at once, or is made empty and loads it on another thread.
+// The piece played `plays` times by the music's synthesiser, rendered as the devices ask. The synthesiser loads its
+// SoundFont at once, or is made empty and loads it on another thread.
 std::vector<float> PlayedByOurs(const std::string& file, int plays, std::size_t frames, bool aside = false)
 {
     std::unique_ptr<MidiSynth> synth =

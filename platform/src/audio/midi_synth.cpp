@@ -199,7 +199,7 @@ bool MidiSynth::IsSilent()
         std::lock_guard<std::mutex> hold(commandsLock_);
         if (commandsWaiting_) return false;
     }
-    return !Loaded() || (!playing_ && fluid_synth_get_active_voice_count(synth_.get()) == 0);
+    return !Loaded() || (ahead_ == 0 && !playing_ && fluid_synth_get_active_voice_count(synth_.get()) == 0);
 }
 
 void MidiSynth::AskAt(unsigned int at)
@@ -288,18 +288,29 @@ void MidiSynth::RenderAdd(float* out, std::size_t frames)
 {
     if (!Loaded()) return;
     TakeCommands();
-    if (!playing_ && fluid_synth_get_active_voice_count(synth_.get()) == 0) return;
-    if (const MusicRenderHook hook = renderHook.load()) hook();
-    left_.resize(frames);  // FluidSynth writes every frame
-    right_.resize(frames);
-    // One call, as FluidSynth's own audio drivers make: FluidSynth calls the clock at the start of each block inside
-    // it, and renders the blocks between those that the player sends something at in one go. Each call into it
-    // costs more than a block (its thread pool is woken for it), so the render is not cut into blocks here.
-    fluid_synth_write_float(synth_.get(), static_cast<int>(frames), left_.data(), 0, 1, right_.data(), 0, 1);
-    for (std::size_t i = 0; i < frames; ++i) {
-        out[i * 2] += gain_ * left_[i];
-        out[i * 2 + 1] += gain_ * right_[i];
+    while (frames > 0) {
+        if (ahead_ == 0 && !RenderAhead()) return;
+        const std::size_t now = std::min(frames, ahead_);
+        const float* from = music_.data() + (ChunkFrames - ahead_) * 2;
+        for (std::size_t i = 0; i < now * 2; ++i) out[i] += gain_ * from[i];
+        out += now * 2;
+        frames -= now;
+        ahead_ -= now;
     }
+}
+
+// One call, of the size FluidSynth's own SDL driver asks for: FluidSynth calls the clock at the start of each block
+// inside it, and renders the blocks between those that the player sends something at in one go. Each call into it
+// enters its thread pool, at a cost of its own, so the music is rendered ahead by as much as FluidSynth's driver
+// renders at once, whatever the device's buffer, and the device's buffers take from it.
+bool MidiSynth::RenderAhead()
+{
+    if (!playing_ && fluid_synth_get_active_voice_count(synth_.get()) == 0) return false;
+    if (const MusicRenderHook hook = renderHook.load()) hook();
+    music_.resize(ChunkFrames * 2);  // FluidSynth writes every frame
+    fluid_synth_write_float(synth_.get(), static_cast<int>(ChunkFrames), music_.data(), 0, 2, music_.data(), 1, 2);
+    ahead_ = ChunkFrames;
+    return true;
 }
 
 }  // namespace platform::audio

@@ -4,9 +4,10 @@
 // start of a block FluidSynth renders, where FluidSynth's own player would be called, with the same milliseconds,
 // so what the player sends is heard from the next block on, and a piece sounds exactly as it did with that player
 // (rendered in the same calls). The player is called at the blocks where it has something due, not at every one
-// (FluidSynth's own player is asked every block, and has nothing to do at most of them). Each render is one call
-// into FluidSynth, whatever the events in it: FluidSynth itself renders the blocks between those the player sends
-// something at in one go, as it does for its own player.
+// (FluidSynth's own player is asked every block, and has nothing to do at most of them). The music is rendered
+// ahead in calls into FluidSynth of the size its own SDL driver makes (ChunkFrames), whatever the events in them:
+// FluidSynth itself renders the blocks between those the player sends something at in one go, as it does for its
+// own player.
 //
 // The game's thread never waits on a render: Play, Stop, SetGain and SetTempo only leave a command, which the
 // rendering thread takes at the start of its next render, so every FluidSynth object is used by that thread alone
@@ -76,6 +77,9 @@ public:
 
     // A turn that ends sooner than this (in seconds of audio) is not repeated: the piece has ended.
     static constexpr double ShortestRepeatedTurn = 0.1;
+    // The music is rendered this many frames at a time, as FluidSynth's own SDL driver renders it (46 ms at 44.1 kHz),
+    // and heard as the device's buffers take it: the commands are heard from the next of these on.
+    static constexpr std::size_t ChunkFrames = 2048;
 
 private:
     struct Command {
@@ -94,6 +98,8 @@ private:
     // Makes FluidSynth's parts and loads the SoundFont into them; false, with the reason in the audio report, when
     // it cannot.
     bool MakeParts();
+    // Renders the next ChunkFrames frames; false, with nothing rendered, when there is nothing to hear.
+    bool RenderAhead();
     bool MakeClock();
     void Post(Command command);
     void TakeCommands();
@@ -147,8 +153,8 @@ private:
     int turnsLeft_ = 0;             // turns still to start after the one playing; -1: for ever
     unsigned int turnStartMs_ = 0;  // the clock's milliseconds at the first step of the turn playing
     float gain_ = 1.0f;
-    std::vector<float> left_;
-    std::vector<float> right_;
+    std::vector<float> music_;  // interleaved stereo, rendered ahead
+    std::size_t ahead_ = 0;     // frames of it still to be heard, at its end
 };
 
 }  // namespace platform::audio
