@@ -3,8 +3,9 @@
 // (23 ms of audio) of a merely dense piece of music: 100,000 notes due at once; and what the game's thread spends
 // on a change of music (a new performance with its port, the piece loaded and started) and on loading a piece of
 // the largest size taken; and the share of a core that the title music alone takes to synthesise, the floor of what
-// the game costs at rest while it plays.
+// the game costs at rest while it plays, beside what FluidSynth's own player takes for it.
 #include <benchmark/benchmark.h>
+#include <fluidsynth.h>
 
 #include <unistd.h>
 #include <algorithm>
@@ -16,9 +17,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "audio/soundfont.h"
 #include "platform/dmusic.h"
 #include "platform/dsound.h"
 #include "platform/headless.h"
@@ -26,6 +29,12 @@
 #include "platform/music_testing.h"
 
 namespace {
+
+// The game's SDL device's buffer, a call of its mixer; and what FluidSynth's own SDL driver renders a call (its
+// fluidsynth program asks SDL for buffers of that size whatever its period size).
+constexpr std::size_t DeviceFrames = 512;
+constexpr std::size_t FluidSynthDriverFrames = 2048;
+constexpr std::size_t SecondFrames = platform::HeadlessAudioRate;
 
 std::vector<char> ChordMidi()
 {
@@ -256,8 +265,82 @@ void LargestPieceLoad(benchmark::State& state)
     unlink(path);
 }
 
-// The title music alone, as the main menu plays it: one second of audio an iteration; the counter "share_of_core" is
-// the processor time the mix took divided by the second of audio it made.
+// The yardstick: the title music played over and over by FluidSynth's own player, on a synthesiser set up as the
+// game's (its SoundFont, rate, gain and single-threaded use), rendered as FluidSynth's SDL driver renders it for the
+// fluidsynth program (-a sdl2 -z 512): a call of fluid_synth_write_s16 a device buffer of its own, 2,048 frames,
+// into the device's interleaved 16-bit frames, as the game's path ends in them too. Its API rather than the program: the same work on
+// a thread like the device's, without a device or a shell around it, so that the ratio is what the game's path
+// adds or saves on the way from the piece to the device's samples (scripts/idle-cpu.sh sets the whole game beside
+// the whole program).
+class FluidSynthsOwnPlayer {
+public:
+    FluidSynthsOwnPlayer(const std::vector<char>& file, const std::string& soundFont)
+    {
+        fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+        fluid_settings_setnum(settings_, "synth.sample-rate", platform::HeadlessAudioRate);
+        fluid_settings_setnum(settings_, "synth.gain", 0.4);
+        fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
+        synth_ = new_fluid_synth(settings_);
+        loaded_ = fluid_synth_sfload(synth_, soundFont.c_str(), 1) != FLUID_FAILED;
+        player_ = new_fluid_player(synth_);
+        fluid_player_add_mem(player_, file.data(), file.size());
+        fluid_player_set_loop(player_, -1);
+        fluid_player_play(player_);
+    }
+    ~FluidSynthsOwnPlayer()
+    {
+        delete_fluid_player(player_);
+        delete_fluid_synth(synth_);
+        delete_fluid_settings(settings_);
+    }
+    bool Loaded() const { return loaded_; }
+    void Render(std::size_t frames)
+    {
+        fluid_synth_write_s16(synth_, static_cast<int>(frames), out_.data(), 0, 2, out_.data(), 1, 2);
+    }
+
+private:
+    fluid_settings_t* settings_ = new_fluid_settings();
+    fluid_synth_t* synth_ = nullptr;
+    fluid_player_t* player_ = nullptr;
+    bool loaded_ = false;
+    std::vector<std::int16_t> out_ = std::vector<std::int16_t>(FluidSynthDriverFrames * 2);
+};
+
+// One second of audio made twice, by `ours(frames)` and by `theirs(frames)` in turns of FluidSynth's driver's
+// buffer each, on a thread of its own as on a sound device's: the thread that loaded a SoundFont keeps the thread
+// pool that FluidSynth's loading started, and renders otherwise than the device's thread. Adds the processor time
+// each took to `oursMs` and `theirsMs`: in turns so close that the machine's load weighs on both alike, each going
+// first every other turn, so that neither always finds the caches as the other left them.
+template <class Ours, class Theirs>
+void SecondOfAudioInTurns(Ours ours, Theirs theirs, double& oursMs, double& theirsMs)
+{
+    std::thread([&] {
+        bool oursFirst = true;
+        for (std::size_t done = 0; done < SecondFrames; done += FluidSynthDriverFrames, oursFirst = !oursFirst) {
+            const std::size_t frames = std::min(FluidSynthDriverFrames, SecondFrames - done);
+            const double start = ThreadCpuMilliseconds();
+            if (oursFirst)
+                ours(frames);
+            else
+                theirs(frames);
+            const double between = ThreadCpuMilliseconds();
+            if (oursFirst)
+                theirs(frames);
+            else
+                ours(frames);
+            const double end = ThreadCpuMilliseconds();
+            oursMs += oursFirst ? between - start : end - between;
+            theirsMs += oursFirst ? end - between : between - start;
+        }
+    }).join();
+}
+
+// The title music alone, as the main menu plays it, through the game's own path (DirectMusic's performance and
+// segment, the mixer, the 16-bit output, in the game's device buffers) and by FluidSynth's own player, one second of
+// audio each an iteration, in turns on a thread of their own. The counters: "share_of_core" is the processor time
+// the game's path took divided by the seconds of audio it made, "fluidsynth_share_of_core" the same for FluidSynth's
+// player, and "ratio" the game's processor time over FluidSynth's.
 void TitleMusicAlone(benchmark::State& state)
 {
     std::ifstream file(VEL_BENCH_DIST_DIR "/RESOURCE/MUSIC/Title.mid", std::ios::binary);
@@ -265,18 +348,24 @@ void TitleMusicAlone(benchmark::State& state)
     LPDIRECTSOUND ds = HeadlessDirectSound();
     IDirectMusicPerformance* performance = NewPerformance(ds);
     IDirectMusicSegment* segment = performance->AddPort(nullptr) == S_OK ? LoadSegment(title) : nullptr;
-    if (!segment) state.SkipWithError("no SoundFont or no title music");
+    FluidSynthsOwnPlayer theirs(title, platform::audio::FindSoundFont());
+    if (!segment || !theirs.Loaded()) state.SkipWithError("no SoundFont or no title music");
     if (segment) {
         segment->SetRepeats(DMUS_SEG_REPEAT_INFINITE);
         performance->PlaySegment(segment, DMUS_SEGF_BEAT, 0, nullptr);
     }
-    double cpuMs = 0.0;
-    for (auto _ : state) {
-        const double start = ThreadCpuMilliseconds();
-        benchmark::DoNotOptimize(platform::MixHeadlessAudio(platform::HeadlessAudioRate));
-        cpuMs += ThreadCpuMilliseconds() - start;
-    }
-    state.counters["share_of_core"] = cpuMs / 1000.0 / static_cast<double>(state.iterations());
+    double oursMs = 0.0, theirsMs = 0.0;
+    for (auto _ : state)
+        SecondOfAudioInTurns(
+            [](std::size_t frames) {
+                for (std::size_t done = 0; done < frames; done += DeviceFrames)
+                    benchmark::DoNotOptimize(platform::MixHeadlessAudio(std::min(DeviceFrames, frames - done)));
+            },
+            [&theirs](std::size_t frames) { theirs.Render(frames); }, oursMs, theirsMs);
+    const auto seconds = static_cast<double>(state.iterations());
+    state.counters["share_of_core"] = oursMs / 1000.0 / seconds;
+    state.counters["fluidsynth_share_of_core"] = theirsMs / 1000.0 / seconds;
+    state.counters["ratio"] = theirsMs > 0.0 ? oursMs / theirsMs : 0.0;
     if (segment) segment->Release();
     performance->CloseDown();
     performance->Release();

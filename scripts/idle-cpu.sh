@@ -6,12 +6,14 @@
 # /proc/<pid>/stat) over VEL_IDLE_SPAN seconds (10), after VEL_IDLE_SETTLE seconds (5) of rest, as a share of one
 # core, and the main thread's. The music plays with Debian's SoundFont unless VEL_SOUNDFONT names another (set
 # empty: no music); SDL_AUDIODRIVER chooses the sound device as for any run (dummy: a device that plays nothing).
+# With music, FluidSynth's own player (Debian's fluidsynth, where installed) plays the title music beside the game
+# with the same SoundFont and sound device, and its share over the same spans is printed beside the game's.
+# VEL_IDLE_STRACE=1 also counts the system calls a second at rest in each scene (strace -c -f), the game's and the
+# player's; VEL_IDLE_DISPLAY=<n> has the X server take the first free display from :n on.
 # Usage: scripts/idle-cpu.sh [dist-dir] [window-manager command];
-# VEL_IDLE_SHOTS=<folder> also writes each scene's screen there; VEL_IDLE_CALLS=<folder> then counts each scene's
-# system calls a second over another span (strace -c, all threads; its tables are kept there); VEL_IDLE_DISPLAY=<n>
-# looks for a free X display from :n on (99). The game runs from a copy of its own, with a registry store, an
-# instance folder and a shared install folder of the menu library of its own, so nothing another run left behind
-# changes it; a scene that cannot be reached is reported, with the game's output.
+# VEL_IDLE_SHOTS=<folder> also writes each scene's screen there. The game runs from a copy of its own, with a
+# registry store, an instance folder and a shared install folder of the menu library of its own, so nothing another
+# run left behind changes it; a scene that cannot be reached is reported, with the game's output.
 set -euo pipefail
 dist=$(cd "${1:-build/dist}" && pwd)
 manager=${2:-openbox}
@@ -21,8 +23,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 music=${VEL_SOUNDFONT-"Debian's SoundFont"}
 echo "Velmorine at rest on Xvfb ${size} (window manager: ${manager}; SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-}; music: ${music:-none})"
-if ! xvfb-run -a -n "${VEL_IDLE_DISPLAY:-99}" -s "-screen 0 ${size}x24" python3 "$here/idle_scenes.py" "$dist" \
-  "$work/game" "$manager" "${VEL_IDLE_SETTLE:-5}" "${VEL_IDLE_SPAN:-10}" "${VEL_IDLE_SHOTS:-}" "${VEL_IDLE_CALLS:-}"; then
+strace=
+if [ -n "${VEL_IDLE_STRACE:-}" ]; then strace=strace; fi
+if ! xvfb-run -a ${VEL_IDLE_DISPLAY:+-n "$VEL_IDLE_DISPLAY"} -s "-screen 0 ${size}x24" python3 "$here/idle_scenes.py" \
+  "$dist" "$work/game" "$manager" "${VEL_IDLE_SETTLE:-5}" "${VEL_IDLE_SPAN:-10}" "${VEL_IDLE_SHOTS:-}" $strace; then
   echo "the game's output:" >&2
   cat "$work/game/game.log" >&2 || true
   exit 1

@@ -3,12 +3,14 @@
 xvfb-run): Velmorine full screen, driven through the X server as a player drives it (tests/screen_game.py), in its
 main menu, on the arcade's front page and in a level paused. In each scene the cursor is put aside and the game left
 alone to settle; then its CPU time (user and system, all threads, from /proc/<pid>/stat) is taken over a span and
-printed as a share of one core, with the main thread's share beside it. With a folder for system calls, strace then
-counts the calls of all the game's threads over the span and their rate a second is printed, the most frequent
-first (strace -c, its table kept in that folder).
-  python3 idle_scenes.py <dist> <work> <window manager or none> <settle s> <span s> [shots folder] [calls folder]"""
+printed as a share of one core, with the main thread's share beside it. While the game's music plays, FluidSynth's
+own player (the fluidsynth program) plays the same tune with the same SoundFont beside it, through the same kind of
+sound device with buffers of the game's size, and its share over the same span is printed beside the game's: the
+music's yardstick. With a strace pass asked for, the game's system calls a second at rest follow each scene's line.
+  python3 idle_scenes.py <dist> <work> <window manager or none> <settle s> <span s> [shots folder] [strace]"""
 import os
-import re
+import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -25,6 +27,12 @@ FIRST_MISSION = (320, 177)
 # A player's name box blinks its caret, and a level moves: those screens never hold still, so the way to the level
 # is clicked with pauses rather than waits for a still screen.
 BLIND_PAUSE = 1.5
+# Where the game looks for its General MIDI SoundFont when VEL_SOUNDFONT is not set, in its order.
+SOUNDFONTS = ("/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+              "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/soundfonts/default.sf2")
+# The title music, played over and over by the yardstick for the whole run; the game's sound buffer in frames.
+TITLE_TURNS = 40
+DEVICE_FRAMES = 512
 
 
 def cpu_ticks(stat_path):
@@ -34,50 +42,78 @@ def cpu_ticks(stat_path):
     return int(fields[11]) + int(fields[12])
 
 
-def system_call_counts(table):
-    """The calls of an strace -c table, by name."""
-    counts = {}
-    for line in table.splitlines():
-        fields = line.split()
-        if len(fields) >= 5 and re.fullmatch(r"[0-9.]+", fields[0]) and fields[-1] != "total":
-            counts[fields[-1]] = int(fields[3])
-    return counts
+def game_soundfont():
+    """The SoundFont the game plays its music with, or None when it plays none."""
+    chosen = os.environ.get("VEL_SOUNDFONT")
+    if chosen is not None:
+        return chosen or None
+    return next((path for path in SOUNDFONTS if os.path.exists(path)), None)
+
+
+def start_yardstick(dist):
+    """FluidSynth's own player playing the title music over and over, or None without music or without the program."""
+    soundfont, program = game_soundfont(), shutil.which("fluidsynth")
+    if not soundfont or not program:
+        return None
+    title = os.path.join(dist, "RESOURCE", "MUSIC", "Title.mid")
+    return subprocess.Popen([program, "-q", "-i", "-n", "-a", "sdl2", "-z", str(DEVICE_FRAMES), "-r", "44100",
+                             "-g", "0.4", soundfont] + [title] * TITLE_TURNS,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def calls_a_second(pids, span):
+    """For each process, the system calls of all its threads over the same `span` seconds, per second, the most
+    frequent first."""
+    tracers = [subprocess.Popen(["strace", "-c", "-f", "-q", "-p", str(pid)], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True) for pid in pids]
+    time.sleep(span)
+    for tracer in tracers:
+        tracer.send_signal(signal.SIGINT)
+    results = []
+    for tracer in tracers:
+        counts = []
+        for line in tracer.communicate(timeout=10)[1].splitlines():
+            fields = line.split()
+            if len(fields) >= 5 and fields[0][0].isdigit() and fields[3].isdigit() and fields[-1] != "total":
+                counts.append((int(fields[3]) / span, fields[-1]))
+        results.append(sorted(counts, reverse=True))
+    return results
+
+
+def calls_text(counts):
+    return "%.0f (%s)" % (sum(n for n, _ in counts), ", ".join("%s %.0f" % (call, n) for n, call in counts[:8]))
 
 
 class Measure:
-    def __init__(self, game, settle, span, shots, calls):
-        self.game, self.settle, self.span, self.shots, self.calls = game, settle, span, shots, calls
+    def __init__(self, game, settle, span, shots, yardstick, strace):
+        self.game, self.settle, self.span, self.shots = game, settle, span, shots
+        self.yardstick, self.strace = yardstick, strace
 
     def scene(self, name):
         time.sleep(self.settle)
         if not self.game.running():
             fail("the game ended before %s was measured" % name)
         pid = self.game.process.pid
-        files = ("/proc/%d/stat" % pid, "/proc/%d/task/%d/stat" % (pid, pid))
+        files = ["/proc/%d/stat" % pid, "/proc/%d/task/%d/stat" % (pid, pid)]
+        if self.yardstick:
+            if self.yardstick.poll() is not None:
+                fail("FluidSynth's player ended before %s was measured" % name)
+            files.append("/proc/%d/stat" % self.yardstick.pid)
         before = [cpu_ticks(path) for path in files]
         time.sleep(self.span)
         after = [cpu_ticks(path) for path in files]
-        whole, main = (100.0 * (a - b) / os.sysconf("SC_CLK_TCK") / self.span for a, b in zip(after, before))
-        print("%-21s %4.1f%% of a core (main thread %.1f%%) over %d s" % (name + ":", whole, main, self.span),
-              flush=True)
-        file_name = name.replace(" ", "-").replace("'", "")
+        shares = [100.0 * (a - b) / os.sysconf("SC_CLK_TCK") / self.span for a, b in zip(after, before)]
+        beside = "; FluidSynth's player %.2f%%" % shares[2] if self.yardstick else ""
+        print("%-21s %4.2f%% of a core (main thread %.2f%%%s) over %d s" % (name + ":", shares[0], shares[1], beside,
+                                                                          self.span), flush=True)
+        if self.strace:
+            counts = calls_a_second([pid] + ([self.yardstick.pid] if self.yardstick else []), self.span)
+            print("    system calls a second: %s" % calls_text(counts[0]), flush=True)
+            if self.yardstick:
+                print("    FluidSynth's player:   %s" % calls_text(counts[1]), flush=True)
         if self.shots:
-            save_png(os.path.join(self.shots, file_name + ".png"), self.game.screen.grab(whole=True))
-        if self.calls:
-            self.count_calls(pid, name, os.path.join(self.calls, file_name + ".txt"))
-
-    def count_calls(self, pid, name, table):
-        """strace attached for the span (after the CPU time's, so it does not weigh on it)."""
-        tracer = subprocess.Popen(["strace", "-c", "-f", "-p", str(pid), "-o", table], stderr=subprocess.DEVNULL)
-        time.sleep(self.span)
-        tracer.send_signal(2)
-        tracer.wait()
-        with open(table) as file:
-            counts = system_call_counts(file.read())
-        rates = sorted(((count / self.span, call) for call, count in counts.items()), reverse=True)
-        print("%-21s %5.0f system calls a second: %s" % (name + ":", sum(rate for rate, _ in rates),
-                                                          ", ".join("%s %.1f" % (call, rate) for rate, call in rates)),
-              flush=True)
+            save_png(os.path.join(self.shots, name.replace(" ", "-").replace("'", "") + ".png"),
+                     self.game.screen.grab(whole=True))
 
 
 def click_without_waiting(game, place):
@@ -94,10 +130,9 @@ def main():
     dist, work, manager = sys.argv[1:4]
     settle, span = float(sys.argv[4]), int(sys.argv[5])
     shots = sys.argv[6] if len(sys.argv) > 6 and sys.argv[6] else None
-    calls = sys.argv[7] if len(sys.argv) > 7 and sys.argv[7] else None
-    for folder in (shots, calls):
-        if folder:
-            os.makedirs(folder, exist_ok=True)
+    strace = len(sys.argv) > 7 and sys.argv[7] == "strace"
+    if shots:
+        os.makedirs(shots, exist_ok=True)
     screen = Screen()
     start_window_manager(manager)
     fresh_folder(work)
@@ -105,7 +140,8 @@ def main():
     # plays); the library's install folder is the run's own.
     game = ArcadeGame(dist, work, screen, environment={"VEL_SOUNDFONT": os.environ.get("VEL_SOUNDFONT"),
                                                        "VEL_PROGRAM_FILES_DIR": os.path.join(work, "program-files")})
-    measure = Measure(game, settle, span, shots, calls)
+    yardstick = start_yardstick(dist)
+    measure = Measure(game, settle, span, shots, yardstick, strace)
     try:
         game.fiddle_while_loading()
         game.wait_for_main_menu()
@@ -128,6 +164,8 @@ def main():
     finally:
         if game.running():
             game.process.kill()
+        if yardstick and yardstick.poll() is None:
+            yardstick.kill()
 
 
 if __name__ == "__main__":

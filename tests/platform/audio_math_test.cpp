@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/audio_math.h"
@@ -132,4 +134,45 @@ TEST(AudioMath, ToSample16Clips)
     EXPECT_EQ(ToSample16(0.5f), 16384);
     EXPECT_EQ(ToSample16(2.0f), 32767);
     EXPECT_EQ(ToSample16(-2.0f), -32768);
+}
+
+// A device buffer's samples converted together come out as each rounded half away from zero and clipped, wherever
+// they stand in the buffer (eight at a time or one at a time): halves of a step, the float just under half a step,
+// signed zeros, the clipping edges and beyond, infinities.
+TEST(AudioMath, SamplesConvertedTogetherRoundHalfAwayAndClip)
+{
+    const float step = 1.0f / 32768.0f;
+    const std::vector<float> values = {0.0f,
+                                       -0.0f,
+                                       0.5f * step,
+                                       -0.5f * step,
+                                       0.49999997f * step,
+                                       -0.49999997f * step,
+                                       1.5f * step,
+                                       -1.5f * step,
+                                       2.5f * step,
+                                       -2.5f * step,
+                                       32766.5f * step,
+                                       32767.5f * step,
+                                       -32767.5f * step,
+                                       -32768.5f * step,
+                                       1.0f,
+                                       -1.0f,
+                                       3.0f,
+                                       -3.0f,
+                                       std::numeric_limits<float>::infinity(),
+                                       -std::numeric_limits<float>::infinity(),
+                                       1e-40f,
+                                       0.3f,
+                                       -0.7f};
+    for (std::size_t offset = 0; offset < 8; ++offset) {
+        std::vector<float> buffer(offset, 0.0f);
+        buffer.insert(buffer.end(), values.begin(), values.end());
+        std::vector<std::int16_t> out(buffer.size());
+        ToSamples16(buffer.data(), out.data(), buffer.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const float expected = std::clamp(std::round(values[i] * 32768.0f), -32768.0f, 32767.0f);
+            EXPECT_EQ(out[offset + i], static_cast<std::int16_t>(expected)) << values[i] << " at " << offset + i;
+        }
+    }
 }

@@ -29,7 +29,8 @@ struct Recorder : MidiSequencer::Receiver {
     std::size_t Step(MidiSequencer& sequencer, long ms)
     {
         const std::size_t before = heard.size();
-        sequencer.Step(ms, *this);
+        std::size_t budget = MidiSequencer::MaxEventsPerStep;
+        sequencer.Step(ms, *this, budget);
         return heard.size() - before;
     }
 };

@@ -75,5 +75,7 @@ PLATFORM_API std::size_t ResampleAdd(const ResampleRun& run, double& position, u
 
 // A float sample in [-1, 1] as signed 16-bit, clipped.
 PLATFORM_API std::int16_t ToSample16(float value);
+// `count` of them.
+PLATFORM_API void ToSamples16(const float* values, std::int16_t* out, std::size_t count);
 
 }  // namespace platform

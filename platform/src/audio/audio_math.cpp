@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -100,10 +103,47 @@ std::size_t ResampleAdd(const ResampleRun& run, double& position, unsigned devic
     return made;
 }
 
-std::int16_t ToSample16(float value)
+namespace {
+
+// Rounded half away from zero, as std::round rounds, by truncating the clipped value moved just under half a step
+// away from zero (the float below 0.5: adding 0.5 itself would carry 0.49999997 up to 1), the same for every float,
+// and without a call into the maths library for each sample of the output.
+inline std::int16_t Rounded16(float value)
 {
-    const float scaled = std::round(value * 32768.0f);
-    return static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+    const float scaled = std::clamp(value * 32768.0f, -32768.0f, 32767.0f);
+    return static_cast<std::int16_t>(scaled + std::copysign(0.49999997f, scaled));
+}
+
+}  // namespace
+
+std::int16_t ToSample16(float value) { return Rounded16(value); }
+
+#if defined(__SSE2__)
+namespace {
+
+// Four at a time, the same as Rounded16: the sign of the clipped value carried over to the half step added.
+__m128i Rounded32(__m128 values)
+{
+    const __m128 scaled = _mm_min_ps(_mm_max_ps(_mm_mul_ps(values, _mm_set1_ps(32768.0f)), _mm_set1_ps(-32768.0f)),
+                                     _mm_set1_ps(32767.0f));
+    const __m128 half = _mm_or_ps(_mm_set1_ps(0.49999997f), _mm_and_ps(scaled, _mm_set1_ps(-0.0f)));
+    return _mm_cvttps_epi32(_mm_add_ps(scaled, half));
+}
+
+}  // namespace
+#endif
+
+// The output of every device buffer goes through here: eight at a time where the processor has SSE2 (every x86-64
+// one), which gives the same samples as one at a time for every float (tried on all of them).
+void ToSamples16(const float* values, std::int16_t* out, std::size_t count)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= count; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packs_epi32(Rounded32(_mm_loadu_ps(values + i)), Rounded32(_mm_loadu_ps(values + i + 4))));
+#endif
+    for (; i < count; ++i) out[i] = Rounded16(values[i]);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "audio/midi_sequencer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace platform::audio {
@@ -37,10 +38,15 @@ void MidiSequencer::Clear()
     tracksLeft_ = 0;
 }
 
-void MidiSequencer::SetTempoFactor(double factor)
+void MidiSequencer::SetTempoFactor(double factor, long milliseconds)
 {
     factor_ = factor;
-    if (piece_) UpdateTempo();
+    if (!piece_) return;
+    if (milliseconds > nowMs_) {
+        nowTick_ = TickAt(milliseconds);
+        nowMs_ = milliseconds;
+    }
+    UpdateTempo();
 }
 
 // As FluidSynth reckons it: the tempo in milliseconds a tick as a float, divided by the factor, counted from the
@@ -63,19 +69,31 @@ void MidiSequencer::ReadNext(Track& track)
     --tracksLeft_;
 }
 
-void MidiSequencer::Step(long milliseconds, Receiver& receiver)
+std::uint64_t MidiSequencer::TickAt(long milliseconds) const
+{
+    if (msPerTick_ <= 0.0f) return Never;  // a tempo of 0 has every event due at once
+    const double ticks = static_cast<double>(milliseconds - startMs_) / msPerTick_ + 0.5;
+    return ticks < static_cast<double>(Never - startTick_) ? startTick_ + static_cast<std::uint64_t>(ticks) : Never;
+}
+
+long MidiSequencer::NextDueMs() const
+{
+    constexpr long FarAhead = 60000;
+    if (earliestDue_ <= nowTick_) return nowMs_;
+    // From the tempo, then made sure of by the reckoning of the steps themselves, which rounds in floats.
+    const double ahead = (static_cast<double>(earliestDue_ - startTick_) - 0.5) * msPerTick_;
+    if (ahead > static_cast<double>(nowMs_ - startMs_ + FarAhead)) return nowMs_ + FarAhead;
+    long due = std::max(nowMs_ + 1, startMs_ + static_cast<long>(std::ceil(ahead)));
+    while (due > nowMs_ + 1 && TickAt(due - 1) >= earliestDue_) --due;
+    while (TickAt(due) < earliestDue_) ++due;
+    return due;
+}
+
+void MidiSequencer::Step(long milliseconds, Receiver& receiver, std::size_t& budget)
 {
     nowMs_ = milliseconds;
-    if (msPerTick_ > 0.0f) {
-        // A tempo of 0 has every event due at once.
-        const double ticks = static_cast<double>(nowMs_ - startMs_) / msPerTick_ + 0.5;
-        nowTick_ =
-            ticks < static_cast<double>(Never - startTick_) ? startTick_ + static_cast<std::uint64_t>(ticks) : Never;
-    } else {
-        nowTick_ = Never;
-    }
+    nowTick_ = TickAt(milliseconds);
     if (tracksLeft_ == 0 || earliestDue_ > nowTick_) return;
-    std::size_t budget = MaxEventsPerStep;
     for (std::size_t n = 0; n < tracks_.size(); ++n) {
         const std::size_t index = (firstWaiting_ + n) % tracks_.size();
         if (!HandOver(tracks_[index], budget, receiver)) {

@@ -1,5 +1,5 @@
-// The player of a piece: asked once for each block the synthesiser renders, it hands over the events that have
-// become due by then. It keeps FluidSynth's own player's reckoning of time, so a piece sounds as it did when that
+// The player of a piece: asked at the blocks the synthesiser renders, it hands over the events that have become due
+// by then, and says when the next will be. It keeps FluidSynth's own player's reckoning of time, so a piece sounds as it did when that
 // player played it: the milliseconds since the start, turned into ticks at the tempo of the last Set Tempo event
 // (500,000 us a quarter note until one comes) and the tempo factor, with every tempo change counted from the
 // step it was met in; the tracks are visited in their order, each handing over all its events due.
@@ -39,13 +39,19 @@ public:
     // Plays `piece` (never null) from its start; the first step is at 0 ms.
     void Start(std::shared_ptr<const MidiPiece> piece);
     void Clear();
-    // The tempo factor (1: as written), changed from the last step on.
-    void SetTempoFactor(double factor);
+    // The tempo factor (1: as written), changed from `milliseconds` after the start on (no earlier than the last
+    // step).
+    void SetTempoFactor(double factor, long milliseconds);
 
-    // Hands over to `receiver` the events due `milliseconds` after the start.
-    void Step(long milliseconds, Receiver& receiver);
+    // Hands over to `receiver` the events due `milliseconds` after the start, at most `budget` of them (what it
+    // hands over is taken from `budget`); those left over are due at the next step.
+    void Step(long milliseconds, Receiver& receiver, std::size_t& budget);
     // Every track has handed over its last event (true also when nothing was started).
     bool Ended() const { return tracksLeft_ == 0; }
+    // The first time, in milliseconds after the start, at which a step will have something to hand over at the
+    // tempo now (that of the last step when events still wait from it); a step before then would hand over
+    // nothing. Far ahead it says a time nearer, where a step finds nothing and asks again.
+    long NextDueMs() const;
 
 private:
     struct Track {
@@ -55,6 +61,8 @@ private:
         bool ended = false;
     };
 
+    // The tick reached `milliseconds` after the start, at the tempo now.
+    std::uint64_t TickAt(long milliseconds) const;
     void ReadNext(Track& track);
     // Hands over the events of `track` due now, as long as `budget` lasts; false when it ran out.
     bool HandOver(Track& track, std::size_t& budget, Receiver& receiver);

@@ -17,9 +17,6 @@ namespace platform::audio {
 
 namespace {
 
-// FluidSynth renders in blocks of this many frames; the piece's player takes one step a block.
-constexpr std::size_t FluidBlockFrames = 64;
-
 std::atomic<MusicRenderHook> renderHook{nullptr};
 std::atomic<SoundFontLoadHook> loadHook{nullptr};
 
@@ -104,14 +101,14 @@ bool MidiSynth::MakeClock()
 {
     constexpr int TimedBySamples = 0;
     clock_.reset(new_fluid_sequencer2(TimedBySamples));
-    nextBlock_.reset(new_fluid_event());
-    if (!clock_ || !nextBlock_ || fluid_sequencer_register_fluidsynth(clock_.get(), synth_.get()) == FLUID_FAILED)
+    nextStep_.reset(new_fluid_event());
+    if (!clock_ || !nextStep_ || fluid_sequencer_register_fluidsynth(clock_.get(), synth_.get()) == FLUID_FAILED)
         return false;
-    const fluid_seq_id_t player = fluid_sequencer_register_client(clock_.get(), "player", &MidiSynth::OnBlock, this);
-    if (player == FLUID_FAILED) return false;
-    fluid_event_set_source(nextBlock_.get(), -1);
-    fluid_event_set_dest(nextBlock_.get(), player);
-    fluid_event_timer(nextBlock_.get(), nullptr);
+    player_ = fluid_sequencer_register_client(clock_.get(), "player", &MidiSynth::OnBlock, this);
+    if (player_ == FLUID_FAILED) return false;
+    fluid_event_set_source(nextStep_.get(), -1);
+    fluid_event_set_dest(nextStep_.get(), player_);
+    fluid_event_timer(nextStep_.get(), nullptr);
     return true;
 }
 
@@ -166,24 +163,31 @@ void MidiSynth::Apply(Command& command)
         piece_ = std::move(command.piece);
         turnsLeft_ = command.plays < 0 ? -1 : command.plays;
         if (turnsLeft_ > 0) --turnsLeft_;
-        lastTurnEnded_ = false;
         playing_ = !piece_->IsEmpty();
         if (!playing_) {
             sequencer_.Clear();
             return;
         }
         sequencer_.Start(piece_);
-        turnStart_ = (framesRendered_ + FluidBlockFrames - 1) / FluidBlockFrames * FluidBlockFrames;
-        AskForNextBlock();
+        turnBegun_ = false;
+        AskAt(NextBlockMs());
         return;
     case Command::Kind::Stop:
         playing_ = false;
-        lastTurnEnded_ = false;
         sequencer_.Clear();
         fluid_synth_all_notes_off(synth_.get(), -1);
         return;
     case Command::Kind::Gain: gain_ = static_cast<float>(command.value); return;
-    case Command::Kind::Tempo: sequencer_.SetTempoFactor(command.value); return;
+    case Command::Kind::Tempo:
+        if (!playing_ || !turnBegun_) {
+            sequencer_.SetTempoFactor(command.value, 0);
+            return;
+        }
+        // From the block rendered last, where the step that was asked for every block used to count it from.
+        sequencer_.SetTempoFactor(command.value,
+                                  static_cast<long>(fluid_sequencer_get_tick(clock_.get()) - turnStartMs_));
+        AskForNextStep();
+        return;
     }
 }
 
@@ -195,52 +199,68 @@ bool MidiSynth::IsSilent()
         std::lock_guard<std::mutex> hold(commandsLock_);
         if (commandsWaiting_) return false;
     }
-    return !Loaded() || (!playing_ && fluid_synth_get_active_voice_count(synth_.get()) == 0);
+    return !Loaded() || (ahead_ == 0 && !playing_ && fluid_synth_get_active_voice_count(synth_.get()) == 0);
 }
 
-void MidiSynth::AskForNextBlock()
+void MidiSynth::AskAt(unsigned int at)
 {
-    if (blockAsked_) return;
-    blockAsked_ = true;
-    // Inside a call the sequencer's clock stands at this block: the next tick is the next block's (every block
-    // moves it on by at least a millisecond at the rates a sound card runs at). Outside one it stands at the last
-    // block rendered, and its own tick is the next block's.
     fluid_sequencer_t* clock = clock_.get();
-    fluid_sequencer_send_at(clock, nextBlock_.get(), fluid_sequencer_get_tick(clock) + (inBlockCall_ ? 1 : 0), 1);
+    if (stepAsked_) fluid_sequencer_remove_events(clock, -1, player_, FLUID_SEQ_TIMER);
+    stepAsked_ = true;
+    fluid_sequencer_send_at(clock, nextStep_.get(), at, 1);
 }
 
-void MidiSynth::OnBlock(unsigned int, fluid_event_t* event, fluid_sequencer_t*, void* self)
+// Inside a call the sequencer's clock stands at this block: the next tick is the next block's (every block moves it
+// on by at least a millisecond at the rates a sound card runs at). Outside one it stands at the last block rendered,
+// and its own tick is the next block's.
+unsigned int MidiSynth::NextBlockMs() const { return fluid_sequencer_get_tick(clock_.get()) + (inBlockCall_ ? 1 : 0); }
+
+void MidiSynth::AskForNextStep()
+{
+    // In the turn's milliseconds: the clock's unsigned arithmetic keeps them whole across its wrap after 49 days.
+    const auto nextBlock = static_cast<long>(NextBlockMs() - turnStartMs_);
+    AskAt(turnStartMs_ + static_cast<unsigned int>(std::max(sequencer_.NextDueMs(), nextBlock)));
+}
+
+void MidiSynth::OnBlock(unsigned int, fluid_event_t* event, fluid_sequencer_t* clock, void* self)
 {
     if (fluid_event_get_type(event) != FLUID_SEQ_TIMER) return;  // the clock letting its clients go
     auto* synth = static_cast<MidiSynth*>(self);
-    synth->blockAsked_ = false;
+    synth->stepAsked_ = false;
     synth->inBlockCall_ = true;
-    if (synth->playing_) synth->FollowPiece();
+    if (synth->playing_) synth->FollowPiece(fluid_sequencer_get_tick(clock));
     synth->inBlockCall_ = false;
 }
 
-// The piece's step at the start of a block. What it sends reaches the voices at the start of the next block, as
-// what FluidSynth's own player sends from the same place does.
-void MidiSynth::FollowPiece()
+// What the player sends reaches the voices at the start of the next block, as what FluidSynth's own player sends
+// from the same place does.
+void MidiSynth::FollowPiece(unsigned int now)
 {
-    if (lastTurnEnded_) {
-        fluid_synth_system_reset(synth_.get());  // as FluidSynth's player does once its last turn is over
-        playing_ = false;
-        lastTurnEnded_ = false;
-        return;
+    if (!turnBegun_) {
+        turnBegun_ = true;
+        turnStartMs_ = now;
     }
-    AskForNextBlock();
-    const double turnFrames = static_cast<double>(blockStart_ - turnStart_);
-    sequencer_.Step(static_cast<long>(1000.0 * turnFrames / rate_), *this);
-    if (!sequencer_.Ended()) return;
-    if (turnsLeft_ != 0 && turnFrames + FluidBlockFrames >= ShortestRepeatedTurn * rate_) {
-        fluid_synth_system_reset(synth_.get());  // as FluidSynth's player does between its own turns
+    auto turnMs = static_cast<long>(now - turnStartMs_);
+    std::size_t budget = MidiSequencer::MaxEventsPerStep;
+    sequencer_.Step(turnMs, *this, budget);
+    if (sequencer_.Ended()) {
+        if (turnsLeft_ == 0 || turnMs < static_cast<long>(ShortestRepeatedTurn * 1000.0)) {
+            // The last turn, or one too short to repeat: what still sounds rings out, as after FluidSynth's player,
+            // but a note the piece left on is released, as a stop releases it.
+            playing_ = false;
+            fluid_synth_all_notes_off(synth_.get(), -1);
+            return;
+        }
+        // As FluidSynth's player turns back: the synthesiser reset, and the piece's first events sent in the same
+        // step, within what is left of the step's bound.
+        fluid_synth_system_reset(synth_.get());
         sequencer_.Start(piece_);
-        turnStart_ = blockStart_ + FluidBlockFrames;
+        turnStartMs_ = now;
+        turnMs = 0;
         if (turnsLeft_ > 0) --turnsLeft_;
-        return;
+        sequencer_.Step(turnMs, *this, budget);
     }
-    lastTurnEnded_ = true;  // too short to repeat, or the last turn
+    AskForNextStep();
 }
 
 void MidiSynth::ChannelMessage(std::uint8_t status, std::uint8_t first, std::uint8_t second)
@@ -268,24 +288,29 @@ void MidiSynth::RenderAdd(float* out, std::size_t frames)
 {
     if (!Loaded()) return;
     TakeCommands();
-    if (!playing_ && fluid_synth_get_active_voice_count(synth_.get()) == 0) return;
+    while (frames > 0) {
+        if (ahead_ == 0 && !RenderAhead()) return;
+        const std::size_t now = std::min(frames, ahead_);
+        const float* from = music_.data() + (ChunkFrames - ahead_) * 2;
+        for (std::size_t i = 0; i < now * 2; ++i) out[i] += gain_ * from[i];
+        out += now * 2;
+        frames -= now;
+        ahead_ -= now;
+    }
+}
+
+// One call, of the size FluidSynth's own SDL driver asks for: FluidSynth calls the clock at the start of each block
+// inside it, and renders the blocks between those that the player sends something at in one go. Each call into it
+// enters its thread pool, at a cost of its own, so the music is rendered ahead by as much as FluidSynth's driver
+// renders at once, whatever the device's buffer, and the device's buffers take from it.
+bool MidiSynth::RenderAhead()
+{
+    if (!playing_ && fluid_synth_get_active_voice_count(synth_.get()) == 0) return false;
     if (const MusicRenderHook hook = renderHook.load()) hook();
-    left_.assign(frames, 0.0f);
-    right_.assign(frames, 0.0f);
-    // Up to each end of FluidSynth's blocks, so that the clock's call knows where the block it begins stands.
-    for (std::size_t done = 0; done < frames;) {
-        const std::size_t intoBlock = framesRendered_ % FluidBlockFrames;
-        const std::size_t part = std::min(frames - done, FluidBlockFrames - intoBlock);
-        if (intoBlock == 0) blockStart_ = framesRendered_;  // FluidSynth begins a block with this part
-        fluid_synth_write_float(synth_.get(), static_cast<int>(part), left_.data() + done, 0, 1, right_.data() + done,
-                                0, 1);
-        framesRendered_ += part;
-        done += part;
-    }
-    for (std::size_t i = 0; i < frames; ++i) {
-        out[i * 2] += gain_ * left_[i];
-        out[i * 2 + 1] += gain_ * right_[i];
-    }
+    music_.resize(ChunkFrames * 2);  // FluidSynth writes every frame
+    fluid_synth_write_float(synth_.get(), static_cast<int>(ChunkFrames), music_.data(), 0, 2, music_.data(), 1, 2);
+    ahead_ = ChunkFrames;
+    return true;
 }
 
 }  // namespace platform::audio

@@ -78,7 +78,7 @@ bool Mixer::Render(std::int16_t* out, std::size_t frames)
         }
         for (const std::shared_ptr<MixSource>& source : rendering_) source->RenderAdd(mix, now);
         rendering_.clear();
-        for (std::size_t i = 0; i < now * 2; ++i) out[i] = ToSample16(mix[i]);
+        ToSamples16(mix, out, now * 2);
         out += now * 2;
         frames -= now;
     }
