@@ -14,6 +14,7 @@
 #include "GP_Globals.h"
 #include "GP_Log.h"
 #include "GP_MenuLibrary.h"
+#include "platform/desktop_end.h"
 #include "platform/process.h"
 #include "platform/shell.h"
 #include "platform/single_instance.h"
@@ -78,6 +79,8 @@ constexpr const char* kTrayClass = "Velmorine Tray Icon";
 constexpr const char* kMainClass = "Velmorine";
 constexpr WPARAM kRestoreCommand = 101;
 constexpr std::size_t kRecordTextSize = 1024;
+constexpr const char* kDisplayEndedNote =
+    "The connection to the display ended (the X server went away or broke it off): the game closed as at a quit.";
 
 // Whether the menu library was started, so that it is shut down (and saves its changes) on every way out.
 bool menuLibraryStarted = false;
@@ -207,6 +210,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // A machine fault does not come back here: once the filter has logged it and asked the player, the process
     // ends, since the frames it left may hold locks that this tidy-up would wait for.
     const bool returned = platform::RunGuarded(RunGame, &succeeded, GP_ExceptionFilter);
+    if (platform::DisplayConnectionEnded()) GP_LogNotice(kDisplayEndedNote);
     CloseSessionLog();
     delete GP_App;
     GP_App = nullptr;

@@ -8,6 +8,7 @@
 #include "window/sdl_window_access.h"
 #include "window/tray.h"
 #include "window/window_system.h"
+#include "window/x11_desktop.h"
 
 namespace {
 
@@ -31,7 +32,11 @@ SDL_Window* CreateSdlWindow(const platform::WindowRecord& record)
     // place: the window the desktop saw first, and a close sent to it, would be gone.
     SDL_Window* window = create(flags | SDL_WINDOW_OPENGL);
     if (!window) window = create(flags);
-    if (!window) std::fprintf(stderr, "Cannot open the window \"%s\": %s\n", record.title.c_str(), SDL_GetError());
+    if (!window) {
+        std::fprintf(stderr, "Cannot open the window \"%s\": %s\n", record.title.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    platform::WatchDesktopOf(window);
     return window;
 }
 

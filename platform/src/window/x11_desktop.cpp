@@ -2,6 +2,10 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <gdk/gdkx.h>
+
+#include "platform/desktop_end.h"
+#include "quit_signals.h"
 
 namespace platform {
 
@@ -104,19 +108,31 @@ void LearnGlxErrors(Display* display)
     glxErrorBase = XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError) ? firstError : 0;
 }
 
-// SDL's connection to the X server, once an event of it has been seen, and whether the server has broken it off
-// (`xkill`, XKillClient): Xlib's default ends the program on the spot, and other toolkits' handlers (GTK's) too.
+// The two connections to the X server, SDL's (the windows') and GTK's (the dialogs'), and whether the server has ended
+// or broken off either (a logout, `xkill`): Xlib's default ends the program on the spot, and other toolkits' handlers
+// (GTK's) too. A lost connection answers no request any more, and a call that reads a reply then reads nothing.
 Display* connection = nullptr;
+Display* dialogConnection = nullptr;
 bool connectionLost = false;
+bool dialogConnectionLost = false;
 XIOErrorHandler connectionErrorsBefore = nullptr;
 
 int NoteLostConnection(Display* display)
 {
-    if (display == connection) return 0;  // the exit handler below keeps the program going
+    if (display && (display == connection || display == dialogConnection)) return 0;  // their exit handlers follow
     return connectionErrorsBefore ? connectionErrorsBefore(display) : 0;
 }
 
+// SDL's windows are all gone with it: the queue closes each (message_queue.cpp), and the program ends as after a close.
 void KeepGoingWithoutConnection(Display*, void*) { connectionLost = true; }
+
+// A dialog cannot be answered any more, nor the game's window seen: the end of the connection under a dialog is the
+// desktop's quit, which ends the dialogs and closes the top window.
+void QuitWithoutDialogConnection(Display*, void*)
+{
+    dialogConnectionLost = true;
+    AskToQuit();
+}
 
 void WatchConnection(Display* display)
 {
@@ -124,6 +140,25 @@ void WatchConnection(Display* display)
     connection = display;
     XSetIOErrorExitHandler(display, KeepGoingWithoutConnection, nullptr);
     KeepConnectionLossHandled();
+}
+
+// SDL asks the root window for word of every changed property (for a colour profile), and reads the name of each
+// changed property from the server without looking at the answer. A window manager that ends takes its properties off
+// the root, and when the X server ends while those notes wait to be read, the names come back as nothing, which SDL
+// reads all the same. Nothing of the program needs those notes: they are no longer asked for, and those already on
+// their way are dropped.
+void IgnoreRootProperties(Display* display)
+{
+    for (int screen = 0; screen < ScreenCount(display); ++screen) {
+        const Window root = RootWindow(display, screen);
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, root, &attributes))
+            XSelectInput(display, root, attributes.your_event_mask & ~PropertyChangeMask);
+    }
+    XSync(display, False);
+    XEvent dropped;
+    for (int screen = 0; screen < ScreenCount(display); ++screen)
+        while (XCheckTypedWindowEvent(display, RootWindow(display, screen), PropertyNotify, &dropped)) continue;
 }
 
 }  // namespace
@@ -218,11 +253,28 @@ void WatchForDestroyedWindows()
 
 bool ConnectionLost() { return connectionLost; }
 
+bool DisplayConnectionEnded() { return connectionLost || dialogConnectionLost; }
+
 void KeepConnectionLossHandled()
 {
     const XIOErrorHandler before = XSetIOErrorHandler(NoteLostConnection);
     if (before != NoteLostConnection) connectionErrorsBefore = before;
+    GdkDisplay* dialogs = gdk_display_get_default();
+    if (dialogConnection || !dialogs || !GDK_IS_X11_DISPLAY(dialogs)) return;
+    dialogConnection = gdk_x11_display_get_xdisplay(dialogs);
+    XSetIOErrorExitHandler(dialogConnection, QuitWithoutDialogConnection, nullptr);
 }
+
+void WatchDesktopOf(SDL_Window* window)
+{
+    const auto x = X11Of(window);
+    if (!x) return;
+    LearnGlxErrors(x->display);
+    WatchConnection(x->display);
+    IgnoreRootProperties(x->display);
+}
+
+bool DialogConnectionLost() { return dialogConnectionLost; }
 
 bool TellsOfDestroyedWindow(const SDL_Event& event, SDL_Window* window)
 {

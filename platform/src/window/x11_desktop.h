@@ -41,11 +41,17 @@ void WatchForDestroyedWindows();
 // it destroys them, so this is another program's doing (`xdotool windowclose`, a window manager's forced close),
 // which SDL does not tell of.
 bool TellsOfDestroyedWindow(const SDL_Event& event, SDL_Window* window);
-// Whether the X server has broken off SDL's connection (`xkill`): every window of it is gone, but the program goes
-// on, so that it can end as after a close. Known once an event of the connection has been looked at.
+// From the window's making on, its connection to the X server is watched as below, and the X server's notes of
+// changes on the root window, which nothing here reads, are no longer taken.
+void WatchDesktopOf(SDL_Window* window);
+// Whether the X server has ended or broken off SDL's connection (a logout, `xkill`): every window of it is gone, but
+// the program goes on, so that it can end as after a close.
 bool ConnectionLost();
-// Puts the handler that lets the program go on without the connection back in front of Xlib's, after another
-// toolkit (GTK) has put its own there, which ends the program.
+// Puts the handler that lets the program go on without its connections back in front of Xlib's, after another
+// toolkit (GTK) has put its own there, which ends the program; and watches GTK's own connection, whose end under a
+// dialog is the desktop's quit (quit_signals.h).
 void KeepConnectionLossHandled();
+// Whether GTK's connection has ended so: no dialog can be shown any more.
+bool DialogConnectionLost();
 
 }  // namespace platform
