@@ -4,6 +4,9 @@
 #include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 
+#include <atomic>
+#include <utility>
+
 #include "platform/desktop_end.h"
 #include "quit_signals.h"
 
@@ -113,13 +116,14 @@ void LearnGlxErrors(Display* display)
 // (GTK's) too. A lost connection answers no request any more, and a call that reads a reply then reads nothing.
 Display* connection = nullptr;
 Display* dialogConnection = nullptr;
-bool connectionLost = false;
+Display* afar = nullptr;  // a connection of the program's own for a moment, to act on its windows from outside
+std::atomic<bool> connectionLost{false};  // noted on whichever thread met the end
 bool dialogConnectionLost = false;
 XIOErrorHandler connectionErrorsBefore = nullptr;
 
 int NoteLostConnection(Display* display)
 {
-    if (display && (display == connection || display == dialogConnection)) return 0;  // their exit handlers follow
+    if (display && (display == connection || display == dialogConnection || display == afar)) return 0;  // see below
     return connectionErrorsBefore ? connectionErrorsBefore(display) : 0;
 }
 
@@ -275,6 +279,26 @@ void WatchDesktopOf(SDL_Window* window)
 }
 
 bool DialogConnectionLost() { return dialogConnectionLost; }
+
+void UngrabDesktopInput()
+{
+    if (!connection || connectionLost) return;
+    XUngrabPointer(connection, CurrentTime);
+    XUngrabKeyboard(connection, CurrentTime);
+    XSync(connection, False);
+}
+
+void TakeOffScreenFromAfar(const std::vector<SDL_Window*>& windows)
+{
+    if (!connection || connectionLost) return;
+    afar = XOpenDisplay(DisplayString(connection));
+    if (!afar) return;
+    XSetIOErrorExitHandler(afar, [](Display*, void*) {}, nullptr);  // the server gone meanwhile: nothing to take off
+    for (SDL_Window* window : windows)
+        if (const auto x = X11Of(window)) XUnmapWindow(afar, x->window);
+    XSync(afar, False);
+    XCloseDisplay(std::exchange(afar, nullptr));
+}
 
 bool TellsOfDestroyedWindow(const SDL_Event& event, SDL_Window* window)
 {

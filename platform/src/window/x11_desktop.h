@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <vector>
 
 #include "platform/win32_base.h"
 
@@ -53,5 +54,10 @@ bool ConnectionLost();
 void KeepConnectionLossHandled();
 // Whether GTK's connection has ended so: no dialog can be shown any more.
 bool DialogConnectionLost();
+// Tells the X server that the program lets go of the pointer and the keyboard, whatever took them.
+void UngrabDesktopInput();
+// Unmaps the windows through a connection of the program's own, which the frames that a machine fault jumped out of
+// cannot have left in use: the X server then lets go of all they held. SDL's connection is not used.
+void TakeOffScreenFromAfar(const std::vector<SDL_Window*>& windows);
 
 }  // namespace platform
