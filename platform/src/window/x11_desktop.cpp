@@ -269,6 +269,22 @@ void KeepConnectionLossHandled()
     XSetIOErrorExitHandler(dialogConnection, QuitWithoutDialogConnection, nullptr);
 }
 
+bool WhileWindowHeld(SDL_Window* window, const std::function<void()>& call)
+{
+    const auto x = X11Of(window);
+    if (!x) {
+        call();
+        return true;
+    }
+    XGrabServer(x->display);
+    XWindowAttributes attributes{};
+    const bool exists = XGetWindowAttributes(x->display, x->window, &attributes) != 0;
+    if (exists) call();
+    XUngrabServer(x->display);
+    XFlush(x->display);
+    return exists;
+}
+
 void WatchDesktopOf(SDL_Window* window)
 {
     const auto x = X11Of(window);

@@ -5,6 +5,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,6 +43,11 @@ void WatchForDestroyedWindows();
 // it destroys them, so this is another program's doing (`xdotool windowclose`, a window manager's forced close),
 // which SDL does not tell of.
 bool TellsOfDestroyedWindow(const SDL_Event& event, SDL_Window* window);
+// Runs the call while the window certainly exists: the X server serves nothing else meanwhile, so no other program can
+// destroy the window. SDL makes an OpenGL context for a window with a look at the window's attributes whose answer it
+// does not check, and a window destroyed then would be read as whatever the memory held. False, without the call,
+// when the window is gone already; off X11 the call just runs.
+bool WhileWindowHeld(SDL_Window* window, const std::function<void()>& call);
 // From the window's making on, its connection to the X server is watched as below, and the X server's notes of
 // changes on the root window, which nothing here reads, are no longer taken.
 void WatchDesktopOf(SDL_Window* window);
