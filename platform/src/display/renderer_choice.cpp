@@ -55,8 +55,8 @@ SDL_Renderer* CreateAccelerated(SDL_Window* window)
 {
     if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return nullptr;
     SDL_Renderer* made = nullptr;
-    WhileWindowHeld(window,
-                    [&] { made = CreateOfDriver(window, "opengl", SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC); });
+    WhileWindowHeld(
+        window, [&] { made = CreateOfDriver(window, "opengl", SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC); });
     return made;
 }
 

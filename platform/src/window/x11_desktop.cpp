@@ -309,7 +309,8 @@ void TakeOffScreenFromAfar(const std::vector<SDL_Window*>& windows)
     if (!connection || connectionLost) return;
     afar = XOpenDisplay(DisplayString(connection));
     if (!afar) return;
-    XSetIOErrorExitHandler(afar, [](Display*, void*) {}, nullptr);  // the server gone meanwhile: nothing to take off
+    XSetIOErrorExitHandler(
+        afar, [](Display*, void*) {}, nullptr);  // the server gone meanwhile: nothing to take off
     for (SDL_Window* window : windows)
         if (const auto x = X11Of(window)) XUnmapWindow(afar, x->window);
     XSync(afar, False);
