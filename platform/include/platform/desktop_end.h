@@ -17,4 +17,5 @@ PLATFORM_API void LetGoOfInput();
 // held. Whether the windows may still be used: not where they are on an X server (then nothing more is asked of
 // them), but they may in a headless run.
 PLATFORM_API bool LetGoOfInputAfterFault();
+
 }  // namespace platform

@@ -4,7 +4,6 @@
 #include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 
-#include <atomic>
 #include <utility>
 
 #include "platform/desktop_end.h"
@@ -117,13 +116,14 @@ void LearnGlxErrors(Display* display)
 Display* connection = nullptr;
 Display* dialogConnection = nullptr;
 Display* afar = nullptr;  // a connection of the program's own for a moment, to act on its windows from outside
-std::atomic<bool> connectionLost{false};  // noted on whichever thread met the end
+bool connectionLost = false;
 bool dialogConnectionLost = false;
 XIOErrorHandler connectionErrorsBefore = nullptr;
 
 int NoteLostConnection(Display* display)
 {
-    if (display && (display == connection || display == dialogConnection || display == afar)) return 0;  // see below
+    // The exit handlers of these, below, keep the program going.
+    if (display && (display == connection || display == dialogConnection || display == afar)) return 0;
     return connectionErrorsBefore ? connectionErrorsBefore(display) : 0;
 }
 
@@ -136,14 +136,6 @@ void QuitWithoutDialogConnection(Display*, void*)
 {
     dialogConnectionLost = true;
     AskToQuit();
-}
-
-void WatchConnection(Display* display)
-{
-    if (connection) return;
-    connection = display;
-    XSetIOErrorExitHandler(display, KeepGoingWithoutConnection, nullptr);
-    KeepConnectionLossHandled();
 }
 
 // SDL asks the root window for word of every changed property (for a colour profile), and reads the name of each
@@ -163,6 +155,15 @@ void IgnoreRootProperties(Display* display)
     XEvent dropped;
     for (int screen = 0; screen < ScreenCount(display); ++screen)
         while (XCheckTypedWindowEvent(display, RootWindow(display, screen), PropertyNotify, &dropped)) continue;
+}
+
+void WatchConnection(Display* display)
+{
+    if (connection) return;
+    connection = display;
+    XSetIOErrorExitHandler(display, KeepGoingWithoutConnection, nullptr);
+    KeepConnectionLossHandled();
+    IgnoreRootProperties(display);
 }
 
 }  // namespace
@@ -291,7 +292,6 @@ void WatchDesktopOf(SDL_Window* window)
     if (!x) return;
     LearnGlxErrors(x->display);
     WatchConnection(x->display);
-    IgnoreRootProperties(x->display);
 }
 
 bool DialogConnectionLost() { return dialogConnectionLost; }
@@ -322,8 +322,6 @@ bool TellsOfDestroyedWindow(const SDL_Event& event, SDL_Window* window)
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
     const XEvent& x11 = event.syswm.msg->msg.x11.event;
-    LearnGlxErrors(x11.xany.display);
-    WatchConnection(x11.xany.display);
     const auto x = X11Of(window);
     return x && x11.type == DestroyNotify && x11.xdestroywindow.window == x->window;
 #else

@@ -1,7 +1,8 @@
 // What the X server and its window manager know of our windows and of the pointer, where SDL's own record lags
 // behind or lacks it: whether a window manager runs, whether a window is really on the screen, bringing a window
-// back from hidden or iconified, where the desktop's pointer is (and putting it somewhere), and a window destroyed by
-// another program. Off X11 each falls back on what SDL knows.
+// back from hidden or iconified, where the desktop's pointer is (and putting it somewhere), a window destroyed by
+// another program, and the end of the program's connections to the X server (a logout, `xkill`), after which nothing
+// reads an answer of it; and the pointer and keyboard given back. Off X11 each falls back on what SDL knows.
 #pragma once
 #include <SDL.h>
 
