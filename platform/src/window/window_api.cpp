@@ -40,6 +40,19 @@ SDL_Window* CreateSdlWindow(const platform::WindowRecord& record)
     return window;
 }
 
+// SDL waits for the X server's word that a window was mapped or unmapped, which never comes for a window another
+// program destroyed, nor from an X server that has gone: it would wait for ever. So the server is asked first, and a
+// window it no longer has is let go of (every window, when the server has gone), as the queue's next look would find.
+bool StillOnTheServer(platform::WindowRecord& record)
+{
+    if (platform::ServerHasWindow(record.sdl)) return true;
+    if (platform::ConnectionLost())
+        for (platform::WindowRecord* window : platform::AllWindows()) platform::LoseSdlWindow(*window);
+    else
+        platform::LoseSdlWindow(record);
+    return false;
+}
+
 template <typename Handle>
 Handle Token(std::uintptr_t kind, LPCSTR name)
 {
@@ -116,7 +129,7 @@ BOOL DestroyWindow(HWND window)
     record->destroying = true;
     if (record->procedure) record->procedure(window, WM_DESTROY, 0, 0);
     record = platform::FindWindowRecord(window);
-    if (record && record->sdl) {
+    if (record && record->sdl && StillOnTheServer(*record)) {
         if (destroyHook) destroyHook(window, record->sdl);
         SDL_DestroyWindow(record->sdl);
     }
@@ -134,7 +147,7 @@ BOOL ShowWindow(HWND window, int command)
     if (!record) return FALSE;
     const BOOL wasVisible = record->visible ? TRUE : FALSE;
     record->visible = command != SW_HIDE;
-    if (!record->sdl) return wasVisible;
+    if (!record->sdl || !StillOnTheServer(*record)) return wasVisible;
     switch (command) {
     case SW_HIDE:
         if (wasVisible) platform::TakeOffScreen(*record);

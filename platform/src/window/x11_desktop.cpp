@@ -296,6 +296,15 @@ void WatchDesktopOf(SDL_Window* window)
 
 bool DialogConnectionLost() { return dialogConnectionLost; }
 
+bool ServerHasWindow(SDL_Window* window)
+{
+    const auto x = X11Of(window);
+    if (!x) return true;
+    if (connectionLost) return false;
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(x->display, x->window, &attributes) != 0 && !connectionLost;
+}
+
 void UngrabDesktopInput()
 {
     if (!connection || connectionLost) return;

@@ -61,6 +61,9 @@ bool ConnectionLost();
 void KeepConnectionLossHandled();
 // Whether GTK's connection has ended so: no dialog can be shown any more.
 bool DialogConnectionLost();
+// Whether the X server still has the window, found out by a request of the platform's own: false when another program
+// destroyed it, or when the server has gone (which is then noted as the connection's end); true off X11.
+bool ServerHasWindow(SDL_Window* window);
 // Tells the X server that the program lets go of the pointer and the keyboard, whatever took them.
 void UngrabDesktopInput();
 // Unmaps the windows through a connection of the program's own, which the frames that a machine fault jumped out of
