@@ -10,7 +10,6 @@ import ctypes
 import os
 import re
 import signal
-import subprocess
 import sys
 import time
 
@@ -73,12 +72,7 @@ def main():
         screen.press(True)
         time.sleep(0.1)
         screen.press(False)
-        clicked = time.monotonic()
-        try:
-            status = game.process.wait(limit)
-        except subprocess.TimeoutExpired:
-            fail("the game did not end within %s s of a click on the crash question's No" % limit)
-        took = time.monotonic() - clicked
+        status, took = game.ending("a click on the crash question's No", limit)
     finally:
         if game.running():
             game.process.kill()

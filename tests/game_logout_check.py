@@ -135,12 +135,7 @@ def logout(dist, work, manager, size, first, place, end, limit):
                 window_manager.send_signal(signal.SIGTERM)
                 window_manager.wait(10)
             server.process.send_signal(ENDS[end])
-            since = time.monotonic()
-            try:
-                status = game.process.wait(30)
-            except subprocess.TimeoutExpired:
-                fail("%s: the game was still running 30 s after the X server's end" % how)
-            took = time.monotonic() - since
+            status, took = game.ending(how)
         finally:
             if game.running():
                 game.process.kill()

@@ -31,12 +31,7 @@ def taken_away(dist, work, screen, moment, limit):
         window = first_window(screen, game)
         time.sleep(moment)
         subprocess.run(["xdotool", "windowclose", str(window)], check=True, capture_output=True)
-        since = time.monotonic()
-        try:
-            status = game.process.wait(30)
-        except subprocess.TimeoutExpired:
-            fail("the window taken away %.2f s after it appeared: the game was still running 30 s later" % moment)
-        took = time.monotonic() - since
+        status, took = game.ending("its window was taken away %.2f s after it appeared" % moment)
     finally:
         if game.running():
             game.process.kill()

@@ -289,6 +289,16 @@ class Game:
             time.sleep(0.1)
         fail("%s did not happen" % what)
 
+    def ending(self, what, timeout=30):
+        """The exit status of the game's end, which something has just asked for, and the seconds it took; fails when
+        the game still runs after the timeout."""
+        since = time.monotonic()
+        try:
+            status = self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            fail("the game was still running %g s after %s" % (timeout, what))
+        return status, time.monotonic() - since
+
     def keep_screens(self, before, last):
         """A wait that failed keeps, in the work folder, the screen it began from and the last it saw."""
         if before is not None:
