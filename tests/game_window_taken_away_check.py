@@ -20,8 +20,8 @@ SPAN = 2.0  # seconds from the window's first appearance
 
 
 def moments(runs, generator):
-    """The runs' moments in the span: the n-th in its share [(n/runs)^2, ((n+1)/runs)^2) of it."""
-    return [SPAN * ((n + generator.random()) / runs) ** 2 for n in range(runs)]
+    """The runs' moments in the span: the n-th in its share [(n/runs)^3, ((n+1)/runs)^3) of it."""
+    return [SPAN * ((n + generator.random()) / runs) ** 3 for n in range(runs)]
 
 
 def taken_away(dist, work, screen, moment, limit):
