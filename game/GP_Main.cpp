@@ -14,9 +14,11 @@
 #include "GP_Globals.h"
 #include "GP_Log.h"
 #include "GP_MenuLibrary.h"
+#include "platform/desktop_end.h"
 #include "platform/process.h"
 #include "platform/shell.h"
 #include "platform/single_instance.h"
+#include "platform/structured_exceptions.h"
 #include "platform/win32_dialog.h"
 #include "platform/win32_time.h"
 #include "platform/win32_window.h"
@@ -78,6 +80,8 @@ constexpr const char* kTrayClass = "Velmorine Tray Icon";
 constexpr const char* kMainClass = "Velmorine";
 constexpr WPARAM kRestoreCommand = 101;
 constexpr std::size_t kRecordTextSize = 1024;
+constexpr const char* kDisplayEndedNote =
+    "The connection to the display ended (the X server went away or broke it off): the game closed as at a quit.";
 
 // Whether the menu library was started, so that it is shut down (and saves its changes) on every way out.
 bool menuLibraryStarted = false;
@@ -145,6 +149,7 @@ void ReportEngineException(const CGP_Exeption& error)
     GP_LogWrite(text.get());
     GP_LogWrite("\n");
     GP_LogGlobalFlags();
+    platform::LetGoOfInput();  // what is shown next is answered with the mouse too
     if (error.userMessage && !error.offerReport)
         MessageBoxA(nullptr, error.userMessage, "Velmorine Exception", MB_ICONERROR);
     if (error.offerReport) GP_OfferCrashReport(error.userMessage ? error.userMessage : "Internal runtime error");
@@ -171,6 +176,16 @@ void BringRunningGameBack()
         return;
     }
     if (HWND main = FindWindowA(kMainClass, nullptr)) ShowWindow(main, SW_SHOWMAXIMIZED);
+}
+
+// The crash question is answered with the mouse, and the rest of the desktop keeps it meanwhile. A machine fault may
+// have left the game's windows unusable, and the platform then takes them off the screen itself; an object thrown out
+// of the run unwound its frames as usual. Whether the windows may still be used.
+bool GiveTheMouseBack(DWORD code)
+{
+    if (code != platform::kExceptionCodeCpp) return platform::LetGoOfInputAfterFault();
+    platform::LetGoOfInput();
+    return true;
 }
 
 void RunGame(void* succeeded) { *static_cast<bool*>(succeeded) = GP_Run(GP_Instance); }
@@ -207,6 +222,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // A machine fault does not come back here: once the filter has logged it and asked the player, the process
     // ends, since the frames it left may hold locks that this tidy-up would wait for.
     const bool returned = platform::RunGuarded(RunGame, &succeeded, GP_ExceptionFilter);
+    if (platform::DisplayConnectionEnded()) GP_LogNotice(kDisplayEndedNote);
     CloseSessionLog();
     delete GP_App;
     GP_App = nullptr;
@@ -246,7 +262,7 @@ LONG GP_ExceptionFilter(DWORD code, EXCEPTION_POINTERS* exceptionPointers)
     GP_LogWrite("\n");
     GP_LogExceptionRecord(exceptionPointers);
     GP_LogGlobalFlags();
-    if (GP_DisplayPtr) GP_DisplayPtr->SetWindowed(0, nullptr, 0, 0);
+    if (GiveTheMouseBack(code) && GP_DisplayPtr) GP_DisplayPtr->SetWindowed(0, nullptr, 0, 0);
     GP_OfferCrashReport(GP_CrashText);
     CloseSessionLog();
     return EXCEPTION_EXECUTE_HANDLER;

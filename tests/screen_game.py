@@ -277,6 +277,28 @@ class Game:
         self.keep_screens(before, last)
         fail("%s did not appear" % what)
 
+    def until(self, what, test):
+        """What the test finds, once it finds something while the game runs."""
+        deadline = time.time() + SETTLE_TIMEOUT
+        while time.time() < deadline:
+            if not self.running():
+                fail("the game ended (exit status %d) while waiting for %s" % (self.process.returncode, what))
+            found = test()
+            if found:
+                return found
+            time.sleep(0.1)
+        fail("%s did not happen" % what)
+
+    def ending(self, what, timeout=30):
+        """The exit status of the game's end, which something has just asked for, and the seconds it took; fails when
+        the game still runs after the timeout."""
+        since = time.monotonic()
+        try:
+            status = self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            fail("the game was still running %g s after %s" % (timeout, what))
+        return status, time.monotonic() - since
+
     def keep_screens(self, before, last):
         """A wait that failed keeps, in the work folder, the screen it began from and the last it saw."""
         if before is not None:

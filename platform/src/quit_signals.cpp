@@ -34,13 +34,15 @@ void Wake()
     [[maybe_unused]] const ssize_t written = ::write(wakePipe[1], &byte, 1);
 }
 
-void OnQuitSignal(int)
+void NoteQuit()
 {
     const int savedErrno = errno;
     quitSignalled.store(true);
     Wake();
     errno = savedErrno;
 }
+
+void OnQuitSignal(int) { NoteQuit(); }
 
 void DrainWakeBytes()
 {
@@ -122,6 +124,8 @@ WaitEnd WaitReadableUnlessQuit(int fd, int timeoutMs)
         // A signal or a wake byte: the next turn tells a quit from the rest, with the time that is left.
     }
 }
+
+void AskToQuit() { NoteQuit(); }
 
 bool ServeQuitSignal()
 {

@@ -20,6 +20,7 @@ namespace platform::dialogs {
 
 bool EnsureGtk()
 {
+    if (DialogConnectionLost()) return false;  // the X server ended GTK's connection: nothing can be shown any more
     static const bool ready = [] {
         if (gtk_init_check(nullptr, nullptr)) {
             KeepConnectionLossHandled();  // GTK's start put its own handler in front, which ends the program

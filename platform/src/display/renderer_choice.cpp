@@ -3,6 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "window/x11_desktop.h"
+
 namespace platform::display {
 
 namespace {
@@ -27,9 +29,35 @@ bool DrawsOnTheProcessor(SDL_Renderer* renderer)
     return std::strncmp(info.name, "opengl", 6) == 0 && IsSoftwareRasterizer(CurrentGlRenderer());
 }
 
+// The index of SDL's render driver of that name, or -1.
+int RenderDriverNamed(const char* name)
+{
+    for (int index = 0; index < SDL_GetNumRenderDrivers(); ++index) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(index, &info) == 0 && info.name && std::strcmp(info.name, name) == 0) return index;
+    }
+    return -1;
+}
+
+// A renderer of that driver alone, never another that SDL would try after it.
+SDL_Renderer* CreateOfDriver(SDL_Window* window, const char* driver, Uint32 flags)
+{
+    const int index = RenderDriverNamed(driver);
+    return index < 0 ? nullptr : SDL_CreateRenderer(window, index, flags);
+}
+
+// SDL's OpenGL renderer, for a window made for OpenGL only. A renderer that needs a kind of OpenGL the window was not
+// made for (OpenGL ES, or any at all) makes SDL destroy the window and put a new one in its place, which the desktop
+// has never seen: a close sent to the first, or its destruction by another program meanwhile, would go unseen, and the
+// game would go on in the new one. So SDL is never left to try one renderer after another.
+// Its context is made while the window certainly exists (x11_desktop.h); none for a window that is gone.
 SDL_Renderer* CreateAccelerated(SDL_Window* window)
 {
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return nullptr;
+    SDL_Renderer* made = nullptr;
+    WhileWindowHeld(
+        window, [&] { made = CreateOfDriver(window, "opengl", SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC); });
+    return made;
 }
 
 }  // namespace
@@ -55,9 +83,9 @@ SDL_Renderer* CreateHardwareRenderer(SDL_Window* window)
 
 SDL_Renderer* CreateFallbackRenderer(SDL_Window* window)
 {
-    if (SDL_Renderer* software = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return software;
+    if (SDL_Renderer* software = CreateOfDriver(window, "software", SDL_RENDERER_SOFTWARE)) return software;
     SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    return CreateAccelerated(window);
 }
 
 }  // namespace platform::display

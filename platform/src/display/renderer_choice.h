@@ -11,11 +11,12 @@ namespace platform::display {
 // llvmpipe does on machines without a graphics driver.
 PLATFORM_API bool IsSoftwareRasterizer(const char* glRenderer);
 
-// The accelerated renderer with vsync for the window; null where there is none or its OpenGL is drawn by the
-// processor (the window's surface is then left to be written without OpenGL).
+// SDL's OpenGL renderer with vsync for a window made for OpenGL; null where there is none or its OpenGL is drawn by
+// the processor (the window's surface is then left to be written without OpenGL). No renderer made here puts a new
+// window in the place of the one given.
 SDL_Renderer* CreateHardwareRenderer(SDL_Window* window);
-// A renderer for a window that has no surface of its own (Wayland has none): SDL's software renderer, else
-// whatever SDL offers; null when none can be made.
+// A renderer for a window that has no surface of its own (Wayland has none): SDL's software renderer, else its
+// OpenGL one; null when none can be made.
 SDL_Renderer* CreateFallbackRenderer(SDL_Window* window);
 
 }  // namespace platform::display

@@ -8,6 +8,7 @@
 #include "window/sdl_window_access.h"
 #include "window/tray.h"
 #include "window/window_system.h"
+#include "window/x11_desktop.h"
 
 namespace {
 
@@ -31,8 +32,25 @@ SDL_Window* CreateSdlWindow(const platform::WindowRecord& record)
     // place: the window the desktop saw first, and a close sent to it, would be gone.
     SDL_Window* window = create(flags | SDL_WINDOW_OPENGL);
     if (!window) window = create(flags);
-    if (!window) std::fprintf(stderr, "Cannot open the window \"%s\": %s\n", record.title.c_str(), SDL_GetError());
+    if (!window) {
+        std::fprintf(stderr, "Cannot open the window \"%s\": %s\n", record.title.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    platform::WatchDesktopOf(window);
     return window;
+}
+
+// SDL waits for the X server's word that a window was mapped or unmapped, which never comes for a window another
+// program destroyed, nor from an X server that has gone: it would wait for ever. So the server is asked first, and a
+// window it no longer has is let go of (every window, when the server has gone), as the queue's next look would find.
+bool StillOnTheServer(platform::WindowRecord& record)
+{
+    if (platform::ServerHasWindow(record.sdl)) return true;
+    if (platform::ConnectionLost())
+        for (platform::WindowRecord* window : platform::AllWindows()) platform::LoseSdlWindow(*window);
+    else
+        platform::LoseSdlWindow(record);
+    return false;
 }
 
 template <typename Handle>
@@ -111,7 +129,7 @@ BOOL DestroyWindow(HWND window)
     record->destroying = true;
     if (record->procedure) record->procedure(window, WM_DESTROY, 0, 0);
     record = platform::FindWindowRecord(window);
-    if (record && record->sdl) {
+    if (record && record->sdl && StillOnTheServer(*record)) {
         if (destroyHook) destroyHook(window, record->sdl);
         SDL_DestroyWindow(record->sdl);
     }
@@ -129,7 +147,7 @@ BOOL ShowWindow(HWND window, int command)
     if (!record) return FALSE;
     const BOOL wasVisible = record->visible ? TRUE : FALSE;
     record->visible = command != SW_HIDE;
-    if (!record->sdl) return wasVisible;
+    if (!record->sdl || !StillOnTheServer(*record)) return wasVisible;
     switch (command) {
     case SW_HIDE:
         if (wasVisible) platform::TakeOffScreen(*record);

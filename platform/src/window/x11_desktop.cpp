@@ -2,6 +2,12 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <gdk/gdkx.h>
+
+#include <utility>
+
+#include "platform/desktop_end.h"
+#include "quit_signals.h"
 
 namespace platform {
 
@@ -104,19 +110,52 @@ void LearnGlxErrors(Display* display)
     glxErrorBase = XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError) ? firstError : 0;
 }
 
-// SDL's connection to the X server, once an event of it has been seen, and whether the server has broken it off
-// (`xkill`, XKillClient): Xlib's default ends the program on the spot, and other toolkits' handlers (GTK's) too.
+// The two connections to the X server, SDL's (the windows') and GTK's (the dialogs'), and whether the server has ended
+// or broken off either (a logout, `xkill`): Xlib's default ends the program on the spot, and other toolkits' handlers
+// (GTK's) too. A lost connection answers no request any more, and a call that reads a reply then reads nothing.
 Display* connection = nullptr;
+Display* dialogConnection = nullptr;
+Display* afar = nullptr;  // a connection of the program's own for a moment, to act on its windows from outside
 bool connectionLost = false;
+bool dialogConnectionLost = false;
 XIOErrorHandler connectionErrorsBefore = nullptr;
 
 int NoteLostConnection(Display* display)
 {
-    if (display == connection) return 0;  // the exit handler below keeps the program going
+    // The exit handlers of these, below, keep the program going.
+    if (display && (display == connection || display == dialogConnection || display == afar)) return 0;
     return connectionErrorsBefore ? connectionErrorsBefore(display) : 0;
 }
 
+// SDL's windows are all gone with it: the queue closes each (message_queue.cpp), and the program ends as after a close.
 void KeepGoingWithoutConnection(Display*, void*) { connectionLost = true; }
+
+// A dialog cannot be answered any more, nor the game's window seen: the end of the connection under a dialog is the
+// desktop's quit, which ends the dialogs and closes the top window.
+void QuitWithoutDialogConnection(Display*, void*)
+{
+    dialogConnectionLost = true;
+    AskToQuit();
+}
+
+// SDL asks the root window for word of every changed property (for a colour profile), and reads the name of each
+// changed property from the server without looking at the answer. A window manager that ends takes its properties off
+// the root, and when the X server ends while those notes wait to be read, the names come back as nothing, which SDL
+// reads all the same. Nothing of the program needs those notes: they are no longer asked for, and those already on
+// their way are dropped.
+void IgnoreRootProperties(Display* display)
+{
+    for (int screen = 0; screen < ScreenCount(display); ++screen) {
+        const Window root = RootWindow(display, screen);
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, root, &attributes))
+            XSelectInput(display, root, attributes.your_event_mask & ~PropertyChangeMask);
+    }
+    XSync(display, False);
+    XEvent dropped;
+    for (int screen = 0; screen < ScreenCount(display); ++screen)
+        while (XCheckTypedWindowEvent(display, RootWindow(display, screen), PropertyNotify, &dropped)) continue;
+}
 
 void WatchConnection(Display* display)
 {
@@ -124,6 +163,7 @@ void WatchConnection(Display* display)
     connection = display;
     XSetIOErrorExitHandler(display, KeepGoingWithoutConnection, nullptr);
     KeepConnectionLossHandled();
+    IgnoreRootProperties(display);
 }
 
 }  // namespace
@@ -218,10 +258,72 @@ void WatchForDestroyedWindows()
 
 bool ConnectionLost() { return connectionLost; }
 
+bool DisplayConnectionEnded() { return connectionLost || dialogConnectionLost; }
+
 void KeepConnectionLossHandled()
 {
     const XIOErrorHandler before = XSetIOErrorHandler(NoteLostConnection);
     if (before != NoteLostConnection) connectionErrorsBefore = before;
+    GdkDisplay* dialogs = gdk_display_get_default();
+    if (dialogConnection || !dialogs || !GDK_IS_X11_DISPLAY(dialogs)) return;
+    dialogConnection = gdk_x11_display_get_xdisplay(dialogs);
+    XSetIOErrorExitHandler(dialogConnection, QuitWithoutDialogConnection, nullptr);
+}
+
+bool WhileWindowHeld(SDL_Window* window, const std::function<void()>& call)
+{
+    const auto x = X11Of(window);
+    if (!x) {
+        call();
+        return true;
+    }
+    XGrabServer(x->display);
+    XWindowAttributes attributes{};
+    const bool exists = XGetWindowAttributes(x->display, x->window, &attributes) != 0;
+    if (exists) call();
+    XUngrabServer(x->display);
+    XFlush(x->display);
+    return exists;
+}
+
+void WatchDesktopOf(SDL_Window* window)
+{
+    const auto x = X11Of(window);
+    if (!x) return;
+    LearnGlxErrors(x->display);
+    WatchConnection(x->display);
+}
+
+bool DialogConnectionLost() { return dialogConnectionLost; }
+
+bool ServerHasWindow(SDL_Window* window)
+{
+    const auto x = X11Of(window);
+    if (!x) return true;
+    if (connectionLost) return false;
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(x->display, x->window, &attributes) != 0 && !connectionLost;
+}
+
+void UngrabDesktopInput()
+{
+    if (!connection || connectionLost) return;
+    XUngrabPointer(connection, CurrentTime);
+    XUngrabKeyboard(connection, CurrentTime);
+    XSync(connection, False);
+}
+
+void TakeOffScreenFromAfar(const std::vector<SDL_Window*>& windows)
+{
+    if (!connection || connectionLost) return;
+    afar = XOpenDisplay(DisplayString(connection));
+    if (!afar) return;
+    XSetIOErrorExitHandler(
+        afar, [](Display*, void*) {}, nullptr);  // the server gone meanwhile: nothing to take off
+    for (SDL_Window* window : windows)
+        if (const auto x = X11Of(window)) XUnmapWindow(afar, x->window);
+    XSync(afar, False);
+    XCloseDisplay(std::exchange(afar, nullptr));
 }
 
 bool TellsOfDestroyedWindow(const SDL_Event& event, SDL_Window* window)
@@ -229,8 +331,6 @@ bool TellsOfDestroyedWindow(const SDL_Event& event, SDL_Window* window)
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
     const XEvent& x11 = event.syswm.msg->msg.x11.event;
-    LearnGlxErrors(x11.xany.display);
-    WatchConnection(x11.xany.display);
     const auto x = X11Of(window);
     return x && x11.type == DestroyNotify && x11.xdestroywindow.window == x->window;
 #else

@@ -1,11 +1,14 @@
 // What the X server and its window manager know of our windows and of the pointer, where SDL's own record lags
 // behind or lacks it: whether a window manager runs, whether a window is really on the screen, bringing a window
-// back from hidden or iconified, where the desktop's pointer is (and putting it somewhere), and a window destroyed by
-// another program. Off X11 each falls back on what SDL knows.
+// back from hidden or iconified, where the desktop's pointer is (and putting it somewhere), a window destroyed by
+// another program, and the end of the program's connections to the X server (a logout, `xkill`), after which nothing
+// reads an answer of it; and the pointer and keyboard given back. Off X11 each falls back on what SDL knows.
 #pragma once
 #include <SDL.h>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/win32_base.h"
 
@@ -41,11 +44,30 @@ void WatchForDestroyedWindows();
 // it destroys them, so this is another program's doing (`xdotool windowclose`, a window manager's forced close),
 // which SDL does not tell of.
 bool TellsOfDestroyedWindow(const SDL_Event& event, SDL_Window* window);
-// Whether the X server has broken off SDL's connection (`xkill`): every window of it is gone, but the program goes
-// on, so that it can end as after a close. Known once an event of the connection has been looked at.
+// Runs the call while the window certainly exists: the X server serves nothing else meanwhile, so no other program can
+// destroy the window. SDL makes an OpenGL context for a window with a look at the window's attributes whose answer it
+// does not check, and a window destroyed then would be read as whatever the memory held. False, without the call,
+// when the window is gone already; off X11 the call just runs.
+bool WhileWindowHeld(SDL_Window* window, const std::function<void()>& call);
+// From the window's making on, its connection to the X server is watched as below, and the X server's notes of
+// changes on the root window, which nothing here reads, are no longer taken.
+void WatchDesktopOf(SDL_Window* window);
+// Whether the X server has ended or broken off SDL's connection (a logout, `xkill`): every window of it is gone, but
+// the program goes on, so that it can end as after a close.
 bool ConnectionLost();
-// Puts the handler that lets the program go on without the connection back in front of Xlib's, after another
-// toolkit (GTK) has put its own there, which ends the program.
+// Puts the handler that lets the program go on without its connections back in front of Xlib's, after another
+// toolkit (GTK) has put its own there, which ends the program; and watches GTK's own connection, whose end under a
+// dialog is the desktop's quit (quit_signals.h).
 void KeepConnectionLossHandled();
+// Whether GTK's connection has ended so: no dialog can be shown any more.
+bool DialogConnectionLost();
+// Whether the X server still has the window, found out by a request of the platform's own: false when another program
+// destroyed it, or when the server has gone (which is then noted as the connection's end); true off X11.
+bool ServerHasWindow(SDL_Window* window);
+// Tells the X server that the program lets go of the pointer and the keyboard, whatever took them.
+void UngrabDesktopInput();
+// Unmaps the windows through a connection of the program's own, which the frames that a machine fault jumped out of
+// cannot have left in use: the X server then lets go of all they held. SDL's connection is not used.
+void TakeOffScreenFromAfar(const std::vector<SDL_Window*>& windows);
 
 }  // namespace platform

@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+# A logout as a desktop makes it: the window manager ends first (SIGTERM, and its end awaited, so that it has taken its
+# properties off the root window and given the game's window back), then at once the X server, by SIGTERM or by
+# SIGKILL. The game is in its main menu, in the arcade, in play (the mouse held), or has the hall of fame's account
+# dialog up (GTK, on a connection of its own). Each run has an X server of its own (Xvfb) of the size given, on the
+# first display number from the one given that is free, and the window manager named ("none": only the X server ends);
+# every place is run with each of the X server's ends given ("SIGTERM", "SIGKILL" or both, joined by a comma), the
+# number of times given.
+# Every run must end the game within the limit (seconds) after the X server's end, as a close ends it: exit status 0,
+# no fault in the session log but one line there that names the display's end, the players file written again whole and
+# the settings stored.
+#   python3 game_logout_check.py <dist> <work> <manager> <size> <runs> <limit> <first display number> <ends>
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+
+import game_campaign_check as campaign
+from game_arcade_screen_check import ARCADE_BUTTON, ArcadeGame
+from game_desktop_check import ACCOUNT_BUTTON, windows_named
+from screen_game import Screen, fail, fresh_folder
+
+PLACES = ("menu", "arcade", "play", "dialog")
+ENDS = {"SIGTERM": signal.SIGTERM, "SIGKILL": signal.SIGKILL}
+# The main menu's play button, the player form's play button and the first mission's button, in game pixels.
+PLAY_BUTTON = (320, 147)
+PLAYERS_PLAY = (520, 435)
+FIRST_MISSION = (320, 177)
+PLAYERS = {"Ada": [("Demo campaign", 1200, 1, 3)]}
+DISPLAY_ENDED = "The connection to the display ended"
+A_DAY_AGO = time.time() - 86400
+
+
+class XServer:
+    """An Xvfb of its own, on the first display number from the one given that no other server holds; its clients are
+    told it through DISPLAY."""
+
+    def __init__(self, size, first):
+        for number in range(first, first + 100):
+            if os.path.exists("/tmp/.X%d-lock" % number):
+                continue
+            read, write = os.pipe()
+            self.process = subprocess.Popen(["Xvfb", ":%d" % number, "-displayfd", str(write), "-screen", "0",
+                                             size + "x24", "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+                                            stderr=subprocess.DEVNULL)
+            os.close(write)
+            ready = b""  # the number and a line's end, written once the server takes connections; nothing if it ended
+            while not ready.endswith(b"\n"):
+                piece = os.read(read, 16)
+                if not piece:
+                    break
+                ready += piece
+            os.close(read)
+            if ready.endswith(b"\n"):
+                os.environ["DISPLAY"] = ":%d" % number
+                return
+            self.process.wait()
+        fail("no X server could be started on a display from :%d" % first)
+
+
+def start_manager(manager):
+    if manager == "none":
+        return None
+    process = subprocess.Popen(manager.split(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+    return process
+
+
+def go_to(game, place):
+    """From the main menu to the place: the arcade's front page, the first mission in play a second long, or the account
+    dialog on the screen."""
+    game.go = game.screen.warp_to
+    if place == "arcade":
+        game.click(ARCADE_BUTTON, "the arcade's front page", game.on_front_page)
+    elif place == "play":
+        game.click(PLAY_BUTTON, "the player form")
+        game.click(PLAYERS_PLAY, "the mission form")
+        game.point_at(FIRST_MISSION, "the pointer on the first mission")
+        before = game.screen.grab()
+        game.screen.press(True)
+        time.sleep(0.1)
+        game.screen.press(False)
+        game.until("play", lambda: game.screen.grab() != before)
+        time.sleep(1.0)
+    elif place == "dialog":
+        game.point_at(ACCOUNT_BUTTON, "the pointer on the account button")
+        game.screen.press(True)
+        time.sleep(0.1)
+        game.screen.press(False)
+        game.until("the account dialog", lambda: windows_named("Account Creation"))
+        time.sleep(0.5)
+
+
+def prepared(work):
+    """A player with progress, written a day ago, so that a save shows in its time."""
+    fresh_folder(work)
+    players = os.path.join(work, "Players.cdf")
+    with open(players, "wb") as file:
+        file.write(campaign.players_file({0: ("Ada", PLAYERS["Ada"])}))
+    os.utime(players, (A_DAY_AGO, A_DAY_AGO))
+
+
+def saved_as_at_a_close(game, status, how):
+    if status != 0:
+        fail("%s: the game ended with %s" % (how, status))
+    with open(os.path.join(game.work, "Exception.log"), errors="replace") as file:
+        log = file.read()
+    if "END SESSION" not in log or "Exception:" in log or DISPLAY_ENDED not in log:
+        fail("%s: the session log does not show a close at the display's end:\n%s" % (how, log))
+    players = os.path.join(game.work, "Players.cdf")
+    if os.path.getmtime(players) <= A_DAY_AGO + 1 or campaign.players(game.work) != PLAYERS:
+        fail("%s: the players file was not saved whole: %s" % (how, campaign.players(game.work)))
+    with open(game.registry) as file:
+        if not re.search(r'^"Language"=', file.read(), re.MULTILINE):
+            fail("%s: the settings were not stored" % how)
+
+
+def logout(dist, work, manager, size, first, place, end, limit):
+    how = "%s, then the X server by %s, with the game %s" % (
+        "the window manager's end" if manager != "none" else "no window manager", end,
+        {"menu": "in its main menu", "arcade": "in the arcade", "play": "in play",
+         "dialog": "showing the account dialog"}[place])
+    server = XServer(size, first)
+    try:
+        screen = Screen()
+        window_manager = start_manager(manager)
+        prepared(work)
+        game = ArcadeGame(dist, work, screen)
+        try:
+            game.wait_for_main_menu()
+            go_to(game, place)
+            if window_manager:
+                window_manager.send_signal(signal.SIGTERM)
+                window_manager.wait(10)
+            server.process.send_signal(ENDS[end])
+            status, took = game.ending(how)
+        finally:
+            if game.running():
+                game.process.kill()
+    finally:
+        server.process.kill()
+        server.process.wait()
+    saved_as_at_a_close(game, status, how)
+    if took > limit:
+        fail("%s: the game took %.2f s to end, more than %s" % (how, took, limit))
+    return took
+
+
+def main():
+    dist, work, manager, size, runs, limit, first, ends = sys.argv[1:9]
+    slowest = 0.0
+    for run in range(int(runs)):
+        for place in PLACES:
+            for end in ends.split(","):
+                folder = os.path.join(work, "%s-%s-%d" % (place, end, run))
+                slowest = max(slowest, logout(dist, folder, manager, size, int(first), place, end, float(limit)))
+    print("%s runs of a logout under %s on a %s screen in the main menu, the arcade, play and the account dialog, the X "
+          "server ended by %s: each a close, the slowest in %.2f s" % (runs, manager, size, ends, slowest))
+
+
+if __name__ == "__main__":
+    main()
