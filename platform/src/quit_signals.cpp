@@ -117,6 +117,12 @@ WaitEnd WaitReadableUnlessQuit(int fd, int timeoutMs)
     }
 }
 
+void RequestQuit()
+{
+    quitSignalled.store(true);
+    if (wakePipe[1] >= 0) Wake();
+}
+
 bool ServeQuitSignal()
 {
     if (!TakeQuitSignal()) return false;

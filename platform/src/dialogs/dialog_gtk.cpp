@@ -1,5 +1,6 @@
 // The dialog as a GTK window: each control a GTK widget at its pixel place in a layout of the dialog's size. Changes
 // made by the dialog procedure are put into the widgets without being reported back as clicks.
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <cmath>
@@ -10,26 +11,48 @@
 #include "dialogs/dialog_backends.h"
 #include "dialogs/gtk_handles.h"
 #include "dialogs/gtk_on_screen.h"
+#include "dialogs/modal_run.h"
 #include "platform/headless.h"
 #include "platform/win32_messages.h"
+#include "quit_signals.h"
 #include "window/message_queue.h"
 #include "window/video.h"
 #include "window/x11_desktop.h"
 
 namespace platform::dialogs {
 
+namespace {
+
+// The X server broke off GTK's connection (`xkill` of a dialog, the server's end): no dialog can be shown or answered
+// any more, and the person has had the program's window taken from the desktop, so the program ends as after the
+// desktop's quit, saving what it saves; the running dialogs end as for a quit.
+void EndForLostConnection()
+{
+    if (GtkConnectionLost()) return;
+    NoteGtkConnectionLost();
+    std::fprintf(stderr, "Dialogs: the X server broke off their connection; the program ends as after a quit.\n");
+    RequestQuit();
+}
+
+}  // namespace
+
 bool EnsureGtk()
 {
     static const bool ready = [] {
         if (gtk_init_check(nullptr, nullptr)) {
-            KeepConnectionLossHandled();  // GTK's start put its own handler in front, which ends the program
+            GdkDisplay* display = gdk_display_get_default();
+            if (GDK_IS_X11_DISPLAY(display))
+                WatchDialogConnection(gdk_x11_display_get_xdisplay(display), EndForLostConnection);
+            // GTK's start put its own handlers in front, which end the program.
+            KeepConnectionLossHandled();
+            KeepGoneWindowsForgiven();
             return true;
         }
         std::fprintf(stderr, "No display to show dialogs on: %s; VEL_HEADLESS=1 runs without one.\n",
                      WhyNoDisplay().c_str());
         return false;
     }();
-    return ready;
+    return ready && !GtkConnectionLost();
 }
 
 namespace {
@@ -52,7 +75,7 @@ public:
 private:
     static void Pump()
     {
-        while (gtk_events_pending()) gtk_main_iteration();
+        while (!GtkConnectionLost() && gtk_events_pending()) gtk_main_iteration();
     }
 
     static inline int depth_ = 0;
@@ -81,26 +104,28 @@ public:
                 if (IsFrame(*control) == (pass == 0)) AddWidget(*control);
         g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
         g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKey), this);
+        WatchForTakingAway(window_, OnTakenAway, this);
     }
 
     ~GtkView() override
     {
+        if (GtkConnectionLost()) return;  // GTK is left as it is
         gtk_style_context_remove_provider_for_screen(gtk_widget_get_screen(window_), GTK_STYLE_PROVIDER(style_.get()));
-        gtk_widget_destroy(window_);
+        DestroyTopLevel(window_);
         while (gtk_events_pending()) gtk_main_iteration();
     }
 
     void Run(Dialog& dialog) override
     {
-        const QuitSignalWatch quitWatch;
+        const ModalRun modal(window_);
         const ServedByTheQueue served;
         gtk_window_move(GTK_WINDOW(window_), dialog.rect.left, dialog.rect.top);
         gtk_widget_show_all(window_);
         WaitUntilPlaced(window_);
         TakeShot(window_);
         ReportShown(dialog.Handle(), Placed());
-        while (!dialog.ended) gtk_main_iteration();
-        gtk_widget_hide(window_);
+        modal.RunUntil([&dialog] { return dialog.ended; });
+        if (!GtkConnectionLost() && !TakenAway(window_)) gtk_widget_hide(window_);
     }
 
     void Changed(Dialog& dialog, const Control* control) override
@@ -328,6 +353,16 @@ private:
         GtkView* view = static_cast<GtkView*>(data);
         if (!view->dialog_.ended) Close(view->dialog_);
         return TRUE;  // the dialog procedure decides whether it ends
+    }
+
+    // Its window destroyed by another program, the dialog cannot be answered: it ends as by its close box (the
+    // account dialog's "Don't register now."), and as cancelled where its procedure would keep it open.
+    static void OnTakenAway(GtkWidget*, gpointer data)
+    {
+        Dialog& dialog = static_cast<GtkView*>(data)->dialog_;
+        if (dialog.ended) return;
+        std::fprintf(stderr, "Dialog \"%s\": its window was taken away; taken as its close\n", dialog.caption.c_str());
+        CloseForGood(dialog);
     }
 
     static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data)

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "dialogs/gtk_on_screen.h"
 #include "quit_signals.h"
 
 namespace platform::dialogs {
@@ -17,7 +18,7 @@ template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 struct GtkWidgetDestroy {
-    void operator()(GtkWidget* widget) const { gtk_widget_destroy(widget); }
+    void operator()(GtkWidget* widget) const { DestroyTopLevel(widget); }
 };
 using TopLevelWidget = std::unique_ptr<GtkWidget, GtkWidgetDestroy>;
 

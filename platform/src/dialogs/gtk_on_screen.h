@@ -1,5 +1,5 @@
-// Where a GTK top-level window is on the screen, once a window manager has placed it, and its picture: shared by the
-// dialogs and the message boxes.
+// Where a GTK top-level window is on the screen, once a window manager has placed it, its picture, and its end:
+// shared by the dialogs and the message boxes.
 #pragma once
 #include <gtk/gtk.h>
 
@@ -11,6 +11,18 @@ namespace platform::dialogs {
 // server says the window is mapped and it has kept its place for a moment, and goes on after two seconds if it never
 // shows.
 void WaitUntilPlaced(GtkWidget* window);
+
+// Whether the X server has broken off GTK's connection (`xkill` of a dialog's window, the server's end). From then on
+// nothing more is asked of GTK: Xlib makes every request on a lost connection nothing, but keeps them, and crashes
+// once its buffer is full. Its windows are left as they are, and it shows no more dialogs.
+bool GtkConnectionLost();
+void NoteGtkConnectionLost();
+
+// Whether another program destroyed the window's X window (`xdotool windowclose`); GTK keeps the widget.
+bool TakenAway(GtkWidget* window);
+// Destroys a top-level window. One taken away is destroyed without the warnings GTK raises for it as it stops the
+// frame clock that went with the X window: they tell of nothing else. Without GTK's connection it is left.
+void DestroyTopLevel(GtkWidget* window);
 
 // The window on the screen, without the frame a window manager puts around it; empty before it is made.
 RECT WindowOnScreen(GtkWidget* window);

@@ -110,13 +110,22 @@ Display* connection = nullptr;
 bool connectionLost = false;
 XIOErrorHandler connectionErrorsBefore = nullptr;
 
+// The dialogs' own connection (GTK's), and what to do when the server breaks it off.
+Display* dialogConnection = nullptr;
+void (*dialogConnectionLost)() = nullptr;
+
 int NoteLostConnection(Display* display)
 {
-    if (display == connection) return 0;  // the exit handler below keeps the program going
+    if (display == connection || display == dialogConnection) return 0;  // their exit handlers keep the program going
     return connectionErrorsBefore ? connectionErrorsBefore(display) : 0;
 }
 
 void KeepGoingWithoutConnection(Display*, void*) { connectionLost = true; }
+
+void TellDialogConnectionLost(Display*, void*)
+{
+    if (dialogConnectionLost) dialogConnectionLost();
+}
 
 void WatchConnection(Display* display)
 {
@@ -126,15 +135,37 @@ void WatchConnection(Display* display)
     KeepConnectionLossHandled();
 }
 
+// A window manager that names itself on the root window (as EWMH asks).
+bool ManagerRuns(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window named = WindowProperty(display, DefaultRootWindow(display), check);
+    return named != 0 && NamesItself(display, named, check);
+}
+
+// Maps and raises the window and asks the window manager to activate it, as asked for by the person (a second
+// start, the tray's restore): window managers honour that where an application's own request may be refused.
+void AskManagerToActivate(Display* display, Window window)
+{
+    XMapRaised(display, window);
+    XEvent activate{};
+    activate.xclient.type = ClientMessage;
+    activate.xclient.window = window;
+    activate.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    activate.xclient.format = 32;
+    activate.xclient.data.l[0] = 2;  // asked for by the user
+    activate.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &activate);
+    XFlush(display);
+}
+
 }  // namespace
 
 bool WindowManagerRunning(SDL_Window* window)
 {
     const auto x = X11Of(window);
-    if (!x) return true;  // other displays always have their compositor
-    const Atom check = XInternAtom(x->display, "_NET_SUPPORTING_WM_CHECK", False);
-    const Window named = WindowProperty(x->display, DefaultRootWindow(x->display), check);
-    return named != 0 && NamesItself(x->display, named, check);
+    return !x || ManagerRuns(x->display);  // other displays always have their compositor
 }
 
 bool WindowManagerIconifies(SDL_Window* window)
@@ -169,17 +200,19 @@ void BringWindowBack(SDL_Window* window)
     }
     // SDL's record may still call the window shown, which would make its own calls do nothing, and its map waits
     // for the window manager; so the server is asked directly, and SDL hears of the result as events.
-    XMapRaised(x->display, x->window);
-    XEvent activate{};
-    activate.xclient.type = ClientMessage;
-    activate.xclient.window = x->window;
-    activate.xclient.message_type = XInternAtom(x->display, "_NET_ACTIVE_WINDOW", False);
-    activate.xclient.format = 32;
-    activate.xclient.data.l[0] = 2;  // asked for by the user (a second start, the tray's restore)
-    activate.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x->display, DefaultRootWindow(x->display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &activate);
-    XFlush(x->display);
+    AskManagerToActivate(x->display, x->window);
+}
+
+void BringX11WindowForward(_XDisplay* display, unsigned long window)
+{
+    if (ManagerRuns(display))
+        AskManagerToActivate(display, window);
+    else
+        XRaiseWindow(display, window);
+    // A window manager that counts the window active already does nothing more, though another program may have
+    // taken the keyboard behind its back (matchbox keeps a dialog in front and active): the keyboard is given here.
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XFlush(display);
 }
 
 std::optional<DesktopPlace> DesktopPointer(SDL_Window* window)
@@ -212,11 +245,24 @@ bool WarpDesktopPointer(SDL_Window* window, POINT inWindow)
 void WatchForDestroyedWindows()
 {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    static const XErrorHandler before = XSetErrorHandler(ForgiveGoneWindows);
-    errorsBefore = before;
+    KeepGoneWindowsForgiven();
+}
+
+void KeepGoneWindowsForgiven()
+{
+    const XErrorHandler before = XSetErrorHandler(ForgiveGoneWindows);
+    if (before != ForgiveGoneWindows) errorsBefore = before;
 }
 
 bool ConnectionLost() { return connectionLost; }
+
+void WatchDialogConnection(_XDisplay* display, void (*lost)())
+{
+    dialogConnection = display;
+    dialogConnectionLost = lost;
+    XSetIOErrorExitHandler(display, TellDialogConnectionLost, nullptr);
+    KeepConnectionLossHandled();
+}
 
 void KeepConnectionLossHandled()
 {

@@ -1,13 +1,15 @@
 // What the X server and its window manager know of our windows and of the pointer, where SDL's own record lags
 // behind or lacks it: whether a window manager runs, whether a window is really on the screen, bringing a window
-// back from hidden or iconified, where the desktop's pointer is (and putting it somewhere), and a window destroyed by
-// another program. Off X11 each falls back on what SDL knows.
+// back from hidden or iconified (a dialog's too), where the desktop's pointer is (and putting it somewhere), a window
+// destroyed by another program, and a connection the X server broke off. Off X11 each falls back on what SDL knows.
 #pragma once
 #include <SDL.h>
 
 #include <optional>
 
 #include "platform/win32_base.h"
+
+struct _XDisplay;  // Xlib's Display, whose header's names would clash with the programs' own
 
 namespace platform {
 
@@ -21,6 +23,9 @@ bool WindowOnScreen(SDL_Window* window);
 // Out of the hidden or iconified state, or from under other windows, in front and with the keyboard, as asked for by
 // the person (a second start, the tray's restore), without waiting for the window manager.
 void BringWindowBack(SDL_Window* window);
+// The same for a mapped window of another connection to the X server (a dialog's, GTK's): from under other windows,
+// in front and with the keyboard. The caller traps the errors of that connection.
+void BringX11WindowForward(_XDisplay* display, unsigned long window);
 // The desktop pointer's place on its screen and in the window, and whether it is held at the screen's edge; none
 // off X11.
 struct DesktopPlace {
@@ -37,6 +42,9 @@ bool WarpDesktopPointer(SDL_Window* window, POINT inWindow);
 // drawable does not exist no longer ends the program (Xlib's default for every error): such a window was destroyed
 // by another program, and the request on it has no effect.
 void WatchForDestroyedWindows();
+// Puts the handler that forgives errors about windows that are gone back in front of the one another toolkit (GTK)
+// put there, which ends the program on them: a dialog's window taken away may leave requests on it under way.
+void KeepGoneWindowsForgiven();
 // Whether the event is the X server's word that the window is destroyed. The program forgets its own windows before
 // it destroys them, so this is another program's doing (`xdotool windowclose`, a window manager's forced close),
 // which SDL does not tell of.
@@ -47,5 +55,9 @@ bool ConnectionLost();
 // Puts the handler that lets the program go on without the connection back in front of Xlib's, after another
 // toolkit (GTK) has put its own there, which ends the program.
 void KeepConnectionLossHandled();
+// The dialogs' own connection to the X server (GTK's): when the server breaks it off (`xkill` of a dialog's window,
+// the server's end), lost is called from inside the Xlib call that found it out, and the program goes on rather
+// than ending on the spot as GTK's handler has it; every later request on that connection does nothing.
+void WatchDialogConnection(_XDisplay* display, void (*lost)());
 
 }  // namespace platform
