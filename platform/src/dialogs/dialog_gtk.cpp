@@ -389,6 +389,7 @@ private:
     }
 
     Dialog& dialog_;
+    const XErrorsTrapped trapped_;  // first made, last gone: the window's whole life
     GObjectPtr<GtkCssProvider> style_;
     GtkWidget* window_ = nullptr;
     GtkWidget* layout_ = nullptr;

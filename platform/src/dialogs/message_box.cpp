@@ -147,6 +147,7 @@ int ShowGtkBox(const std::string& title, const std::string& body, UINT type, con
 {
     RECT workArea{};
     if (!platform::dialogs::GtkWorkArea(workArea)) return NoGtkDisplay;
+    const platform::dialogs::XErrorsTrapped trapped;  // for the box's whole life
     platform::dialogs::TopLevelWidget owned(
         gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, KindOf(type), GTK_BUTTONS_NONE, "%s", body.c_str()));
     GtkWidget* box = owned.get();
