@@ -24,8 +24,8 @@ struct GtkWidgetDestroy {
 };
 using TopLevelWidget = std::unique_ptr<GtkWidget, GtkWidgetDestroy>;
 
-// While it lives, an X error on GTK's connection does not end the program, as GDK has an error outside its own traps
-// do: another program may destroy a dialog's window at any moment, and GTK's requests on it under way then fail.
+// While it lives, an X error on GTK's connection does not end the program, as GDK has it do for an error outside its
+// own traps: another program may destroy a dialog's window at any moment, and GTK's requests on it under way fail.
 class XErrorsTrapped {
 public:
     XErrorsTrapped()

@@ -2,7 +2,6 @@
 
 #include <gdk/gdkx.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "dialogs/dialog_backends.h"
@@ -69,10 +68,8 @@ bool BringFrontDialogForward()
     if (running.empty()) return false;
     GdkWindow* shown = gtk_widget_get_window(running.back());
     if (GtkConnectionLost() || !shown || !GDK_IS_X11_WINDOW(shown) || gdk_window_is_destroyed(shown)) return true;
-    GdkDisplay* display = gdk_window_get_display(shown);
-    gdk_x11_display_error_trap_push(display);
-    BringX11WindowForward(gdk_x11_display_get_xdisplay(display), gdk_x11_window_get_xid(shown));
-    gdk_x11_display_error_trap_pop_ignored(display);
+    // Its errors are trapped for the dialog's whole life (XErrorsTrapped).
+    BringX11WindowForward(gdk_x11_display_get_xdisplay(gdk_window_get_display(shown)), gdk_x11_window_get_xid(shown));
     return true;
 }
 

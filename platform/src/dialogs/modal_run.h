@@ -1,6 +1,6 @@
 // A GTK dialog or message box while it runs modally: the desktop's quit and later copies' requests are served from
 // GTK's loop, and the innermost one running is the program's front-most window, which a later copy's show brings
-// forward.
+// forward; and its window taken away by another program, told to its owner.
 #pragma once
 #include <gtk/gtk.h>
 

@@ -24,7 +24,7 @@ bool WindowOnScreen(SDL_Window* window);
 // the person (a second start, the tray's restore), without waiting for the window manager.
 void BringWindowBack(SDL_Window* window);
 // The same for a mapped window of another connection to the X server (a dialog's, GTK's): from under other windows,
-// in front and with the keyboard. The caller traps the errors of that connection.
+// in front and with the keyboard. Errors on that connection are the caller's to trap.
 void BringX11WindowForward(_XDisplay* display, unsigned long window);
 // The desktop pointer's place on its screen and in the window, and whether it is held at the screen's edge; none
 // off X11.
