@@ -31,13 +31,15 @@ void Wake()
     [[maybe_unused]] const ssize_t written = ::write(wakePipe[1], &byte, 1);
 }
 
-void OnQuitSignal(int)
+void NoteQuit()
 {
     const int savedErrno = errno;
     quitSignalled.store(true);
     Wake();
     errno = savedErrno;
 }
+
+void OnQuitSignal(int) { NoteQuit(); }
 
 void DrainWakeBytes()
 {
@@ -117,11 +119,7 @@ WaitEnd WaitReadableUnlessQuit(int fd, int timeoutMs)
     }
 }
 
-void RequestQuit()
-{
-    quitSignalled.store(true);
-    if (wakePipe[1] >= 0) Wake();
-}
+void AskToQuit() { NoteQuit(); }
 
 bool ServeQuitSignal()
 {

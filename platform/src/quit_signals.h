@@ -17,8 +17,8 @@ using QuitListener = void (*)();
 void AddQuitListener(QuitListener listener);
 // Calls the listeners when a quit signal came since the last time; whether one had.
 bool ServeQuitSignal();
-// A quit that the program notes itself, where the desktop has gone from under it without a signal (the X server
-// broke off a connection): served as a quit signal is.
-void RequestQuit();
+// The program's own word that the desktop is ending it, served as a quit signal is; safe in a signal or an Xlib
+// error handler.
+void AskToQuit();
 
 }  // namespace platform

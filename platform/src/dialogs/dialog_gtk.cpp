@@ -1,6 +1,5 @@
 // The dialog as a GTK window: each control a GTK widget at its pixel place in a layout of the dialog's size. Changes
 // made by the dialog procedure are put into the widgets without being reported back as clicks.
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <cmath>
@@ -14,45 +13,26 @@
 #include "dialogs/modal_run.h"
 #include "platform/headless.h"
 #include "platform/win32_messages.h"
-#include "quit_signals.h"
 #include "window/message_queue.h"
 #include "window/video.h"
 #include "window/x11_desktop.h"
 
 namespace platform::dialogs {
 
-namespace {
-
-// The X server broke off GTK's connection (`xkill` of a dialog, the server's end): no dialog can be shown or answered
-// any more, and the person has had the program's window taken from the desktop, so the program ends as after the
-// desktop's quit, saving what it saves; the running dialogs end as for a quit.
-void EndForLostConnection()
-{
-    if (GtkConnectionLost()) return;
-    NoteGtkConnectionLost();
-    std::fprintf(stderr, "Dialogs: the X server broke off their connection; the program ends as after a quit.\n");
-    RequestQuit();
-}
-
-}  // namespace
-
 bool EnsureGtk()
 {
+    if (DialogConnectionLost()) return false;  // the X server ended GTK's connection: nothing can be shown any more
     static const bool ready = [] {
         if (gtk_init_check(nullptr, nullptr)) {
-            GdkDisplay* display = gdk_display_get_default();
-            if (GDK_IS_X11_DISPLAY(display))
-                WatchDialogConnection(gdk_x11_display_get_xdisplay(display), EndForLostConnection);
-            // GTK's start put its own handlers in front, which end the program.
-            KeepConnectionLossHandled();
-            KeepGoneWindowsForgiven();
+            KeepConnectionLossHandled();  // GTK's start put its own handler in front, which ends the program
+            KeepGoneWindowsForgiven();    // and left the one it found for errors, which ends it on any
             return true;
         }
         std::fprintf(stderr, "No display to show dialogs on: %s; VEL_HEADLESS=1 runs without one.\n",
                      WhyNoDisplay().c_str());
         return false;
     }();
-    return ready && !GtkConnectionLost();
+    return ready;
 }
 
 namespace {
@@ -75,7 +55,7 @@ public:
 private:
     static void Pump()
     {
-        while (!GtkConnectionLost() && gtk_events_pending()) gtk_main_iteration();
+        while (!DialogConnectionLost() && gtk_events_pending()) gtk_main_iteration();
     }
 
     static inline int depth_ = 0;
@@ -109,7 +89,7 @@ public:
 
     ~GtkView() override
     {
-        if (GtkConnectionLost()) return;  // GTK is left as it is
+        if (DialogConnectionLost()) return;  // GTK is left as it is
         gtk_style_context_remove_provider_for_screen(gtk_widget_get_screen(window_), GTK_STYLE_PROVIDER(style_.get()));
         DestroyTopLevel(window_);
         while (gtk_events_pending()) gtk_main_iteration();
@@ -125,7 +105,7 @@ public:
         TakeShot(window_);
         ReportShown(dialog.Handle(), Placed());
         modal.RunUntil([&dialog] { return dialog.ended; });
-        if (!GtkConnectionLost() && !TakenAway(window_)) gtk_widget_hide(window_);
+        if (!DialogConnectionLost() && !TakenAway(window_)) gtk_widget_hide(window_);
     }
 
     void Changed(Dialog& dialog, const Control* control) override

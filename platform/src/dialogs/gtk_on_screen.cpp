@@ -6,6 +6,7 @@
 
 #include "dialogs/gtk_handles.h"
 #include "platform/headless.h"
+#include "window/x11_desktop.h"
 
 namespace platform::dialogs {
 
@@ -31,12 +32,7 @@ bool Mapped(GtkWidget* window)
 
 void Drop(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
-bool connectionLost = false;
-
 }  // namespace
-
-bool GtkConnectionLost() { return connectionLost; }
-void NoteGtkConnectionLost() { connectionLost = true; }
 
 bool TakenAway(GtkWidget* window)
 {
@@ -46,7 +42,7 @@ bool TakenAway(GtkWidget* window)
 
 void DestroyTopLevel(GtkWidget* window)
 {
-    if (connectionLost) return;
+    if (DialogConnectionLost()) return;
     if (!TakenAway(window)) {
         gtk_widget_destroy(window);
         return;
@@ -65,7 +61,7 @@ void WaitUntilPlaced(GtkWidget* window)
     const gint64 until = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
     RECT last{};
     gint64 placedAt = 0;
-    for (gint64 now = g_get_monotonic_time(); now < until && !connectionLost; now = g_get_monotonic_time()) {
+    for (gint64 now = g_get_monotonic_time(); now < until && !DialogConnectionLost(); now = g_get_monotonic_time()) {
         if (!gtk_main_iteration_do(FALSE)) g_usleep(2000);
         if (!Mapped(window)) continue;
         const RECT place = FrameOnScreen(window);
@@ -76,7 +72,7 @@ void WaitUntilPlaced(GtkWidget* window)
             break;
         }
     }
-    while (!connectionLost && gtk_events_pending()) gtk_main_iteration();
+    while (!DialogConnectionLost() && gtk_events_pending()) gtk_main_iteration();
 }
 
 RECT WindowOnScreen(GtkWidget* window)
@@ -113,7 +109,7 @@ namespace platform::dialogs {
 
 void TakeShot(GtkWidget* window)
 {
-    if (GetHeadlessSettings().shotsDir.empty() || connectionLost) return;
+    if (GetHeadlessSettings().shotsDir.empty() || DialogConnectionLost()) return;
     static int shots = 0;
     const std::string number = std::to_string(++shots);
     Save(gtk_widget_get_window(window), "dialog-" + number + ".png");

@@ -12,16 +12,12 @@ namespace platform::dialogs {
 // shows.
 void WaitUntilPlaced(GtkWidget* window);
 
-// Whether the X server has broken off GTK's connection (`xkill` of a dialog's window, the server's end). From then on
-// nothing more is asked of GTK: Xlib makes every request on a lost connection nothing, but keeps them, and crashes
-// once its buffer is full. Its windows are left as they are, and it shows no more dialogs.
-bool GtkConnectionLost();
-void NoteGtkConnectionLost();
-
 // Whether another program destroyed the window's X window (`xdotool windowclose`); GTK keeps the widget.
 bool TakenAway(GtkWidget* window);
 // Destroys a top-level window. One taken away is destroyed without the warnings GTK raises for it as it stops the
-// frame clock that went with the X window: they tell of nothing else. Without GTK's connection it is left.
+// frame clock that went with the X window: they tell of nothing else. Without GTK's connection (DialogConnectionLost)
+// it is left as it is, as GTK is then asked nothing more: Xlib keeps every request on a lost connection, and crashes
+// once its buffer is full.
 void DestroyTopLevel(GtkWidget* window);
 
 // The window on the screen, without the frame a window manager puts around it; empty before it is made.

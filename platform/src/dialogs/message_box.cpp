@@ -14,6 +14,7 @@
 #include "dialogs/modal_run.h"
 #include "platform/headless.h"
 #include "text/cp1251.h"
+#include "window/x11_desktop.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ int ShowGtkBox(const std::string& title, const std::string& body, UINT type, con
     }
     std::erase(runningBoxes, &running);
     owned.reset();  // destroyed before the events of its closing are handled
-    while (!platform::dialogs::GtkConnectionLost() && gtk_events_pending()) gtk_main_iteration();
+    while (!platform::DialogConnectionLost() && gtk_events_pending()) gtk_main_iteration();
     return *running.response > 0 ? *running.response : EscapeAnswer(buttons);
 }
 

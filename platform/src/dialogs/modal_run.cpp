@@ -59,7 +59,7 @@ ModalRun::~ModalRun()
 
 void ModalRun::RunUntil(const std::function<bool()>& over) const
 {
-    while (!over() && !GtkConnectionLost()) gtk_main_iteration();
+    while (!over() && !DialogConnectionLost()) gtk_main_iteration();
     if (!over()) ServeQuitSignal();
 }
 
@@ -67,7 +67,7 @@ bool BringFrontDialogForward()
 {
     if (running.empty()) return false;
     GdkWindow* shown = gtk_widget_get_window(running.back());
-    if (GtkConnectionLost() || !shown || !GDK_IS_X11_WINDOW(shown) || gdk_window_is_destroyed(shown)) return true;
+    if (DialogConnectionLost() || !shown || !GDK_IS_X11_WINDOW(shown) || gdk_window_is_destroyed(shown)) return true;
     // Its errors are trapped for the dialog's whole life (XErrorsTrapped).
     BringX11WindowForward(gdk_x11_display_get_xdisplay(gdk_window_get_display(shown)), gdk_x11_window_get_xid(shown));
     return true;

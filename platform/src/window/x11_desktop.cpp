@@ -2,6 +2,9 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <gdk/gdkx.h>
+
+#include "quit_signals.h"
 
 namespace platform {
 
@@ -79,6 +82,31 @@ bool RootListHolds(Display* display, Atom list, Atom wanted)
     return found;
 }
 
+// A window manager that names itself on the root window (as EWMH asks).
+bool ManagerRuns(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window named = WindowProperty(display, DefaultRootWindow(display), check);
+    return named != 0 && NamesItself(display, named, check);
+}
+
+// Maps and raises the window and asks the window manager to activate it, as asked for by the person (a second
+// start, the tray's restore): window managers honour that where an application's own request may be refused.
+void AskManagerToActivate(Display* display, Window window)
+{
+    XMapRaised(display, window);
+    XEvent activate{};
+    activate.xclient.type = ClientMessage;
+    activate.xclient.window = window;
+    activate.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    activate.xclient.format = 32;
+    activate.xclient.data.l[0] = 2;  // asked for by the user
+    activate.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &activate);
+    XFlush(display);
+}
+
 XErrorHandler errorsBefore = nullptr;
 int glxErrorBase = -1;  // known once the first X event has been looked at; 0 without GLX
 
@@ -104,27 +132,31 @@ void LearnGlxErrors(Display* display)
     glxErrorBase = XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError) ? firstError : 0;
 }
 
-// SDL's connection to the X server, once an event of it has been seen, and whether the server has broken it off
-// (`xkill`, XKillClient): Xlib's default ends the program on the spot, and other toolkits' handlers (GTK's) too.
+// The two connections to the X server, SDL's (the windows') and GTK's (the dialogs'), and whether the server has ended
+// or broken off either (a logout, `xkill`): Xlib's default ends the program on the spot, and other toolkits' handlers
+// (GTK's) too. A lost connection answers no request any more, and a call that reads a reply then reads nothing.
 Display* connection = nullptr;
-bool connectionLost = false;
-XIOErrorHandler connectionErrorsBefore = nullptr;
-
-// The dialogs' own connection (GTK's), and what to do when the server breaks it off.
 Display* dialogConnection = nullptr;
-void (*dialogConnectionLost)() = nullptr;
+bool connectionLost = false;
+bool dialogConnectionLost = false;
+XIOErrorHandler connectionErrorsBefore = nullptr;
 
 int NoteLostConnection(Display* display)
 {
-    if (display == connection || display == dialogConnection) return 0;  // their exit handlers keep the program going
+    // The exit handlers of these, below, keep the program going.
+    if (display && (display == connection || display == dialogConnection)) return 0;
     return connectionErrorsBefore ? connectionErrorsBefore(display) : 0;
 }
 
+// SDL's windows are all gone with it: the queue closes each (message_queue.cpp), and the program ends as after a close.
 void KeepGoingWithoutConnection(Display*, void*) { connectionLost = true; }
 
-void TellDialogConnectionLost(Display*, void*)
+// A dialog cannot be answered any more, nor the game's window seen: the end of the connection under a dialog is the
+// desktop's quit, which ends the dialogs and closes the top window.
+void QuitWithoutDialogConnection(Display*, void*)
 {
-    if (dialogConnectionLost) dialogConnectionLost();
+    dialogConnectionLost = true;
+    AskToQuit();
 }
 
 void WatchConnection(Display* display)
@@ -133,31 +165,6 @@ void WatchConnection(Display* display)
     connection = display;
     XSetIOErrorExitHandler(display, KeepGoingWithoutConnection, nullptr);
     KeepConnectionLossHandled();
-}
-
-// A window manager that names itself on the root window (as EWMH asks).
-bool ManagerRuns(Display* display)
-{
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    const Window named = WindowProperty(display, DefaultRootWindow(display), check);
-    return named != 0 && NamesItself(display, named, check);
-}
-
-// Maps and raises the window and asks the window manager to activate it, as asked for by the person (a second
-// start, the tray's restore): window managers honour that where an application's own request may be refused.
-void AskManagerToActivate(Display* display, Window window)
-{
-    XMapRaised(display, window);
-    XEvent activate{};
-    activate.xclient.type = ClientMessage;
-    activate.xclient.window = window;
-    activate.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    activate.xclient.format = 32;
-    activate.xclient.data.l[0] = 2;  // asked for by the user
-    activate.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &activate);
-    XFlush(display);
 }
 
 }  // namespace
@@ -215,6 +222,12 @@ void BringX11WindowForward(_XDisplay* display, unsigned long window)
     XFlush(display);
 }
 
+void KeepGoneWindowsForgiven()
+{
+    const XErrorHandler before = XSetErrorHandler(ForgiveGoneWindows);
+    if (before != ForgiveGoneWindows) errorsBefore = before;
+}
+
 std::optional<DesktopPlace> DesktopPointer(SDL_Window* window)
 {
     const auto x = X11Of(window);
@@ -248,27 +261,19 @@ void WatchForDestroyedWindows()
     KeepGoneWindowsForgiven();
 }
 
-void KeepGoneWindowsForgiven()
-{
-    const XErrorHandler before = XSetErrorHandler(ForgiveGoneWindows);
-    if (before != ForgiveGoneWindows) errorsBefore = before;
-}
-
 bool ConnectionLost() { return connectionLost; }
-
-void WatchDialogConnection(_XDisplay* display, void (*lost)())
-{
-    dialogConnection = display;
-    dialogConnectionLost = lost;
-    XSetIOErrorExitHandler(display, TellDialogConnectionLost, nullptr);
-    KeepConnectionLossHandled();
-}
 
 void KeepConnectionLossHandled()
 {
     const XIOErrorHandler before = XSetIOErrorHandler(NoteLostConnection);
     if (before != NoteLostConnection) connectionErrorsBefore = before;
+    GdkDisplay* dialogs = gdk_display_get_default();
+    if (dialogConnection || !dialogs || !GDK_IS_X11_DISPLAY(dialogs)) return;
+    dialogConnection = gdk_x11_display_get_xdisplay(dialogs);
+    XSetIOErrorExitHandler(dialogConnection, QuitWithoutDialogConnection, nullptr);
 }
+
+bool DialogConnectionLost() { return dialogConnectionLost; }
 
 bool TellsOfDestroyedWindow(const SDL_Event& event, SDL_Window* window)
 {

@@ -1,7 +1,7 @@
 // What the X server and its window manager know of our windows and of the pointer, where SDL's own record lags
 // behind or lacks it: whether a window manager runs, whether a window is really on the screen, bringing a window
-// back from hidden or iconified (a dialog's too), where the desktop's pointer is (and putting it somewhere), a window
-// destroyed by another program, and a connection the X server broke off. Off X11 each falls back on what SDL knows.
+// back from hidden or iconified, where the desktop's pointer is (and putting it somewhere), and a window destroyed by
+// another program. Off X11 each falls back on what SDL knows.
 #pragma once
 #include <SDL.h>
 
@@ -26,6 +26,9 @@ void BringWindowBack(SDL_Window* window);
 // The same for a mapped window of another connection to the X server (a dialog's, GTK's): from under other windows,
 // in front and with the keyboard. Errors on that connection are the caller's to trap.
 void BringX11WindowForward(_XDisplay* display, unsigned long window);
+// Puts the handler that forgives errors about windows that are gone back in front of the one that was there before
+// (Xlib's, which ends the program on them): a dialog's window taken away may leave requests on it under way.
+void KeepGoneWindowsForgiven();
 // The desktop pointer's place on its screen and in the window, and whether it is held at the screen's edge; none
 // off X11.
 struct DesktopPlace {
@@ -42,9 +45,6 @@ bool WarpDesktopPointer(SDL_Window* window, POINT inWindow);
 // drawable does not exist no longer ends the program (Xlib's default for every error): such a window was destroyed
 // by another program, and the request on it has no effect.
 void WatchForDestroyedWindows();
-// Puts the handler that forgives errors about windows that are gone back in front of the one another toolkit (GTK)
-// put there, which ends the program on them: a dialog's window taken away may leave requests on it under way.
-void KeepGoneWindowsForgiven();
 // Whether the event is the X server's word that the window is destroyed. The program forgets its own windows before
 // it destroys them, so this is another program's doing (`xdotool windowclose`, a window manager's forced close),
 // which SDL does not tell of.
@@ -52,12 +52,11 @@ bool TellsOfDestroyedWindow(const SDL_Event& event, SDL_Window* window);
 // Whether the X server has broken off SDL's connection (`xkill`): every window of it is gone, but the program goes
 // on, so that it can end as after a close. Known once an event of the connection has been looked at.
 bool ConnectionLost();
-// Puts the handler that lets the program go on without the connection back in front of Xlib's, after another
-// toolkit (GTK) has put its own there, which ends the program.
+// Puts the handler that lets the program go on without its connections back in front of Xlib's, after another
+// toolkit (GTK) has put its own there, which ends the program; and watches GTK's own connection, whose end under a
+// dialog is the desktop's quit (quit_signals.h).
 void KeepConnectionLossHandled();
-// The dialogs' own connection to the X server (GTK's): when the server breaks it off (`xkill` of a dialog's window,
-// the server's end), lost is called from inside the Xlib call that found it out, and the program goes on rather
-// than ending on the spot as GTK's handler has it; every later request on that connection does nothing.
-void WatchDialogConnection(_XDisplay* display, void (*lost)());
+// Whether GTK's connection has ended so: no dialog can be shown any more.
+bool DialogConnectionLost();
 
 }  // namespace platform
