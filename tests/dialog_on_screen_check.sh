@@ -1,10 +1,13 @@
 #!/bin/sh
-# Runs the dialog placement tests of the programs' test suites on a screen of its own under Xvfb, with a window
-# manager or without one. The suites run with a display, so their dialogs and message boxes are GTK windows.
-# dialog_on_screen_check.sh <width>x<height> <window manager program, or none> <work folder> <test program>...
+# Runs the dialog tests that the filter names (the placement tests, say) of the programs' test suites on a screen of
+# its own under Xvfb, with a window manager or without one. The suites run with a display, so their dialogs and
+# message boxes are GTK windows.
+# dialog_on_screen_check.sh <width>x<height> <window manager program, or none> <work folder> <gtest filter> \
+#     <test program>...
 set -e
 screen=$1 manager=$2 work=$3
-shift 3
+export TESTS_FILTER="$4"
+shift 4
 # GTK's libraries keep some allocations for the whole run; the sanitizer build's leak checker lets them be.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/gtk_leaks.supp"
 rm -rf "$work" && mkdir -p "$work"
@@ -15,7 +18,7 @@ exec xvfb-run -a -s "-screen 0 ${screen}x24" sh -c '
   if [ "$manager" != none ]; then "$manager" >/dev/null 2>&1 & managerRun=$!; sleep 1; fi
   status=0
   for tests in "$@"; do
-    VEL_HEADLESS=0 VEL_REGISTRY_FILE="$PWD/registry.reg" "$tests" --gtest_filter="DialogOnScreen.*" >output.txt 2>&1 ||
+    VEL_HEADLESS=0 VEL_REGISTRY_FILE="$PWD/registry.reg" "$tests" --gtest_filter="$TESTS_FILTER" >output.txt 2>&1 ||
       status=1
     cat output.txt
     # A filter that matches nothing passes as well: the test must have run.

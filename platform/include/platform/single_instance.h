@@ -3,9 +3,10 @@
 //
 // While a process holds an InstanceLock that found another copy running, FindWindowA looks among that copy's
 // windows when none of the process's own match, and the handles found there are the first copy's: ShowWindow
-// and SendMessageA (WM_COMMAND only) on them act in the first copy. The first copy answers whenever it looks at
-// its message queue; a copy that does not answer within a second (it is still starting) counts as having no
-// windows at all.
+// and SendMessageA (WM_COMMAND only) on them act in the first copy, unless a dialog or message box runs there: then
+// they bring that to the front with the keyboard, and do nothing else. The first copy answers whenever it looks at
+// its message queue, and while a dialog or message box of it runs; a copy that does not answer within a second (it
+// is still starting) counts as having no windows at all.
 //
 // The lock file and the socket are "<name>.lock" and "<name>.sock" in VEL_INSTANCE_DIR, else in
 // XDG_RUNTIME_DIR, else in /tmp/vel-<uid> (made private to the user).

@@ -25,6 +25,10 @@ bool GtkScreenSize(int& width, int& height);
 // is, when GTK cannot open the display.
 bool GtkWorkArea(RECT& area);
 
+// The innermost GTK dialog or message box that runs now brought to the front with the keyboard, as a person's
+// second start asks; false when none runs.
+bool BringFrontDialogForward();
+
 // Ends the message box on the screen whose handle it is as if its button result had been pressed; false when it is
 // none.
 bool EndMessageBox(HWND handle, INT_PTR result);

@@ -10,6 +10,7 @@
 #include "dialogs/dialog_backends.h"
 #include "dialogs/gtk_handles.h"
 #include "dialogs/gtk_on_screen.h"
+#include "dialogs/modal_run.h"
 #include "platform/headless.h"
 #include "platform/win32_messages.h"
 #include "window/message_queue.h"
@@ -24,6 +25,7 @@ bool EnsureGtk()
     static const bool ready = [] {
         if (gtk_init_check(nullptr, nullptr)) {
             KeepConnectionLossHandled();  // GTK's start put its own handler in front, which ends the program
+            KeepGoneWindowsForgiven();    // and left the one it found for errors, which ends it on any
             return true;
         }
         std::fprintf(stderr, "No display to show dialogs on: %s; VEL_HEADLESS=1 runs without one.\n",
@@ -53,7 +55,7 @@ public:
 private:
     static void Pump()
     {
-        while (gtk_events_pending()) gtk_main_iteration();
+        while (!DialogConnectionLost() && gtk_events_pending()) gtk_main_iteration();
     }
 
     static inline int depth_ = 0;
@@ -82,26 +84,28 @@ public:
                 if (IsFrame(*control) == (pass == 0)) AddWidget(*control);
         g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
         g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKey), this);
+        WatchForTakingAway(window_, OnTakenAway, this);
     }
 
     ~GtkView() override
     {
+        if (DialogConnectionLost()) return;  // GTK is left as it is
         gtk_style_context_remove_provider_for_screen(gtk_widget_get_screen(window_), GTK_STYLE_PROVIDER(style_.get()));
-        gtk_widget_destroy(window_);
+        DestroyTopLevel(window_);
         while (gtk_events_pending()) gtk_main_iteration();
     }
 
     void Run(Dialog& dialog) override
     {
-        const QuitSignalWatch quitWatch;
+        const ModalRun modal(window_);
         const ServedByTheQueue served;
         gtk_window_move(GTK_WINDOW(window_), dialog.rect.left, dialog.rect.top);
         gtk_widget_show_all(window_);
         WaitUntilPlaced(window_);
         TakeShot(window_);
         ReportShown(dialog.Handle(), Placed());
-        while (!dialog.ended) gtk_main_iteration();
-        gtk_widget_hide(window_);
+        modal.RunUntil([&dialog] { return dialog.ended; });
+        if (!DialogConnectionLost() && !TakenAway(window_)) gtk_widget_hide(window_);
     }
 
     void Changed(Dialog& dialog, const Control* control) override
@@ -331,6 +335,16 @@ private:
         return TRUE;  // the dialog procedure decides whether it ends
     }
 
+    // Its window destroyed by another program, the dialog cannot be answered: it ends as by its close box (the
+    // account dialog's "Don't register now."), and as cancelled where its procedure would keep it open.
+    static void OnTakenAway(GtkWidget*, gpointer data)
+    {
+        Dialog& dialog = static_cast<GtkView*>(data)->dialog_;
+        if (dialog.ended) return;
+        std::fprintf(stderr, "Dialog \"%s\": its window was taken away; taken as its close\n", dialog.caption.c_str());
+        CloseForGood(dialog);
+    }
+
     static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data)
     {
         GtkView* view = static_cast<GtkView*>(data);
@@ -355,6 +369,7 @@ private:
     }
 
     Dialog& dialog_;
+    const XErrorsTrapped trapped_;  // first made, last gone: the window's whole life
     GObjectPtr<GtkCssProvider> style_;
     GtkWidget* window_ = nullptr;
     GtkWidget* layout_ = nullptr;

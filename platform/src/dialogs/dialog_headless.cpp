@@ -66,11 +66,7 @@ ShownOnScreen Placed(const Dialog& dialog)
 void CloseUnanswered(Dialog& dialog)
 {
     std::fprintf(stderr, "Dialog: no scripted answer left; closing it\n");
-    Close(dialog);
-    if (dialog.ended) return;
-    std::fprintf(stderr, "Dialog: it stays open; ending it as cancelled\n");
-    dialog.ended = true;
-    dialog.result = IDCANCEL;
+    if (!CloseForGood(dialog)) std::fprintf(stderr, "Dialog: it stays open; ending it as cancelled\n");
 }
 
 class HeadlessView : public DialogView {

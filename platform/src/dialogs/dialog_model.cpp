@@ -170,6 +170,15 @@ void Close(Dialog& dialog)
          reinterpret_cast<LPARAM>(cancel ? cancel->Handle() : nullptr));
 }
 
+bool CloseForGood(Dialog& dialog)
+{
+    Close(dialog);
+    if (dialog.ended) return true;
+    dialog.ended = true;
+    dialog.result = IDCANCEL;
+    return false;
+}
+
 namespace {
 
 LRESULT AddItem(Control& control, const char* text)

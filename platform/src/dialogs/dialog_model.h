@@ -87,6 +87,10 @@ void Click(Dialog& dialog, Control& control);
 // The close box: WM_SYSCOMMAND SC_CLOSE; when the procedure leaves it and the dialog goes on, the dialog
 // manager's handling turns it into a click on Cancel (WM_COMMAND IDCANCEL).
 void Close(Dialog& dialog);
+// The dialog can no longer be answered (no scripted answers left; its window taken away by another program): it is
+// closed as by its close box, and when its procedure keeps it open it ends as cancelled all the same (IDCANCEL).
+// Whether its procedure ended it.
+bool CloseForGood(Dialog& dialog);
 // The list messages of a drop-down list (CB_ERR for anything else).
 LRESULT ListMessage(Dialog& dialog, Control& control, UINT message, WPARAM wParam, LPARAM lParam);
 // Checks control and unchecks the buttons whose ids lie in first..last.

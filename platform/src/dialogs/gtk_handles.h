@@ -1,11 +1,14 @@
 // Owners of GTK objects: a reference to a GObject is dropped, and a top-level widget destroyed, when its owner
-// goes; and the watch a modal loop keeps on the desktop's quit signals while it runs.
+// goes; the trap a dialog keeps on X errors while its window lives; and the watch a modal loop keeps on the desktop's
+// quit signals while it runs.
 #pragma once
+#include <gdk/gdkx.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <memory>
 
+#include "dialogs/gtk_on_screen.h"
 #include "quit_signals.h"
 
 namespace platform::dialogs {
@@ -17,9 +20,31 @@ template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 struct GtkWidgetDestroy {
-    void operator()(GtkWidget* widget) const { gtk_widget_destroy(widget); }
+    void operator()(GtkWidget* widget) const { DestroyTopLevel(widget); }
 };
 using TopLevelWidget = std::unique_ptr<GtkWidget, GtkWidgetDestroy>;
+
+// While it lives, an X error on GTK's connection does not end the program, as GDK has it do for an error outside its
+// own traps: another program may destroy a dialog's window at any moment, and GTK's requests on it under way fail.
+class XErrorsTrapped {
+public:
+    XErrorsTrapped()
+    {
+        if (display_ && GDK_IS_X11_DISPLAY(display_))
+            gdk_x11_display_error_trap_push(display_);
+        else
+            display_ = nullptr;
+    }
+    ~XErrorsTrapped()
+    {
+        if (display_) gdk_x11_display_error_trap_pop_ignored(display_);
+    }
+    XErrorsTrapped(const XErrorsTrapped&) = delete;
+    XErrorsTrapped& operator=(const XErrorsTrapped&) = delete;
+
+private:
+    GdkDisplay* display_ = gdk_display_get_default();
+};
 
 // While it lives, a quit signal wakes GTK's loop at once and is served there (ServeQuitSignal).
 class QuitSignalWatch {

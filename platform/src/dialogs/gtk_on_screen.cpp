@@ -6,6 +6,7 @@
 
 #include "dialogs/gtk_handles.h"
 #include "platform/headless.h"
+#include "window/x11_desktop.h"
 
 namespace platform::dialogs {
 
@@ -29,7 +30,30 @@ bool Mapped(GtkWidget* window)
     return shown && !(gdk_window_get_state(shown) & GDK_WINDOW_STATE_WITHDRAWN);
 }
 
+void Drop(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
 }  // namespace
+
+bool TakenAway(GtkWidget* window)
+{
+    GdkWindow* shown = gtk_widget_get_window(window);
+    return shown && gdk_window_is_destroyed(shown);
+}
+
+void DestroyTopLevel(GtkWidget* window)
+{
+    if (DialogConnectionLost()) return;
+    if (!TakenAway(window)) {
+        gtk_widget_destroy(window);
+        return;
+    }
+    constexpr auto kNoise = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING);
+    const guint objects = g_log_set_handler("GLib-GObject", kNoise, Drop, nullptr);
+    const guint gdk = g_log_set_handler("Gdk", kNoise, Drop, nullptr);
+    gtk_widget_destroy(window);
+    g_log_remove_handler("Gdk", gdk);
+    g_log_remove_handler("GLib-GObject", objects);
+}
 
 void WaitUntilPlaced(GtkWidget* window)
 {
@@ -37,7 +61,7 @@ void WaitUntilPlaced(GtkWidget* window)
     const gint64 until = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
     RECT last{};
     gint64 placedAt = 0;
-    for (gint64 now = g_get_monotonic_time(); now < until; now = g_get_monotonic_time()) {
+    for (gint64 now = g_get_monotonic_time(); now < until && !DialogConnectionLost(); now = g_get_monotonic_time()) {
         if (!gtk_main_iteration_do(FALSE)) g_usleep(2000);
         if (!Mapped(window)) continue;
         const RECT place = FrameOnScreen(window);
@@ -48,7 +72,7 @@ void WaitUntilPlaced(GtkWidget* window)
             break;
         }
     }
-    while (gtk_events_pending()) gtk_main_iteration();
+    while (!DialogConnectionLost() && gtk_events_pending()) gtk_main_iteration();
 }
 
 RECT WindowOnScreen(GtkWidget* window)
@@ -85,7 +109,7 @@ namespace platform::dialogs {
 
 void TakeShot(GtkWidget* window)
 {
-    if (GetHeadlessSettings().shotsDir.empty()) return;
+    if (GetHeadlessSettings().shotsDir.empty() || DialogConnectionLost()) return;
     static int shots = 0;
     const std::string number = std::to_string(++shots);
     Save(gtk_widget_get_window(window), "dialog-" + number + ".png");

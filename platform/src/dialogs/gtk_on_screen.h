@@ -1,5 +1,5 @@
-// Where a GTK top-level window is on the screen, once a window manager has placed it, and its picture: shared by the
-// dialogs and the message boxes.
+// Where a GTK top-level window is on the screen, once a window manager has placed it, its picture, and its end:
+// shared by the dialogs and the message boxes.
 #pragma once
 #include <gtk/gtk.h>
 
@@ -11,6 +11,14 @@ namespace platform::dialogs {
 // server says the window is mapped and it has kept its place for a moment, and goes on after two seconds if it never
 // shows.
 void WaitUntilPlaced(GtkWidget* window);
+
+// Whether another program destroyed the window's X window (`xdotool windowclose`); GTK keeps the widget.
+bool TakenAway(GtkWidget* window);
+// Destroys a top-level window. One taken away is destroyed without the warnings GTK raises for it as it stops the
+// frame clock that went with the X window: they tell of nothing else. Without GTK's connection (DialogConnectionLost)
+// it is left as it is, as GTK is then asked nothing more: Xlib keeps every request on a lost connection, and crashes
+// once its buffer is full.
+void DestroyTopLevel(GtkWidget* window);
 
 // The window on the screen, without the frame a window manager puts around it; empty before it is made.
 RECT WindowOnScreen(GtkWidget* window);

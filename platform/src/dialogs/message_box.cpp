@@ -11,8 +11,10 @@
 #include "dialogs/dialog_backends.h"
 #include "dialogs/gtk_handles.h"
 #include "dialogs/gtk_on_screen.h"
+#include "dialogs/modal_run.h"
 #include "platform/headless.h"
 #include "text/cp1251.h"
+#include "window/x11_desktop.h"
 
 namespace {
 
@@ -91,6 +93,15 @@ std::vector<RunningBox*> runningBoxes;
 
 void OnResponse(GtkDialog*, gint response, gpointer data) { static_cast<RunningBox*>(data)->response = response; }
 
+// Its window destroyed by another program, the box is answered as by its close box.
+void OnTakenAway(GtkWidget*, gpointer data)
+{
+    RunningBox& running = *static_cast<RunningBox*>(data);
+    if (running.response) return;
+    std::fprintf(stderr, "MessageBox: its window was taken away; taken as its close\n");
+    running.response = GTK_RESPONSE_DELETE_EVENT;
+}
+
 // The program is to end: every box is closed, as by its close box.
 void CloseBoxesForQuit()
 {
@@ -137,6 +148,7 @@ int ShowGtkBox(const std::string& title, const std::string& body, UINT type, con
 {
     RECT workArea{};
     if (!platform::dialogs::GtkWorkArea(workArea)) return NoGtkDisplay;
+    const platform::dialogs::XErrorsTrapped trapped;  // for the box's whole life
     platform::dialogs::TopLevelWidget owned(
         gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, KindOf(type), GTK_BUTTONS_NONE, "%s", body.c_str()));
     GtkWidget* box = owned.get();
@@ -148,18 +160,21 @@ int ShowGtkBox(const std::string& title, const std::string& body, UINT type, con
     gtk_dialog_set_default_response(GTK_DIALOG(box), buttons.front().id);
     platform::ListenForQuitSignals();
     platform::AddQuitListener(CloseBoxesForQuit);
-    const platform::dialogs::QuitSignalWatch quitWatch;
     RunningBox running{GTK_DIALOG(box), std::nullopt};
     g_signal_connect(box, "response", G_CALLBACK(OnResponse), &running);
+    platform::dialogs::WatchForTakingAway(box, OnTakenAway, &running);
     runningBoxes.push_back(&running);
-    gtk_widget_show(box);
-    platform::dialogs::WaitUntilPlaced(box);
-    platform::dialogs::TakeShot(box);
-    platform::dialogs::ReportShown(reinterpret_cast<HWND>(box), Placed(box, workArea, buttons));
-    while (!running.response) gtk_main_iteration();
+    {
+        const platform::dialogs::ModalRun modal(box);
+        gtk_widget_show(box);
+        platform::dialogs::WaitUntilPlaced(box);
+        platform::dialogs::TakeShot(box);
+        platform::dialogs::ReportShown(reinterpret_cast<HWND>(box), Placed(box, workArea, buttons));
+        modal.RunUntil([&running] { return running.response.has_value(); });
+    }
     std::erase(runningBoxes, &running);
     owned.reset();  // destroyed before the events of its closing are handled
-    while (gtk_events_pending()) gtk_main_iteration();
+    while (!platform::DialogConnectionLost() && gtk_events_pending()) gtk_main_iteration();
     return *running.response > 0 ? *running.response : EscapeAnswer(buttons);
 }
 

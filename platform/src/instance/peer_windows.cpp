@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dialog_backends.h"
 #include "platform/single_instance.h"
 #include "window/waited_descriptors.h"
 
@@ -132,13 +133,16 @@ std::string AnswerSend(const std::vector<std::string>& fields)
                                        static_cast<LPARAM>(*lParam)));
 }
 
+// While a dialog or message box runs, it is what the person has to answer first, and the program behind it is in the
+// middle of a call (after a crash, in no state to act at all): a show or a command brings the dialog forward and
+// does nothing else.
 std::string Answer(const std::string& request)
 {
     const std::vector<std::string> fields = Fields(request);
     if (fields[0] == "find") return AnswerFind(fields);
-    if (fields[0] == "show") return AnswerShow(fields);
-    if (fields[0] == "send") return AnswerSend(fields);
-    return "0";
+    if (fields[0] != "show" && fields[0] != "send") return "0";
+    if (platform::dialogs::BringFrontDialogForward()) return "1";
+    return fields[0] == "show" ? AnswerShow(fields) : AnswerSend(fields);
 }
 
 }  // namespace
@@ -152,6 +156,7 @@ void SetInstanceListener(int socket)
     listenerWatch.reset();
     if (socket >= 0) listenerWatch.emplace(socket, [] { return true; });
 }
+int InstanceListener() { return listener; }
 
 bool IsPeerWindow(HWND window)
 {

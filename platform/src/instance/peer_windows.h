@@ -10,6 +10,8 @@ namespace platform {
 void SetPeerSocket(const std::string& path);
 // The socket this process answers on as the first copy; -1 stops answering.
 void SetInstanceListener(int socket);
+// The socket that later copies' requests arrive on (readable when one waits), or -1 when this is no first copy.
+int InstanceListener();
 
 // A matching window of the first copy, or nullptr when there is none, no first copy, or no answer in time.
 HWND FindPeerWindow(LPCSTR className, LPCSTR windowName);

@@ -85,6 +85,31 @@ bool RootListHolds(Display* display, Atom list, Atom wanted)
     return found;
 }
 
+// A window manager that names itself on the root window (as EWMH asks).
+bool ManagerRuns(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window named = WindowProperty(display, DefaultRootWindow(display), check);
+    return named != 0 && NamesItself(display, named, check);
+}
+
+// Maps and raises the window and asks the window manager to activate it, as asked for by the person (a second
+// start, the tray's restore): window managers honour that where an application's own request may be refused.
+void AskManagerToActivate(Display* display, Window window)
+{
+    XMapRaised(display, window);
+    XEvent activate{};
+    activate.xclient.type = ClientMessage;
+    activate.xclient.window = window;
+    activate.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    activate.xclient.format = 32;
+    activate.xclient.data.l[0] = 2;  // asked for by the user
+    activate.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &activate);
+    XFlush(display);
+}
+
 XErrorHandler errorsBefore = nullptr;
 int glxErrorBase = -1;  // known once the first X event has been looked at; 0 without GLX
 
@@ -171,10 +196,7 @@ void WatchConnection(Display* display)
 bool WindowManagerRunning(SDL_Window* window)
 {
     const auto x = X11Of(window);
-    if (!x) return true;  // other displays always have their compositor
-    const Atom check = XInternAtom(x->display, "_NET_SUPPORTING_WM_CHECK", False);
-    const Window named = WindowProperty(x->display, DefaultRootWindow(x->display), check);
-    return named != 0 && NamesItself(x->display, named, check);
+    return !x || ManagerRuns(x->display);  // other displays always have their compositor
 }
 
 bool WindowManagerIconifies(SDL_Window* window)
@@ -209,17 +231,25 @@ void BringWindowBack(SDL_Window* window)
     }
     // SDL's record may still call the window shown, which would make its own calls do nothing, and its map waits
     // for the window manager; so the server is asked directly, and SDL hears of the result as events.
-    XMapRaised(x->display, x->window);
-    XEvent activate{};
-    activate.xclient.type = ClientMessage;
-    activate.xclient.window = x->window;
-    activate.xclient.message_type = XInternAtom(x->display, "_NET_ACTIVE_WINDOW", False);
-    activate.xclient.format = 32;
-    activate.xclient.data.l[0] = 2;  // asked for by the user (a second start, the tray's restore)
-    activate.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x->display, DefaultRootWindow(x->display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &activate);
-    XFlush(x->display);
+    AskManagerToActivate(x->display, x->window);
+}
+
+void BringX11WindowForward(_XDisplay* display, unsigned long window)
+{
+    if (ManagerRuns(display))
+        AskManagerToActivate(display, window);
+    else
+        XRaiseWindow(display, window);
+    // A window manager that counts the window active already does nothing more, though another program may have
+    // taken the keyboard behind its back (matchbox keeps a dialog in front and active): the keyboard is given here.
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XFlush(display);
+}
+
+void KeepGoneWindowsForgiven()
+{
+    const XErrorHandler before = XSetErrorHandler(ForgiveGoneWindows);
+    if (before != ForgiveGoneWindows) errorsBefore = before;
 }
 
 std::optional<DesktopPlace> DesktopPointer(SDL_Window* window)
@@ -252,8 +282,7 @@ bool WarpDesktopPointer(SDL_Window* window, POINT inWindow)
 void WatchForDestroyedWindows()
 {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    static const XErrorHandler before = XSetErrorHandler(ForgiveGoneWindows);
-    errorsBefore = before;
+    KeepGoneWindowsForgiven();
 }
 
 bool ConnectionLost() { return connectionLost; }

@@ -12,6 +12,8 @@
 
 #include "platform/win32_base.h"
 
+struct _XDisplay;  // Xlib's Display, whose header's names would clash with the programs' own
+
 namespace platform {
 
 // A window manager that names itself on the root window (as EWMH asks; matchbox and openbox do).
@@ -24,6 +26,12 @@ bool WindowOnScreen(SDL_Window* window);
 // Out of the hidden or iconified state, or from under other windows, in front and with the keyboard, as asked for by
 // the person (a second start, the tray's restore), without waiting for the window manager.
 void BringWindowBack(SDL_Window* window);
+// The same for a mapped window of another connection to the X server (a dialog's, GTK's): from under other windows,
+// in front and with the keyboard. Errors on that connection are the caller's to trap.
+void BringX11WindowForward(_XDisplay* display, unsigned long window);
+// Puts the handler that forgives errors about windows that are gone back in front of the one that was there before
+// (Xlib's, which ends the program on them): a dialog's window taken away may leave requests on it under way.
+void KeepGoneWindowsForgiven();
 // The desktop pointer's place on its screen and in the window, and whether it is held at the screen's edge; none
 // off X11.
 struct DesktopPlace {

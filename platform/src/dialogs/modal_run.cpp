@@ -1,0 +1,83 @@
+#include "dialogs/modal_run.h"
+
+#include <gdk/gdkx.h>
+
+#include <vector>
+
+#include "dialogs/dialog_backends.h"
+#include "dialogs/gtk_on_screen.h"
+#include "instance/peer_windows.h"
+#include "platform/single_instance.h"
+#include "quit_signals.h"
+#include "window/x11_desktop.h"
+
+namespace platform::dialogs {
+
+namespace {
+
+// The windows of the running dialogs and message boxes, innermost last.
+std::vector<GtkWidget*> running;
+guint requestWatch = 0;
+
+gboolean ServeRequests(gint, GIOCondition, gpointer)
+{
+    ServeInstanceRequests();
+    return G_SOURCE_CONTINUE;
+}
+
+struct TakenAwayWatch {
+    void (*taken)(GtkWidget*, gpointer);
+    gpointer data;
+};
+
+gboolean OnDestroyed(GtkWidget* window, GdkEvent*, gpointer watch)
+{
+    const auto* w = static_cast<const TakenAwayWatch*>(watch);
+    w->taken(window, w->data);
+    return TRUE;
+}
+
+}  // namespace
+
+// Later copies are answered while the dialog runs too, else a second start would find the program silent until it
+// ends: their show brings the dialog forward.
+ModalRun::ModalRun(GtkWidget* window)
+{
+    running.push_back(window);
+    if (running.size() == 1 && InstanceListener() >= 0)
+        requestWatch = g_unix_fd_add(InstanceListener(), G_IO_IN, ServeRequests, nullptr);
+}
+
+ModalRun::~ModalRun()
+{
+    running.pop_back();
+    if (running.empty() && requestWatch) {
+        g_source_remove(requestWatch);
+        requestWatch = 0;
+    }
+}
+
+void ModalRun::RunUntil(const std::function<bool()>& over) const
+{
+    while (!over() && !DialogConnectionLost()) gtk_main_iteration();
+    if (!over()) ServeQuitSignal();
+}
+
+bool BringFrontDialogForward()
+{
+    if (running.empty()) return false;
+    GdkWindow* shown = gtk_widget_get_window(running.back());
+    if (DialogConnectionLost() || !shown || !GDK_IS_X11_WINDOW(shown) || gdk_window_is_destroyed(shown)) return true;
+    // Its errors are trapped for the dialog's whole life (XErrorsTrapped).
+    BringX11WindowForward(gdk_x11_display_get_xdisplay(gdk_window_get_display(shown)), gdk_x11_window_get_xid(shown));
+    return true;
+}
+
+void WatchForTakingAway(GtkWidget* window, void (*taken)(GtkWidget* window, gpointer data), gpointer data)
+{
+    g_signal_connect_data(
+        window, "destroy-event", G_CALLBACK(OnDestroyed), new TakenAwayWatch{taken, data},
+        [](gpointer watch, GClosure*) { delete static_cast<TakenAwayWatch*>(watch); }, GConnectFlags{});
+}
+
+}  // namespace platform::dialogs
