@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 
 #include "TempDir.h"
+#include "instance/socket_address.h"
 #include "platform/single_instance.h"
 #include "platform/win32_window.h"
 
@@ -106,6 +109,41 @@ TEST_F(SingleInstance, ACommandSentToTheFirstCopysTrayWindowReachesItsProcedure)
     ASSERT_NE(tray, nullptr);
     SendMessageA(tray, WM_COMMAND, 101, 0);
     EXPECT_EQ(running.ExitStatus(), kCommandSeen);
+}
+
+// A socket's address holds 107 bytes of path; the folder the user names may be longer.
+TEST_F(SingleInstance, AFolderTooLongForASocketsAddressStillReachesTheFirstCopy)
+{
+    const std::string deep = folder / (std::string(60, 'd') + "/" + std::string(60, 'e'));
+    std::filesystem::create_directories(deep);
+    ::setenv("VEL_INSTANCE_DIR", deep.c_str(), 1);
+    FirstCopy running("Velmorine Tray Icon", true);
+    platform::InstanceLock later("VelmorineAllVersion");
+    ASSERT_TRUE(later.AlreadyRunning());
+    HWND tray = FindWindowA("Velmorine Tray Icon", nullptr);
+    ASSERT_NE(tray, nullptr);
+    SendMessageA(tray, WM_COMMAND, 101, 0);
+    EXPECT_EQ(running.ExitStatus(), kCommandSeen);
+}
+
+TEST(InstanceFolder, OnlyAFolderOfThisUsersAloneIsTrustedWithTheLockAndTheSocket)
+{
+    testsupport::TempDir dir;
+    const std::string own = dir / "own", open = dir / "open", link = dir / "link", file = dir / "file",
+                      others = dir / "others";
+    for (const std::string& folder : {own, open, others}) std::filesystem::create_directory(folder);
+    ::chmod(own.c_str(), 0700);
+    ::chmod(open.c_str(), 0777);
+    ::chmod(others.c_str(), 0700);
+    std::filesystem::create_directory_symlink(own, link);
+    testsupport::WriteFile(file, "");
+    EXPECT_TRUE(platform::IsPrivateFolder(own));
+    for (const std::string& untrusted : {open, link, file, dir / "missing"})
+        EXPECT_FALSE(platform::IsPrivateFolder(untrusted)) << untrusted;
+    if (::geteuid() == 0) {  // only root can give a folder away
+        ASSERT_EQ(::chown(others.c_str(), 4321, 4321), 0);
+        EXPECT_FALSE(platform::IsPrivateFolder(others));
+    }
 }
 
 TEST_F(SingleInstance, TheFirstCopysMainWindowIsShownFromALaterCopy)

@@ -9,7 +9,8 @@
 // is still starting) counts as having no windows at all.
 //
 // The lock file and the socket are "<name>.lock" and "<name>.sock" in VEL_INSTANCE_DIR, else in
-// XDG_RUNTIME_DIR, else in /tmp/vel-<uid> (made private to the user).
+// XDG_RUNTIME_DIR, else in /tmp/vel-<uid> (made private to the user; one that another user made, or that others may
+// write into, is not used, and each start then runs as the first). A folder of any length will do.
 #pragma once
 #include <string>
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dialogs/dialog_backends.h"
+#include "instance/socket_address.h"
 #include "platform/single_instance.h"
 #include "window/waited_descriptors.h"
 
@@ -91,17 +92,13 @@ std::optional<long long> Number(const std::string& field)
 std::optional<std::string> Ask(const std::string& request)
 {
     if (peerSocket.empty()) return std::nullopt;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (peerSocket.size() >= sizeof address.sun_path) return std::nullopt;
-    std::memcpy(address.sun_path, peerSocket.c_str(), peerSocket.size() + 1);
+    const platform::UnixSocketAddress address(peerSocket);
+    if (!address.Usable()) return std::nullopt;
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0) return std::nullopt;
     std::optional<std::string> answer;
     SetTimeouts(socket, kAnswerWaitMs);
-    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        WriteLine(socket, request))
-        answer = ReadLine(socket);
+    if (::connect(socket, address.Get(), address.Size()) == 0 && WriteLine(socket, request)) answer = ReadLine(socket);
     ::close(socket);
     return answer;
 }

@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "instance/peer_windows.h"
+#include "instance/socket_address.h"
 
 namespace {
 
@@ -22,22 +24,25 @@ std::string InstanceFolder()
         const char* folder = std::getenv(variable);
         if (folder && *folder) return folder;
     }
+    // A folder of the shared /tmp that someone else made, or made open to others, could hold their lock and socket
+    // in place of ours: then there is none, and each start runs as the first.
     const std::string folder = "/tmp/vel-" + std::to_string(::getuid());
     ::mkdir(folder.c_str(), 0700);
-    return folder;
+    if (platform::IsPrivateFolder(folder)) return folder;
+    std::fprintf(stderr, "%s is not a folder of this user's alone: a second start cannot find this one\n",
+                 folder.c_str());
+    return {};
 }
 
 // A listening socket at path (any leftover of a copy that ended without cleaning up is replaced), or -1.
 int Listen(const std::string& path)
 {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return -1;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const platform::UnixSocketAddress address(path);
+    if (!address.Usable()) return -1;
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (socket < 0) return -1;
     ::unlink(path.c_str());
-    if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(socket, 8) != 0) {
+    if (::bind(socket, address.Get(), address.Size()) != 0 || ::listen(socket, 8) != 0) {
         ::close(socket);
         return -1;
     }
@@ -50,7 +55,9 @@ namespace platform {
 
 InstanceLock::InstanceLock(const char* name)
 {
-    const std::string base = InstanceFolder() + "/" + name;
+    const std::string folder = InstanceFolder();
+    if (folder.empty()) return;
+    const std::string base = folder + "/" + name;
     socketPath_ = base + ".sock";
     lockFile_ = ::open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     // Without a lock file nobody can tell copies apart: this one runs as the first.
