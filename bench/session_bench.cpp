@@ -89,6 +89,9 @@ void BM_MinimalFrameMovingCursor(benchmark::State& state)
     }
 }
 
+// Nothing moves and nothing changes: the menu at rest, whose frames go undrawn.
+void BM_MinimalFrameAtRest(benchmark::State& state) { Frame(state, 2, 2, TA_DRAW_TYPE_MINIMAL); }
+
 // The copy that a full frame makes: every cell of a 640 x 480 back buffer copied into the host's buffer in the
 // mode's format, without updating or drawing the window tree.
 void FullCopy(benchmark::State& state, int mode, int bytesPerPixel)
@@ -169,6 +172,7 @@ BENCHMARK(BM_FullFrameMode1);
 BENCHMARK(BM_FullFrameMode3);
 BENCHMARK(BM_FullFrameMode4);
 BENCHMARK(BM_MinimalFrameMovingCursor);
+BENCHMARK(BM_MinimalFrameAtRest);
 BENCHMARK(BM_FiveCatalogRows);
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -235,6 +239,7 @@ int main(int argc, char** argv)
     std::printf("\nShares:\n");
     reporter.PrintRatio("minimal frame, moving cursor / full frame", "BM_MinimalFrameMovingCursor", "BM_FullFrameMode2",
                         0.05, true);
+    reporter.PrintRatio("minimal frame at rest / full frame", "BM_MinimalFrameAtRest", "BM_FullFrameMode2", 0.05, true);
     std::printf("%-52s %8.3f ms (goal under 2 ms)\n", "five catalog rows", reporter.TimeOf("BM_FiveCatalogRows") / 1e6);
     benchmark::Shutdown();
     std::error_code ignored;

@@ -18,6 +18,8 @@ public:
     explicit WebWorker(CJWindow* themeSource);
 
     void Update(float elapsed) override;
+    // A running transfer moves on, and ends, by itself.
+    bool ChangesWithTime() const override { return !m_finished && !m_closed; }
     void RequestClose() override;
 
     const CString& GetStatusText() const { return m_statusText; }

@@ -1,6 +1,7 @@
 // Drawing a running menu session into the host's buffer each frame: the cursor placed from the host window, the
 // menu advanced by the frame clock and drawn into the session's back buffer, the changed cells copied into the
-// host's buffer in its pixel format and listed as update rectangles; and the palette for 8-bit hosts.
+// host's buffer in its pixel format and listed as update rectangles (a frame that can show nothing new is not drawn
+// and lists none); and the palette for 8-bit hosts.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -16,10 +17,12 @@
 #include "frames/ScaledFrameHolder.h"
 #include "front/APIState.h"
 #include "front/ArcadeState.h"
+#include "front/FrameChanges.h"
 #include "front/FrameClock.h"
 #include "front/HostBuffer.h"
 #include "front/LibraryFolders.h"
 #include "front/LibraryUpdate.h"
+#include "front/SessionPicture.h"
 #include "front/TA_API.h"
 #include "front/WindowMessages.h"
 #include "platform/win32_window.h"
@@ -31,9 +34,10 @@ namespace {
 constexpr float kClosingStep = 0.033333335f;
 constexpr const char* kBackgroundName = "Referral_Background";
 
-// The update rectangles of the last drawn frame; none before the first.
+// The update rectangles of the last frame; none before the first.
 std::vector<TA_UpdateRect> g_updateRects;
 bool g_updateListMade = false;
+FrameChangeWatch g_frameChanges;
 
 void ReportNotInitialized(bool initialized, const char* function)
 {
@@ -121,6 +125,7 @@ void DrawSession(ArcadeState& state, std::uint8_t* buffer, int pitch, int buffer
     }
     state.SystemUpdateRequired = false;
     if (lastUpdateFailed) SwitchPage("LastUpdateFailed");
+    g_frameChanges.BeforeUpdate(*state.ScreenWindow, HostTarget{buffer, pitch, bufferMode});
     const float elapsed = static_cast<float>(FrameClock::Elapsed());
     MouseState::Get().Advance(elapsed);
     state.ScreenWindow->Update(elapsed);
@@ -133,17 +138,16 @@ void DrawSession(ArcadeState& state, std::uint8_t* buffer, int pitch, int buffer
         SwitchPage(firstAttempt ? "PerformingArcadeUpdateFullScreen" : "PerformingArcadeUpdate");
         state.ScreenWindow->Update(kClosingStep);
     }
+    // A frame that can show nothing new leaves the host's buffer as it is, and lists nothing.
+    if (g_frameChanges.AfterUpdate(*state.ScreenWindow, full || lastUpdateFailed || state.SystemUpdateRequired))
+        return ListRects({});
     HostBuffer host(buffer, pitch, bufferMode, state.MenuWidth, state.MenuHeight);
     if (full) {
         host.ClearAll();
         state.ScreenSurface->MarkAllDirty();
     }
-    state.ScreenWindow->DrawToBackBuffer();
-    MouseState::Get().Draw(state.ScreenSurface.get());
-    ListRects(state.ScreenSurface->BuildUpdateRects(host.Frame(), state.OffsetX, state.OffsetY));
+    ListRects(DrawSessionPicture(state, host));
     if (full) g_updateRects.assign(1, TA_UpdateRect{0, 0, state.MenuWidth, state.MenuHeight});
-    if (host.CanCopy()) state.ScreenSurface->CopyDirtyInto(host.Frame(), state.OffsetX, state.OffsetY, host.Blit());
-    state.ScreenSurface->Clear();
     if (state.SystemUpdateRequired) {
         state.EndMenuSession();
         state.ScreenWindow->Update(kClosingStep);
@@ -210,4 +214,5 @@ void TA_SetPalette(const std::uint8_t* paletteData)
     for (int i = 0; i < ColorTable::kPaletteEntries; ++i)
         palette.SetPaletteEntry(i, paletteData[3 * i], paletteData[3 * i + 1], paletteData[3 * i + 2]);
     InversePalette().BuildInverse565(palette);
+    g_frameChanges.NoteHostChange();
 }

@@ -30,6 +30,11 @@ void CJAnimationWindow::Update(float elapsed)
     CJWindow::Update(elapsed);
 }
 
+bool CJAnimationWindow::ChangesWithTime() const
+{
+    return m_rate != 0.0f && m_sequence && m_sequence->GetFrameCount() > 1;
+}
+
 void CJAnimationWindow::Advance(float elapsed)
 {
     const int count = m_sequence ? static_cast<int>(m_sequence->GetFrameCount()) : 0;

@@ -59,6 +59,8 @@ public:
 
     // Back to the load-time state (tests).
     void Reset();
+    // Every field the same: nothing was recorded, taken or moved on between the two.
+    bool operator==(const MouseState&) const = default;
 
 private:
     MouseState();
@@ -100,6 +102,7 @@ public:
     void ClearDown();
     void ClearTyped();
     void Reset();
+    bool operator==(const KeyboardState&) const = default;
 
 private:
     enum KeyBit : std::uint32_t {

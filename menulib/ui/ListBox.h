@@ -101,6 +101,8 @@ public:
     int GetRowStyle() const { return m_rowStyle; }
 
     void Draw(CFrameInterface* frame) override;
+    // The typed letters stay marked for a while.
+    bool ChangesWithTime() const override;
     void OnChildNotify(CJWindow* child, int code) override;
     void SetRect(const platform::Rect& rect) override;
     bool RequestHint(int x, int y) override;

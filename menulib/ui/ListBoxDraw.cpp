@@ -90,11 +90,16 @@ void CJListBox::DrawCurrentMarker(CFrameInterface* frame, int y)
     frame->FillRect({GetTreeMargin(), y, GetRowAreaWidth(), y + GetRowHeight()}, GetSelectColor());
 }
 
+bool CJListBox::ChangesWithTime() const
+{
+    return !m_typed.IsEmpty() && ToolkitTicks() - m_typedTime < static_cast<std::uint32_t>(kTypeAheadMs);
+}
+
 void CJListBox::DrawTypeAhead(CFrameInterface* frame, int x, int y)
 {
     CFont* font = GetFont();
+    if (!font || !ChangesWithTime()) return;
     const std::uint32_t now = ToolkitTicks();
-    if (!font || m_typed.IsEmpty() || now - m_typedTime >= static_cast<std::uint32_t>(kTypeAheadMs)) return;
     const CString text = GetRowText(m_currentRow);
     const int start = x + font->MeasureWidth(text, m_matchOffset);
     const int width = font->MeasureWidth(text.Mid(m_matchOffset, m_typed.GetLength()));

@@ -215,6 +215,11 @@ void CScreenWindow::RegisterRepeat(CJWindow* window, int delayMs, int intervalMs
     record.nextTime = ToolkitTicks() + static_cast<std::uint32_t>(delayMs);
 }
 
+bool CScreenWindow::ChangesWithTime() const
+{
+    return std::any_of(std::begin(m_repeats), std::end(m_repeats), [](const RepeatRecord& r) { return r.window; });
+}
+
 bool CScreenWindow::HasRepeatFired() const { return m_repeats[m_currentButton].fired; }
 
 // Keys.

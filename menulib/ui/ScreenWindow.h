@@ -20,6 +20,8 @@ public:
     ~CScreenWindow() override;
 
     void Update(float elapsed) override;
+    // A held button repeats by the clock.
+    bool ChangesWithTime() const override;
     void Draw(CFrameInterface* frame) override;
     bool IsScreen() const override { return true; }
     void ApplySpacing(CJWindow*, int) override {}

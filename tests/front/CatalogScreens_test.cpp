@@ -252,3 +252,31 @@ TEST_F(CatalogScreens, TheListsScrollArrowsStandOutFromTheirBoxes)
     const auto [darkest, brightest] = GreyRange(host, hostPitch, face);
     EXPECT_GE(brightest - darkest, 100) << "the glyph and its box: " << darkest << " to " << brightest;
 }
+
+// A button held on the list's lower scroll arrow steps the list again and again by the clock, with no new input:
+// every frame of it is drawn. Let go, the list rests.
+TEST_F(CatalogScreens, AHeldScrollArrowStepsTheListWithEveryFrameDrawn)
+{
+    const ToolkitClockOfTheFrames clock;
+    Manager().SwitchPage("Game List");
+    Draw();
+    auto* list = FindCurrentControl<CFormReferralApplicationListControl>("Application List");
+    ASSERT_NE(list, nullptr);
+    CJScrollBar* bar = list->Grid()->GetScrollBar();
+    ASSERT_NE(bar, nullptr);
+    const platform::Rect arrow = bar->GetSecondArrowRect().Offset(bar->GetScreenRect().left, bar->GetScreenRect().top);
+    PointAt(arrow.left + arrow.Width() / 2, arrow.top + arrow.Height() / 2);
+    EXPECT_LE(FramesUntilRest(), 5);
+    Message(WM_LBUTTONDOWN, MK_LBUTTON, Point(arrow.left + arrow.Width() / 2, arrow.top + arrow.Height() / 2));
+    Draw();
+    const float pressed = bar->GetPosition();
+    int undrawn = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        Draw();
+        undrawn += TA_GetNumberOfRectsToUpdate() == 0;
+    }
+    EXPECT_GT(bar->GetPosition(), pressed) << "the held arrow repeats";
+    EXPECT_EQ(undrawn, 0);
+    Message(WM_LBUTTONUP, 0, Point(arrow.left + arrow.Width() / 2, arrow.top + arrow.Height() / 2));
+    EXPECT_LE(FramesUntilRest(), 5);
+}

@@ -1,10 +1,15 @@
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 #include "SessionFixture.h"
 #include "foundation/RegistryHelpers.h"
+#include "frames/Sequence.h"
 #include "front/LibraryFolders.h"
 #include "platform/win32_window.h"
+#include "ui/AnimationWindow.h"
+#include "ui/EditBox.h"
 #include "ui/ScreenWindow.h"
 
 using namespace fronttest;
@@ -115,6 +120,119 @@ TEST_F(Drawing, IdleFramesListNothingAndAChangedCellIsListedInTwoFrames)
     EXPECT_EQ(TA_GetNumberOfRectsToUpdate(), 1);
     Draw();
     EXPECT_EQ(TA_GetNumberOfRectsToUpdate(), 0);
+}
+
+// A menu at rest lists nothing frame after frame, and each kind of change is drawn in the very next frame; two
+// frames later the menu rests again. (Every frame that lists nothing is checked by the fixture: drawn after all,
+// it would not change a pixel of the host's buffer.)
+TEST_F(Drawing, AFrameWithNothingNewListsNothingAndEveryKindOfChangeIsDrawnInTheNextFrame)
+{
+    EnterAndDrawFirstFrame();
+    ASSERT_LE(FramesUntilRest(), 2);
+    for (int frame = 0; frame < 5; ++frame) {
+        Draw();
+        EXPECT_EQ(TA_GetNumberOfRectsToUpdate(), 0) << "at rest, frame " << frame;
+    }
+    const std::uint8_t palette[256 * 3] = {};
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+        bool showsOnTheHost;
+    };
+    const Change changes[] = {
+        {"the pointer moved onto All Games",
+         [] {
+             SetCursorPos(562, 94);
+             Message(WM_MOUSEMOVE, 0, Point(562, 94));
+         },
+         true},
+        {"a key", [] { Message(WM_KEYDOWN, VK_DOWN, 0x500001); }, false},
+        {"a click on All Games",
+         [] {
+             Message(WM_LBUTTONDOWN, MK_LBUTTON, Point(562, 94));
+             Message(WM_LBUTTONUP, 0, Point(562, 94));
+         },
+         true},
+        {"a new palette", [&palette] { TA_SetPalette(palette); }, false},
+        {"another host buffer", [this] { std::vector<std::uint8_t>(host).swap(host); }, false},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.make();
+        const std::vector<std::uint8_t> before = host;
+        Draw();
+        EXPECT_GT(TA_GetNumberOfRectsToUpdate(), 0);
+        if (change.showsOnTheHost) {
+            EXPECT_FALSE(host == before);
+        }
+        // What the change sets off (a page's hover evaluated again, the cursor it picks) takes a frame or two more.
+        EXPECT_LE(FramesUntilRest(), 5) << "the menu rests again";
+    }
+    EXPECT_EQ(CurrentPage(), "Game List");
+}
+
+namespace {
+
+// Two frames of their own colours at 25 frames a second: at 20 ms a frame, the picture changes every other frame.
+std::unique_ptr<CSequence> Spinner(int frames)
+{
+    auto sequence = std::make_unique<CSequence>();
+    for (int i = 0; i < frames; ++i) {
+        auto frame = std::make_unique<CFrame>();
+        frame->Create(24, 24, 16);
+        frame->Fill(MakeColor(60 + 150 * i, 200, 40));
+        sequence->AddFrame(std::move(frame));
+    }
+    sequence->SetFrameRate(25.0f);
+    sequence->RecomputeBounds();
+    return sequence;
+}
+
+}  // namespace
+
+// A window whose look moves with time keeps every frame drawn while it is there; the same kind of window standing
+// still lets the menu rest. Over 15 frames (300 ms) the spinner and the caret change their pictures, which a frame
+// left undrawn would miss (the fixture compares each undrawn frame with the drawn picture).
+TEST_F(Drawing, WindowsThatChangeWithTimeAloneKeepTheFramesDrawnAndStillOnesLetTheMenuRest)
+{
+    const ToolkitClockOfTheFrames clock;
+    EnterAndDrawFirstFrame();
+    const auto spinning = Spinner(2);
+    const auto still = Spinner(1);
+    struct Case {
+        const char* name;
+        std::function<CJWindow*()> make;
+        bool changesWithTime;
+    };
+    const Case cases[] = {
+        {"an animation", [&] { return new CJAnimationWindow(nullptr, spinning.get(), "spinner"); }, true},
+        {"an animation of one picture", [&] { return new CJAnimationWindow(nullptr, still.get(), "still"); }, false},
+        {"an edit box with the focus",
+         [] {
+             auto* box = new CJEditBox(nullptr, "Velmorine");
+             box->SetFocus(true);
+             return box;
+         },
+         true},
+        {"an edit box without it", [] { return new CJEditBox(nullptr, "Velmorine"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CJWindow* window = c.make();
+        Manager().AddChild(window, 0, nullptr, kDefaultGap, kDefaultGap, kPlaceNoSpacing);
+        window->MoveTo(40, 300);
+        int undrawn = 0;
+        for (int frame = 0; frame < 15; ++frame) {
+            Draw();
+            if (TA_GetNumberOfRectsToUpdate() == 0) ++undrawn;
+        }
+        if (c.changesWithTime)
+            EXPECT_EQ(undrawn, 0);
+        else
+            EXPECT_GE(undrawn, 10);
+        window->Close();
+        EXPECT_LE(FramesUntilRest(), 5) << "gone, it lets the menu rest";
+    }
 }
 
 TEST_F(Drawing, AMissingBufferOrRectangleWritesNothingAndGivesAnEmptyRectangle)

@@ -166,6 +166,26 @@ TEST_F(UpdatePage, AnUpdateNeverComesThroughAProxyNorFromElsewhereThroughARedire
     EXPECT_EQ(proxy.Targets(), std::vector<std::string>{});
 }
 
+// A transfer moves its page on with no input (its status text): every frame of it is drawn, and the page its end
+// shows is drawn too; the fixture checks each frame that lists nothing against the drawn picture.
+TEST_F(UpdatePage, EveryFrameOfATransferIsDrawnAndThePageItsEndShows)
+{
+    testsupport::LoopbackHttpServer server;
+    server.Push({.body = std::string(16 * 1024, 'u'), .pieceBytes = 1024, .pieceMs = 20});
+    FetchFrom(server.Base() + "/Update/Update.qxd");
+    Manager().SwitchPage("Arcade Update");
+    Draw();
+    int undrawn = 0;
+    DrawWhile([&undrawn] {
+        undrawn += TA_GetNumberOfRectsToUpdate() == 0;
+        return CurrentPage() == "Arcade Update";
+    });
+    EXPECT_EQ(undrawn, 0);
+    ASSERT_EQ(CurrentPage(), "LastUpdateFailed");
+    EXPECT_GT(TA_GetNumberOfRectsToUpdate(), 0) << "the failure page is drawn as it comes";
+    ExpectNothingChanged();
+}
+
 // A download left by the player before it ends is cancelled, and leaves nothing behind.
 TEST_F(UpdatePage, ALeftDownloadLeavesNothingBehind)
 {

@@ -10,7 +10,10 @@
 
 #include "InProcessLibrary.h"
 #include "forms/FormManager.h"
+#include "front/ArcadeState.h"
 #include "front/FrameClock.h"
+#include "front/HostBuffer.h"
+#include "front/SessionPicture.h"
 #include "platform/win32_messages.h"
 #include "platform/win32_window.h"
 #include "ui/FontLibrary.h"
@@ -25,6 +28,17 @@ inline std::int64_t& FakeTicks()
     static std::int64_t ticks = 0;
     return ticks;
 }
+
+// The toolkit's clock (a caret's blink, a held button's repeats) runs with the frames while it lives.
+struct ToolkitClockOfTheFrames {
+    ToolkitClockOfTheFrames()
+    {
+        SetToolkitTickSource([] { return static_cast<std::uint32_t>(FakeTicks()); });
+    }
+    ~ToolkitClockOfTheFrames() { SetToolkitTickSource(nullptr); }
+    ToolkitClockOfTheFrames(const ToolkitClockOfTheFrames&) = delete;
+    ToolkitClockOfTheFrames& operator=(const ToolkitClockOfTheFrames&) = delete;
+};
 
 class Session : public InProcessLibrary {
 protected:
@@ -76,11 +90,44 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    // A 16-bit host buffer of width x height (pitch in bytes), drawn frame by frame; 20 ms pass before each.
+    // A 16-bit host buffer of width x height (pitch in bytes), drawn frame by frame; 20 ms pass before each. A frame
+    // that lists nothing must leave the picture a drawn frame would give: every session test checks it.
     void Draw(std::int16_t drawType = TA_DRAW_TYPE_MINIMAL, std::int16_t bufferMode = 2)
     {
         FakeTicks() += 20;
         TA_DrawNextFrameIntoBuffer(host.data(), hostPitch, bufferMode, drawType, 1, 0);
+        if (ListedNothing()) ExpectTheHostHoldsTheDrawnPicture(bufferMode);
+    }
+    // Frames drawn until one lists nothing (ten at most: 11 says that none did).
+    int FramesUntilRest()
+    {
+        int frame = 1;
+        for (; frame <= 10; ++frame) {
+            Draw();
+            if (TA_GetNumberOfRectsToUpdate() == 0) break;
+        }
+        return frame;
+    }
+    // The last frame of a running session listed no rectangle (asked without marking the list as read).
+    static bool ListedNothing()
+    {
+        ArcadeState& state = GetArcadeState();
+        const bool queried = state.RectsQueried;
+        const bool used = state.RectSystemUsed;
+        const bool none = state.SessionRunning && TA_GetNumberOfRectsToUpdate() == 0;
+        state.RectsQueried = queried;
+        state.RectSystemUsed = used;
+        return none;
+    }
+    // The window tree and the cursor drawn after all, into a copy of the host's buffer, change no pixel of it. When
+    // the picture is the same, so are the cells it draws: the session is left as the drawing found it.
+    void ExpectTheHostHoldsTheDrawnPicture(int bufferMode)
+    {
+        ArcadeState& state = GetArcadeState();
+        std::vector<std::uint8_t> drawn = host;
+        HostBuffer copy(drawn.data(), hostPitch, bufferMode, state.MenuWidth, state.MenuHeight);
+        DrawSessionPicture(state, copy);
+        EXPECT_TRUE(drawn == host) << "a frame that listed nothing left a picture other than the drawn one";
     }
     void MakeHost(int width, int height, int bytesPerPixel = 2)
     {

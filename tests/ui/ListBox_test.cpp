@@ -211,6 +211,20 @@ TEST_F(ListBoxTest, TypeAheadGathersCharactersWithinTwoSecondsAndStartsAfreshLat
     EXPECT_TRUE(list->GetTypeAheadText().IsEmpty()) << "other keys clear the text";
 }
 
+// While the typed letters are marked, the box's look changes with time alone (a menu frame with nothing else new is
+// drawn all the same); from the moment the mark is gone it stands still.
+TEST_F(ListBoxTest, TypedLettersKeepTheBoxChangingWithTimeUntilTheirMarkIsGone)
+{
+    CJListBox* list = MakeList(&fruits, 4);
+    EXPECT_FALSE(list->ChangesWithTime());
+    Type("me");
+    EXPECT_TRUE(list->ChangesWithTime());
+    Advance(CJListBox::kTypeAheadMs - 1);
+    EXPECT_TRUE(list->ChangesWithTime());
+    Advance(1);
+    EXPECT_FALSE(list->ChangesWithTime());
+}
+
 TEST_F(ListBoxTest, NumericColumnsSortByValueTextColumnsWithoutCaseAndDescendingReversed)
 {
     SimpleListModel runs;
