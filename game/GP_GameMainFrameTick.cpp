@@ -98,8 +98,8 @@ void CGP_GameMainFrame::InterfaceStep(float elapsed)
 
 // A failed lock skips the library's drawing but still copies its rectangles. The library draws only what changed
 // (the first frame of a session whole), as it asks its hosts to; the session surface and the back buffer keep the
-// rest. The screen is the same as with whole frames, since the library draws its windows again every frame, and
-// the library has nothing to warn about at its shut-down.
+// rest. The screen is the same as with whole frames, since the library lists every cell whose picture changed (a
+// frame in which nothing can change it lists none), and the library has nothing to warn about at its shut-down.
 void CGP_GameMainFrame::MenuSessionStep()
 {
     CGP_Surface* session = GP_State.MenuSessionSurface;
