@@ -22,7 +22,7 @@ exec xvfb-run -a -s "-screen 0 ${screen}x24" sh -c '
       status=1
     cat output.txt
     # A filter that matches nothing passes as well: the test must have run.
-    grep -q "^\[  PASSED  \] 1 test" output.txt || status=1
+    grep -q "^\[  PASSED  \] [1-9][0-9]* test" output.txt || status=1
   done
   [ -n "$managerRun" ] && kill "$managerRun"
   exit $status' run "$manager" "$@"

@@ -12,6 +12,7 @@
 #include "platform/win32_dialog.h"
 #include "platform/win32_message_box.h"
 #include "platform/win32_window.h"
+#include "window/lost_connection_room.h"
 
 // Xlib's names (None, Bool, Status) would clash with the programs' own above.
 #include <X11/Xlib.h>
@@ -122,6 +123,44 @@ TEST(DialogTakenAway, ADialogOrMessageBoxWhoseWindowIsDestroyedEndsAsByItsCloseB
         EXPECT_EQ(said.find("CRITICAL"), std::string::npos) << said;
     }
     platform::SetDialogShownHook(nullptr);
+}
+
+// A connection the X server broke off (as `xkill` does) while a toolkit still draws on it: every request made after its
+// end, far more than Xlib's buffer holds, is taken without a fault. Without room, Xlib hands the request after a full
+// buffer a null pointer to fill in.
+bool lostConnectionEnded = false;
+TEST(DialogTakenAway, AConnectionBrokenOffTakesEveryLaterRequestWithoutAFault)
+{
+    if (platform::IsHeadless()) GTEST_SKIP() << "no X server without a display";
+    Display* lost = XOpenDisplay(nullptr);
+    ASSERT_NE(lost, nullptr);
+    const XIOErrorHandler before = XSetIOErrorHandler([](Display*) { return 0; });  // Xlib's own ends the program
+    lostConnectionEnded = false;
+    XSetIOErrorExitHandler(
+        lost,
+        [](Display* display, void*) {
+            lostConnectionEnded = true;
+            platform::LeaveRoomOnLostConnection(display);
+        },
+        nullptr);
+    const Window window = XCreateSimpleWindow(lost, DefaultRootWindow(lost), 0, 0, 40, 40, 0, 0, 0);
+    XSync(lost, False);
+    Display* killer = XOpenDisplay(nullptr);
+    ASSERT_NE(killer, nullptr);
+    XKillClient(killer, window);
+    XSync(killer, False);
+    XCloseDisplay(killer);
+    XSync(lost, False);
+    ASSERT_TRUE(lostConnectionEnded);
+    for (int i = 0; i < 200000; ++i) {
+        XMapWindow(lost, window);
+        XMoveWindow(lost, window, i % 100, i % 50);
+        if (i % 1000 == 0) XFlush(lost);
+    }
+    XWindowAttributes attributes{};
+    EXPECT_EQ(XGetWindowAttributes(lost, window, &attributes), 0);  // no answer from a connection that has ended
+    XCloseDisplay(lost);
+    XSetIOErrorHandler(before);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/desktop_end.h"
 #include "quit_signals.h"
+#include "window/lost_connection_room.h"
 
 namespace platform {
 
@@ -153,13 +154,18 @@ int NoteLostConnection(Display* display)
 }
 
 // SDL's windows are all gone with it: the queue closes each (message_queue.cpp), and the program ends as after a close.
-void KeepGoingWithoutConnection(Display*, void*) { connectionLost = true; }
+void KeepGoingWithoutConnection(Display* display, void*)
+{
+    connectionLost = true;
+    LeaveRoomOnLostConnection(display);
+}
 
 // A dialog cannot be answered any more, nor the game's window seen: the end of the connection under a dialog is the
 // desktop's quit, which ends the dialogs and closes the top window.
-void QuitWithoutDialogConnection(Display*, void*)
+void QuitWithoutDialogConnection(Display* display, void*)
 {
     dialogConnectionLost = true;
+    LeaveRoomOnLostConnection(display);  // GTK may go on drawing the dialog in the turn of its loop that met the end
     AskToQuit();
 }
 
@@ -348,7 +354,8 @@ void TakeOffScreenFromAfar(const std::vector<SDL_Window*>& windows)
     afar = XOpenDisplay(DisplayString(connection));
     if (!afar) return;
     XSetIOErrorExitHandler(
-        afar, [](Display*, void*) {}, nullptr);  // the server gone meanwhile: nothing to take off
+        afar, [](Display* display, void*) { LeaveRoomOnLostConnection(display); },
+        nullptr);  // the server gone meanwhile: nothing to take off
     for (SDL_Window* window : windows)
         if (const auto x = X11Of(window)) XUnmapWindow(afar, x->window);
     XSync(afar, False);
