@@ -337,12 +337,13 @@ private:
 
     // Its window destroyed by another program, the dialog cannot be answered: it ends as by its close box (the
     // account dialog's "Don't register now."), and as cancelled where its procedure would keep it open.
-    static void OnTakenAway(GtkWidget*, gpointer data)
+    static gboolean OnTakenAway(GtkWidget*, GdkEvent*, gpointer data)
     {
         Dialog& dialog = static_cast<GtkView*>(data)->dialog_;
-        if (dialog.ended) return;
+        if (dialog.ended) return TRUE;
         std::fprintf(stderr, "Dialog \"%s\": its window was taken away; taken as its close\n", dialog.caption.c_str());
         CloseForGood(dialog);
+        return TRUE;
     }
 
     static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data)

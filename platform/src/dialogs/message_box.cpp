@@ -94,12 +94,13 @@ std::vector<RunningBox*> runningBoxes;
 void OnResponse(GtkDialog*, gint response, gpointer data) { static_cast<RunningBox*>(data)->response = response; }
 
 // Its window destroyed by another program, the box is answered as by its close box.
-void OnTakenAway(GtkWidget*, gpointer data)
+gboolean OnTakenAway(GtkWidget*, GdkEvent*, gpointer data)
 {
     RunningBox& running = *static_cast<RunningBox*>(data);
-    if (running.response) return;
+    if (running.response) return TRUE;
     std::fprintf(stderr, "MessageBox: its window was taken away; taken as its close\n");
     running.response = GTK_RESPONSE_DELETE_EVENT;
+    return TRUE;
 }
 
 // The program is to end: every box is closed, as by its close box.

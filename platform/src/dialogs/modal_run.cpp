@@ -25,18 +25,6 @@ gboolean ServeRequests(gint, GIOCondition, gpointer)
     return G_SOURCE_CONTINUE;
 }
 
-struct TakenAwayWatch {
-    void (*taken)(GtkWidget*, gpointer);
-    gpointer data;
-};
-
-gboolean OnDestroyed(GtkWidget* window, GdkEvent*, gpointer watch)
-{
-    const auto* w = static_cast<const TakenAwayWatch*>(watch);
-    w->taken(window, w->data);
-    return TRUE;
-}
-
 }  // namespace
 
 // Later copies are answered while the dialog runs too, else a second start would find the program silent until it
@@ -73,11 +61,9 @@ bool BringFrontDialogForward()
     return true;
 }
 
-void WatchForTakingAway(GtkWidget* window, void (*taken)(GtkWidget* window, gpointer data), gpointer data)
+void WatchForTakingAway(GtkWidget* window, TakenAwayHandler taken, gpointer data)
 {
-    g_signal_connect_data(
-        window, "destroy-event", G_CALLBACK(OnDestroyed), new TakenAwayWatch{taken, data},
-        [](gpointer watch, GClosure*) { delete static_cast<TakenAwayWatch*>(watch); }, GConnectFlags{});
+    g_signal_connect(window, "destroy-event", G_CALLBACK(taken), data);
 }
 
 }  // namespace platform::dialogs

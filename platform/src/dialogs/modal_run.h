@@ -26,7 +26,9 @@ private:
 };
 
 // Another program may destroy a dialog's X window (`xdotool windowclose`): GTK would then destroy the widget under
-// its owner. It is left for the owner to destroy instead, and taken(window, data) is called.
-void WatchForTakingAway(GtkWidget* window, void (*taken)(GtkWidget* window, gpointer data), gpointer data);
+// its owner. It is left for the owner to destroy instead: taken(window, event, data) is called and returns TRUE, which
+// keeps GTK's hands off the widget.
+using TakenAwayHandler = gboolean (*)(GtkWidget* window, GdkEvent* event, gpointer data);
+void WatchForTakingAway(GtkWidget* window, TakenAwayHandler taken, gpointer data);
 
 }  // namespace platform::dialogs
