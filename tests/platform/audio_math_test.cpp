@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/audio_math.h"
+#include "platform/cpu_features.h"
 
 using namespace platform;
 
@@ -165,14 +166,19 @@ TEST(AudioMath, SamplesConvertedTogetherRoundHalfAwayAndClip)
                                        1e-40f,
                                        0.3f,
                                        -0.7f};
-    for (std::size_t offset = 0; offset < 8; ++offset) {
-        std::vector<float> buffer(offset, 0.0f);
-        buffer.insert(buffer.end(), values.begin(), values.end());
-        std::vector<std::int16_t> out(buffer.size());
-        ToSamples16(buffer.data(), out.data(), buffer.size());
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            const float expected = std::clamp(std::round(values[i] * 32768.0f), -32768.0f, 32767.0f);
-            EXPECT_EQ(out[offset + i], static_cast<std::int16_t>(expected)) << values[i] << " at " << offset + i;
+    for (const bool sse2 : {false, true}) {
+        SCOPED_TRACE(sse2 ? "with SSE2" : "plain");
+        platform::OverrideCpuFeature(platform::CpuFeature::Sse2, sse2);
+        for (std::size_t offset = 0; offset < 8; ++offset) {
+            std::vector<float> buffer(offset, 0.0f);
+            buffer.insert(buffer.end(), values.begin(), values.end());
+            std::vector<std::int16_t> out(buffer.size());
+            ToSamples16(buffer.data(), out.data(), buffer.size());
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                const float expected = std::clamp(std::round(values[i] * 32768.0f), -32768.0f, 32767.0f);
+                EXPECT_EQ(out[offset + i], static_cast<std::int16_t>(expected)) << values[i] << " at " << offset + i;
+            }
         }
     }
+    platform::OverrideCpuFeature(platform::CpuFeature::Sse2, std::nullopt);
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+
+#include "audio/samples16.h"
+#include "platform/cpu_features.h"
 
 namespace platform {
 
@@ -118,32 +118,18 @@ inline std::int16_t Rounded16(float value)
 
 std::int16_t ToSample16(float value) { return Rounded16(value); }
 
-#if defined(__SSE2__)
-namespace {
-
-// Four at a time, the same as Rounded16: the sign of the clipped value carried over to the half step added.
-__m128i Rounded32(__m128 values)
+void ToSamples16Plain(const float* values, std::int16_t* out, std::size_t count)
 {
-    const __m128 scaled = _mm_min_ps(_mm_max_ps(_mm_mul_ps(values, _mm_set1_ps(32768.0f)), _mm_set1_ps(-32768.0f)),
-                                     _mm_set1_ps(32767.0f));
-    const __m128 half = _mm_or_ps(_mm_set1_ps(0.49999997f), _mm_and_ps(scaled, _mm_set1_ps(-0.0f)));
-    return _mm_cvttps_epi32(_mm_add_ps(scaled, half));
+    for (std::size_t i = 0; i < count; ++i) out[i] = Rounded16(values[i]);
 }
 
-}  // namespace
-#endif
-
-// The output of every device buffer goes through here: eight at a time where the processor has SSE2 (every x86-64
-// one), which gives the same samples as one at a time for every float (tried on all of them).
+// The output of every device buffer goes through here.
 void ToSamples16(const float* values, std::int16_t* out, std::size_t count)
 {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    for (; i + 8 <= count; i += 8)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                         _mm_packs_epi32(Rounded32(_mm_loadu_ps(values + i)), Rounded32(_mm_loadu_ps(values + i + 4))));
-#endif
-    for (; i < count; ++i) out[i] = Rounded16(values[i]);
+    if (CpuHas(CpuFeature::Sse2))
+        ToSamples16Sse2(values, out, count);
+    else
+        ToSamples16Plain(values, out, count);
 }
 
 }  // namespace platform
