@@ -22,18 +22,13 @@ UnixSocketAddress::UnixSocketAddress(const std::string& path)
     if (!Fits(address_, path)) {
         const std::size_t slash = path.rfind('/');
         const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-        folder_ = ::open(folder.empty() ? "/" : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (folder_ < 0) return;
-        reachable = "/proc/self/fd/" + std::to_string(folder_) + "/" + path.substr(slash + 1);
+        folder_ = UniqueFd(::open(folder.empty() ? "/" : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!folder_.IsOpen()) return;
+        reachable = "/proc/self/fd/" + std::to_string(folder_.Get()) + "/" + path.substr(slash + 1);
         if (!Fits(address_, reachable)) return;
     }
     std::memcpy(address_.sun_path, reachable.c_str(), reachable.size() + 1);
     usable_ = true;
-}
-
-UnixSocketAddress::~UnixSocketAddress()
-{
-    if (folder_ >= 0) ::close(folder_);
 }
 
 bool IsPrivateFolder(const std::string& path)

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "owned_handles.h"
+
 namespace platform {
 
 // The address of the socket at path. A path longer than an address holds is reached through a descriptor of its
@@ -13,9 +15,6 @@ namespace platform {
 class UnixSocketAddress {
 public:
     explicit UnixSocketAddress(const std::string& path);
-    ~UnixSocketAddress();
-    UnixSocketAddress(const UnixSocketAddress&) = delete;
-    UnixSocketAddress& operator=(const UnixSocketAddress&) = delete;
 
     // False when the path cannot be reached so (its folder cannot be opened, or its name alone is too long).
     bool Usable() const { return usable_; }
@@ -24,7 +23,7 @@ public:
 
 private:
     sockaddr_un address_{};
-    int folder_ = -1;
+    UniqueFd folder_;
     bool usable_ = false;
 };
 
