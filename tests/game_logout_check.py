@@ -2,14 +2,17 @@
 # A logout as a desktop makes it: the window manager ends first (SIGTERM, and its end awaited, so that it has taken its
 # properties off the root window and given the game's window back), then at once the X server, by SIGTERM or by
 # SIGKILL. The game is in its main menu, in the arcade, in play (the mouse held), or has the hall of fame's account
-# dialog up (GTK, on a connection of its own). Each run has an X server of its own (Xvfb) of the size given, on the
+# dialog up (GTK, on a connection of its own), or is showing its window again after that dialog while a window manager
+# that never grants a map holds the screen (withholding_window_manager.py), so that it waits for the map when the X
+# server ends. Each run has an X server of its own (Xvfb) of the size given, on the
 # first display number from the one given that is free, and the window manager named ("none": only the X server ends);
 # every place is run with each of the X server's ends given ("SIGTERM", "SIGKILL" or both, joined by a comma), the
 # number of times given.
 # Every run must end the game within the limit (seconds) after the X server's end, as a close ends it: exit status 0,
 # no fault in the session log but one line there that names the display's end, the players file written again whole and
 # the settings stored.
-#   python3 game_logout_check.py <dist> <work> <manager> <size> <runs> <limit> <first display number> <ends>
+#   python3 game_logout_check.py <dist> <work> <manager> <size> <runs> <limit> <first display number> <ends> [<places>]
+# (places: some of menu, arcade, play, dialog and showing, joined by a comma; all of them when not given)
 import os
 import re
 import signal
@@ -20,9 +23,9 @@ import time
 import game_campaign_check as campaign
 from game_arcade_screen_check import ARCADE_BUTTON, ArcadeGame
 from game_desktop_check import ACCOUNT_BUTTON, windows_named
-from screen_game import Screen, fail, fresh_folder
+from screen_game import Screen, fail, fresh_folder, key
 
-PLACES = ("menu", "arcade", "play", "dialog")
+PLACES = ("menu", "arcade", "play", "dialog", "showing")
 ENDS = {"SIGTERM": signal.SIGTERM, "SIGKILL": signal.SIGKILL}
 # The main menu's play button, the player form's play button and the first mission's button, in game pixels.
 PLAY_BUTTON = (320, 147)
@@ -93,6 +96,27 @@ def go_to(game, place):
         time.sleep(0.5)
 
 
+def withhold_the_map(window_manager):
+    """From the account dialog: the window manager ended and one that never grants a map put in its place, the dialog
+    declined by Escape; once the game has asked to show its window again, the withholding manager (now the one to end
+    first)."""
+    if window_manager:
+        window_manager.send_signal(signal.SIGTERM)
+        window_manager.wait(10)
+    folder = os.path.dirname(os.path.abspath(__file__))
+    withholding = subprocess.Popen([sys.executable, os.path.join(folder, "withholding_window_manager.py")],
+                                   stdout=subprocess.PIPE, text=True)
+    if withholding.stdout.readline().strip() != "ready":
+        fail("the withholding window manager could not hold the screen")
+    dialog = windows_named("Account Creation")[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", dialog], check=True)
+    key("Escape")
+    if not withholding.stdout.readline().startswith("map request"):
+        fail("the game did not ask to show its window again after the account dialog")
+    time.sleep(0.3)
+    return withholding
+
+
 def prepared(work):
     """A player with progress, written a day ago, so that a save shows in its time."""
     fresh_folder(work)
@@ -121,7 +145,8 @@ def logout(dist, work, manager, size, first, place, end, limit):
     how = "%s, then the X server by %s, with the game %s" % (
         "the window manager's end" if manager != "none" else "no window manager", end,
         {"menu": "in its main menu", "arcade": "in the arcade", "play": "in play",
-         "dialog": "showing the account dialog"}[place])
+         "dialog": "showing the account dialog",
+         "showing": "waiting for its window's map after the account dialog"}[place])
     server = XServer(size, first)
     try:
         screen = Screen()
@@ -130,7 +155,9 @@ def logout(dist, work, manager, size, first, place, end, limit):
         game = ArcadeGame(dist, work, screen)
         try:
             game.wait_for_main_menu()
-            go_to(game, place)
+            go_to(game, "dialog" if place == "showing" else place)
+            if place == "showing":
+                window_manager = withhold_the_map(window_manager)
             if window_manager:
                 window_manager.send_signal(signal.SIGTERM)
                 window_manager.wait(10)
@@ -150,14 +177,15 @@ def logout(dist, work, manager, size, first, place, end, limit):
 
 def main():
     dist, work, manager, size, runs, limit, first, ends = sys.argv[1:9]
+    places = sys.argv[9].split(",") if len(sys.argv) > 9 else PLACES
     slowest = 0.0
     for run in range(int(runs)):
-        for place in PLACES:
+        for place in places:
             for end in ends.split(","):
                 folder = os.path.join(work, "%s-%s-%d" % (place, end, run))
                 slowest = max(slowest, logout(dist, folder, manager, size, int(first), place, end, float(limit)))
-    print("%s runs of a logout under %s on a %s screen in the main menu, the arcade, play and the account dialog, the X "
-          "server ended by %s: each a close, the slowest in %.2f s" % (runs, manager, size, ends, slowest))
+    print("%s runs of a logout under %s on a %s screen (%s), the X server ended by %s: each a close, the slowest in "
+          "%.2f s" % (runs, manager, size, ", ".join(places), ends, slowest))
 
 
 if __name__ == "__main__":

@@ -132,6 +132,7 @@ BOOL DestroyWindow(HWND window)
     if (record && record->sdl && StillOnTheServer(*record)) {
         if (destroyHook) destroyHook(window, record->sdl);
         SDL_DestroyWindow(record->sdl);
+        platform::ForgetDesktopOf(record->sdl);
     }
     platform::ForgetMessagesOf(window);
     platform::RemoveWindow(window);
@@ -148,24 +149,26 @@ BOOL ShowWindow(HWND window, int command)
     const BOOL wasVisible = record->visible ? TRUE : FALSE;
     record->visible = command != SW_HIDE;
     if (!record->sdl || !StillOnTheServer(*record)) return wasVisible;
-    switch (command) {
-    case SW_HIDE:
+    if (command == SW_HIDE) {
         if (wasVisible) platform::TakeOffScreen(*record);
-        break;
-    case SW_SHOWMAXIMIZED:
-        platform::PutOnScreen(*record, wasVisible);
-        SDL_MaximizeWindow(record->sdl);
-        break;
-    case SW_MINIMIZE: SDL_MinimizeWindow(record->sdl); break;
-    case SW_RESTORE:
-        platform::PutOnScreen(*record, wasVisible);
-        SDL_RestoreWindow(record->sdl);
-        break;
-    default:
-        platform::PutOnScreen(*record, wasVisible);
-        SDL_RaiseWindow(record->sdl);
-        break;
+        return wasVisible;
     }
+    if (command == SW_MINIMIZE) {
+        SDL_MinimizeWindow(record->sdl);
+        return wasVisible;
+    }
+    platform::PutOnScreen(*record, wasVisible);
+    // The connection may have ended while SDL waited for the window's map: a second wait would never end.
+    if (platform::ConnectionLost()) {
+        StillOnTheServer(*record);
+        return wasVisible;
+    }
+    if (command == SW_SHOWMAXIMIZED)
+        SDL_MaximizeWindow(record->sdl);
+    else if (command == SW_RESTORE)
+        SDL_RestoreWindow(record->sdl);
+    else
+        SDL_RaiseWindow(record->sdl);
     return wasVisible;
 }
 

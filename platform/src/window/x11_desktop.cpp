@@ -9,6 +9,7 @@
 #include "platform/desktop_end.h"
 #include "quit_signals.h"
 #include "window/lost_connection_room.h"
+#include "window/lost_connection_waits.h"
 
 namespace platform {
 
@@ -145,6 +146,8 @@ Display* afar = nullptr;  // a connection of the program's own for a moment, to 
 bool connectionLost = false;
 bool dialogConnectionLost = false;
 XIOErrorHandler connectionErrorsBefore = nullptr;
+// SDL's windows and their X windows, from their making to their end: SDL may be waiting for the map or unmap of any.
+std::vector<std::pair<SDL_Window*, Window>> windowsOnConnection;
 
 int NoteLostConnection(Display* display)
 {
@@ -154,8 +157,14 @@ int NoteLostConnection(Display* display)
 }
 
 // SDL's windows are all gone with it: the queue closes each (message_queue.cpp), and the program ends as after a close.
+// A wait of SDL's for a window's map or unmap that the end met ends with it.
 void KeepGoingWithoutConnection(Display* display, void*)
 {
+    if (!connectionLost) {
+        std::vector<unsigned long> windows;
+        for (const auto& [sdl, window] : windowsOnConnection) windows.push_back(window);
+        EndWindowWaitsOnLostConnection(display, windows);
+    }
     connectionLost = true;
     LeaveRoomOnLostConnection(display);
 }
@@ -230,6 +239,7 @@ void BringWindowBack(SDL_Window* window)
     if (!x || !WindowManagerRunning(window)) {
         // With no window manager, the program stacks it on top and gives it the keyboard itself.
         SDL_RestoreWindow(window);
+        if (connectionLost) return;  // ended while SDL waited for the map: a second wait would never end
         SDL_ShowWindow(window);
         SDL_RaiseWindow(window);
         SDL_SetWindowInputFocus(window);
@@ -325,8 +335,14 @@ void WatchDesktopOf(SDL_Window* window)
 {
     const auto x = X11Of(window);
     if (!x) return;
+    windowsOnConnection.emplace_back(window, x->window);
     LearnGlxErrors(x->display);
     WatchConnection(x->display);
+}
+
+void ForgetDesktopOf(SDL_Window* window)
+{
+    std::erase_if(windowsOnConnection, [window](const auto& known) { return known.first == window; });
 }
 
 bool DialogConnectionLost() { return dialogConnectionLost; }

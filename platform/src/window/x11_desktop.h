@@ -58,8 +58,10 @@ bool TellsOfDestroyedWindow(const SDL_Event& event, SDL_Window* window);
 // when the window is gone already; off X11 the call just runs.
 bool WhileWindowHeld(SDL_Window* window, const std::function<void()>& call);
 // From the window's making on, its connection to the X server is watched as below, and the X server's notes of
-// changes on the root window, which nothing here reads, are no longer taken.
+// changes on the root window, which nothing here reads, are no longer taken. Until ForgetDesktopOf, after SDL has
+// destroyed it, a wait of SDL's for the window's map or unmap ends with the connection (lost_connection_waits.h).
 void WatchDesktopOf(SDL_Window* window);
+void ForgetDesktopOf(SDL_Window* window);
 // Whether the X server has ended or broken off SDL's connection (a logout, `xkill`): every window of it is gone, but
 // the program goes on, so that it can end as after a close.
 bool ConnectionLost();
