@@ -207,6 +207,21 @@ std::vector<TA_EditionFile> TA_BackupByItself(const std::string& libraryFolder, 
     return files;
 }
 
+std::optional<TA_Way> TA_WayBack(const std::string& libraryFolder, TA_Editions* editions, bool* backupByItself,
+                                 std::string* whyNot)
+{
+    *backupByItself = false;
+    whyNot->clear();
+    if (std::optional<TA_Way> back = TA_JudgeFolder(libraryFolder, *editions, TA_SwapRestoring).back) return back;
+    TA_Editions byBackup = *editions;
+    byBackup.oldFiles = TA_BackupByItself(libraryFolder, whyNot);
+    std::optional<TA_Way> back = TA_JudgeFolder(libraryFolder, byBackup, TA_SwapRestoring).back;
+    if (!back) return std::nullopt;
+    *editions = std::move(byBackup);
+    *backupByItself = true;
+    return back;
+}
+
 TA_SwapJudgement TA_JudgeSwap(const std::string& libraryFolder, const std::string& stage)
 {
     TA_SwapJudgement judged;
@@ -225,5 +240,16 @@ TA_SwapJudgement TA_JudgeSwap(const std::string& libraryFolder, const std::strin
     if (judged.record != TA_RecordFound::Believed)
         judged.editions = EditionsOfTheFiles(libraryFolder, stage, &judged.found);
     judged.judgement = TA_JudgeFolder(libraryFolder, judged.editions, stage);
+    // A restore that found the record short of the backup took the backup as it is; a later start finishes it so.
+    if (judged.record == TA_RecordFound::Believed && judged.judgement.held == TA_Held::Neither &&
+        !judged.judgement.back) {
+        bool byItself = false;
+        std::string whyNot;
+        if (std::optional<TA_Way> back = TA_WayBack(libraryFolder, &judged.editions, &byItself, &whyNot)) {
+            judged.judgement.back = std::move(back);
+            judged.found.push_back("The arcade's record of its editions does not describe the backup in " +
+                                   libraryFolder + "Backup/; the backup, whole by itself, is the way back.");
+        }
+    }
     return judged;
 }

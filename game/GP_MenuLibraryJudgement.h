@@ -43,6 +43,13 @@ TA_Judgement TA_JudgeFolder(const std::string& libraryFolder, const TA_Editions&
 // has not as absent; empty, with why in words, when it is not whole.
 std::vector<TA_EditionFile> TA_BackupByItself(const std::string& libraryFolder, std::string* whyNot);
 
+// The way back to the old edition as the editions have it; where they do not reach the backup kept (a record whose
+// sizes or CRCs are not those of "Backup/"), the way back to the backup as it is, when it is whole by itself, and the
+// old edition becomes the backup's (backupByItself then true): a new edition that did not start is never kept for want
+// of a record of the backup. Nothing, with why in whyNot, when neither is open.
+std::optional<TA_Way> TA_WayBack(const std::string& libraryFolder, TA_Editions* editions, bool* backupByItself,
+                                 std::string* whyNot);
+
 // How the start found the record of the swap's editions.
 enum class TA_RecordFound {
     Believed,

@@ -262,20 +262,17 @@ bool MoveIn(const TA_Editions& editions)
     return true;
 }
 
-// The way back to the old edition as the record has it; where the record does not reach the backup kept (its sizes
-// or CRCs are not those of "Backup/"), the backup as it is, when it is a whole edition by itself: a new edition that
-// did not start is never kept for want of a record of the backup. Nothing, with why said, when neither is open.
+// The way back to the old edition (TA_WayBack), with the backup taken as it is said. Nothing, with why said, when
+// no way is open.
 std::optional<TA_Way> WayBack(TA_Editions* editions)
 {
-    std::optional<TA_Way> back = TA_JudgeFolder(TA_State.libraryFolder, *editions, TA_SwapRestoring).back;
-    if (back) return back;
+    bool byItself = false;
     std::string whyNot;
-    editions->oldFiles = TA_BackupByItself(TA_State.libraryFolder, &whyNot);
-    back = TA_JudgeFolder(TA_State.libraryFolder, *editions, TA_SwapRestoring).back;
-    if (back) {
+    const std::optional<TA_Way> back = TA_WayBack(TA_State.libraryFolder, editions, &byItself, &whyNot);
+    if (back && byItself) {
         GP_LogNotice("The arcade's record of its editions does not describe the backup in " + BackupFolder() +
                      "; the backup, whole by itself, is put back as it is.");
-    } else {
+    } else if (!back) {
         GP_LogNotice("The arcade's backup cannot be put back: " +
                      (whyNot.empty() ? "a file of it is neither in place nor kept whole" : whyNot) + ".");
     }

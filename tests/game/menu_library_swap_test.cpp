@@ -682,21 +682,24 @@ protected:
     // Why the start after the damage, or the clean start after it, breaks the rule; nothing when both hold. A start
     // loads one whole edition or says in words that it loads none; an edition whole in place that can start stays,
     // and otherwise one whole edition is kept; nothing outside the library folder is touched; no step is said to
-    // have failed (no file call fails here); and the next start enters the arcade.
-    std::string WhyStartsBreakTheRule(const RecordDamage& damage, bool newCanStart)
+    // have failed where no file call fails; and the next start enters the arcade. Under a fault of the plan the start
+    // may load nothing for it, and may put the backup back over an edition in place that it could not read.
+    std::string WhyStartsBreakTheRule(const RecordDamage& damage, bool newCanStart, const FileCallPlan& plan = {})
     {
+        const bool faulted = !plan.faults.empty() || plan.stopAt != 0;
         const Edition inPlace = Installed();
-        const Outcome first = RunHere(Operation::Start, FileCallPlan{});
+        const Outcome first = RunHere(Operation::Start, plan);
         if (first.end == kLoadedBesideAMix) return "the start loads a library beside a mix";
-        if (first.end == kNothingLoaded && first.errorText.find("TollarineArcade folder") == std::string::npos)
+        if (first.end == kNothingLoaded &&
+            (faulted ? first.errorText.empty() : first.errorText.find("TollarineArcade folder") == std::string::npos))
             return "the start loads nothing, saying: " + first.errorText;
         const bool canStart = inPlace != Edition::Mixed && (inPlace != Edition::New || newCanStart);
-        if (canStart && first.edition != inPlace)
+        if (!faulted && canStart && first.edition != inPlace)
             return std::string("the start replaces ") + NameOf(inPlace) + " in place with " + NameOf(first.edition);
         if (!AWholeEditionIsKept(newCanStart)) return "the start leaves no whole edition";
         for (const char* failedStep : {"could not be put", "could not be deleted", "could not be read",
                                        "could not be written", "could not note", "could not be backed up"})
-            if (const std::size_t said = first.log.find(failedStep); said != std::string::npos)
+            if (const std::size_t said = first.log.find(failedStep); !faulted && said != std::string::npos)
                 return "the start says a step failed though no file call did: " + first.log.substr(said, 120);
         for (const char* name : {"TollarineArcade.so", "Arcade.dat"})
             if (testsupport::ReadFile(root / name) != outsider) return std::string("the start changes ../") + name;
@@ -738,6 +741,61 @@ TEST_F(LibrarySwapRecord, ARecordThatDoesNotProveItselfNeverMixesOrDeletesAnEdit
         }
     }
     std::cout << "[ record damages ] " << tried << " tried, " << tried - static_cast<int>(broken.size()) << " held\n";
+    std::ostringstream first;
+    for (std::size_t i = 0; i < broken.size() && i < 40; ++i) first << broken[i] << "\n";
+    EXPECT_TRUE(broken.empty()) << broken.size() << " of " << tried << " cases broke the rule:\n" << first.str();
+}
+
+// The damages swept with a third fault: a record that proves itself but lies of the backup, and a third edition put
+// beside an open swap.
+const std::string kThirdFaultDamages[] = {
+    "an old edition that lies",
+    "a third edition put in the folder while the swap is open",
+};
+
+// A third fault on top of the damaged record and the killed swap: the start after them, which puts the backup back
+// (the new library does not start), has one of its file calls fail (EIO), or is killed at one of them (no call made
+// from it on); at every kill point of the swap. The start never loads a library beside a mix or leaves no whole
+// edition, says why when it loads none, and the clean start after it enters the arcade. Prints the cases tried and
+// held.
+TEST_F(LibrarySwapRecord, AFailedOrKilledCallOfTheStartAfterADamagedRecordStillLeavesOneWholeEdition)
+{
+    std::vector<std::string> broken;
+    int tried = 0;
+    for (const KillPoint& kill : kSwapKillPoints) {
+        Install({.name = kill.name, .newLibraryLoads = false});
+        ASSERT_TRUE(RunInChild(Operation::Swap, kill.plan).killed) << kill.name;
+        const std::string written = testsupport::ReadFile(folder + "Update.editions");
+        fs::remove_all(prepared);
+        fs::copy(folder, prepared, fs::copy_options::recursive);
+        for (const RecordDamage& damage : DamagesOf(written)) {
+            if (std::find(std::begin(kThirdFaultDamages), std::end(kThirdFaultDamages), damage.name) ==
+                std::end(kThirdFaultDamages))
+                continue;
+            const auto tryPlan = [&](const std::string& point, const FileCallPlan& plan) {
+                FromPrepared();
+                damage.apply();
+                ++tried;
+                if (const std::string why = WhyStartsBreakTheRule(damage, false, plan); !why.empty())
+                    broken.push_back(std::string(kill.name) + ", " + damage.name + ", " + point + ": " + why);
+            };
+            std::array<int, testsupport::kFileCallKinds> counts{};
+            FromPrepared();
+            damage.apply();
+            RunHere(Operation::Start, FileCallPlan{}, &counts);
+            int calls = 0;
+            for (const FileCall call : testsupport::kFileCalls) {
+                const int made = counts[static_cast<std::size_t>(call)];
+                calls += made;
+                for (int number = 1; number <= made; ++number)
+                    tryPlan(std::string(testsupport::FileCallName(call)) + " " + std::to_string(number) + " failed",
+                            FileCallPlan{{FileCallFault{call, number, EIO}}});
+            }
+            for (int call = 1; call <= calls; ++call)
+                tryPlan("killed at call " + std::to_string(call), FileCallPlan{{}, 0, call});
+        }
+    }
+    std::cout << "[ third faults ] " << tried << " tried, " << tried - static_cast<int>(broken.size()) << " held\n";
     std::ostringstream first;
     for (std::size_t i = 0; i < broken.size() && i < 40; ++i) first << broken[i] << "\n";
     EXPECT_TRUE(broken.empty()) << broken.size() << " of " << tried << " cases broke the rule:\n" << first.str();
