@@ -157,10 +157,13 @@ int NoteLostConnection(Display* display)
 }
 
 // SDL's windows are all gone with it: the queue closes each (message_queue.cpp), and the program ends as after a close.
-// A wait of SDL's for a window's map or unmap that the end met ends with it.
+// A wait of SDL's for a window's map or unmap that the end met ends with it. The X server's events are no longer passed
+// on as SDL_SYSWMEVENT: SDL wakes a wait for events over a second connection of its own, which has ended too and whose
+// end Xlib would take as the program's, and the words left in the queue would each be such an event.
 void KeepGoingWithoutConnection(Display* display, void*)
 {
     if (!connectionLost) {
+        SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
         std::vector<unsigned long> windows;
         for (const auto& [sdl, window] : windowsOnConnection) windows.push_back(window);
         EndWindowWaitsOnLostConnection(display, windows);
