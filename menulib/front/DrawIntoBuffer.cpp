@@ -25,6 +25,7 @@
 #include "front/SessionPicture.h"
 #include "front/TA_API.h"
 #include "front/WindowMessages.h"
+#include "platform/headless.h"
 #include "platform/win32_window.h"
 #include "ui/InputState.h"
 #include "ui/ScreenWindow.h"
@@ -138,8 +139,11 @@ void DrawSession(ArcadeState& state, std::uint8_t* buffer, int pitch, int buffer
         SwitchPage(firstAttempt ? "PerformingArcadeUpdateFullScreen" : "PerformingArcadeUpdate");
         state.ScreenWindow->Update(kClosingStep);
     }
-    // A frame that can show nothing new leaves the host's buffer as it is, and lists nothing.
-    if (g_frameChanges.AfterUpdate(*state.ScreenWindow, full || lastUpdateFailed || state.SystemUpdateRequired))
+    // A frame that can show nothing new leaves the host's buffer as it is, and lists nothing; tests that compare
+    // with frames all drawn have every frame drawn.
+    const bool mustDraw = full || lastUpdateFailed || state.SystemUpdateRequired ||
+                          platform::GetHeadlessSettings().drawEveryFrame;
+    if (g_frameChanges.AfterUpdate(*state.ScreenWindow, mustDraw))
         return ListRects({});
     HostBuffer host(buffer, pitch, bufferMode, state.MenuWidth, state.MenuHeight);
     if (full) {

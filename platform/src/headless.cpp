@@ -16,6 +16,7 @@ platform::HeadlessSleepRecord sleeps;
 std::deque<std::string> pushedAnswers;  // taken first, in the order pushed
 std::deque<std::string> answers;        // from VEL_ANSWERS
 bool answersRead = false;
+platform::HeadlessSleepHook sleepHook = nullptr;
 
 std::string Env(const char* name)
 {
@@ -46,6 +47,8 @@ platform::HeadlessSettings ReadSettings()
         long at = ToLong(item, -1);
         if (at >= 0) s.shotFrames.push_back(at);
     }
+    s.frameLogPath = Env("VEL_FRAME_LOG");
+    s.drawEveryFrame = Env("VEL_DRAW_EVERY_FRAME") == "1";
     return s;
 }
 
@@ -117,9 +120,20 @@ HeadlessSleepRecord HeadlessSleeps()
 
 void CountHeadlessSleep(DWORD milliseconds)
 {
+    platform::HeadlessSleepHook hook = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(stateLock);
+        ++sleeps.count;
+        sleeps.lastMs = milliseconds;
+        hook = sleepHook;
+    }
+    if (hook) hook(milliseconds);
+}
+
+void SetHeadlessSleepHook(HeadlessSleepHook hook)
+{
     std::lock_guard<std::mutex> hold(stateLock);
-    ++sleeps.count;
-    sleeps.lastMs = milliseconds;
+    sleepHook = hook;
 }
 
 void PushScriptedAnswer(const std::string& answer)

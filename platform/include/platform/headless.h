@@ -17,6 +17,8 @@ struct HeadlessSettings {
     std::string scriptPath;        // VEL_SCRIPT: input events at given frames
     std::string shotsDir;          // VEL_SHOTS: folder for PNG screenshots
     std::vector<long> shotFrames;  // VEL_SHOT_AT: frames to take them at
+    std::string frameLogPath;      // VEL_FRAME_LOG: a line for each idle turn, its number and its picture's hash
+    bool drawEveryFrame = false;   // VEL_DRAW_EVERY_FRAME=1: the menu library draws frames that could show nothing new
 };
 
 // Read from the environment on first use; tests may replace them.
@@ -39,6 +41,10 @@ struct HeadlessSleepRecord {
 };
 PLATFORM_API HeadlessSleepRecord HeadlessSleeps();
 PLATFORM_API void CountHeadlessSleep(DWORD milliseconds);
+// What passes while a headless wait sleeps, for tests: called with the wait's time limit after it is counted (a test
+// moves the fake clock on, by the limit or by far more, as a process stopped in its sleep finds). Null: nothing.
+using HeadlessSleepHook = void (*)(DWORD milliseconds);
+PLATFORM_API void SetHeadlessSleepHook(HeadlessSleepHook hook);
 
 // Scripted answers for message boxes and dialogs, taken in order: first those pushed by tests, then the
 // ";"-separated entries of VEL_ANSWERS. What an answer means ("yes", "click 103", ...) is the consumer's.
