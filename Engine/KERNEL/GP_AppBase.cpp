@@ -1,5 +1,7 @@
 #include "GP_AppBase.h"
 
+#include <algorithm>
+
 #include "platform/win32_time.h"
 #include "platform/win32_window.h"
 
@@ -59,7 +61,8 @@ void WaitForMessageOr(TimeLeft left)
 }
 
 // Sleeps until the next frame is due or, at rest, for the rest's length, unless a message comes first; how long a
-// rest took.
+// rest waited, up to its length: a wake far later than asked (the process stopped in its sleep and continued, a
+// machine that slept) is no time the game spent, and the frame timer's own cap bounds how late a wake counts.
 std::uint32_t SleepBetweenFrames(const FrameSchedule& frames, bool atRest)
 {
     if (!atRest) {
@@ -71,7 +74,7 @@ std::uint32_t SleepBetweenFrames(const FrameSchedule& frames, bool atRest)
         const DWORD passed = timeGetTime() - start;
         return passed < CGP_AppBase::RestWaitMs ? CGP_AppBase::RestWaitMs - passed : 0;
     });
-    return timeGetTime() - start;
+    return std::min<DWORD>(timeGetTime() - start, CGP_AppBase::RestWaitMs);
 }
 
 // Takes the waiting message and dispatches it; false when it is WM_QUIT.

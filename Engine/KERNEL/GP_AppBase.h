@@ -28,7 +28,8 @@ public:
     // While active, the idle step is a frame due this often a second, and the loop sleeps between frames until the
     // next is due or a message comes; 0 runs the idle step again at once. After a step at rest the loop sleeps
     // until a message comes or RestWaitMs have passed, and restedMs tells the next step how long it slept (on
-    // timeGetTime's clock; 0 after a frame's own wait).
+    // timeGetTime's clock, at most RestWaitMs however late the wake: a stop of the process is no time rested; 0 after
+    // a frame's own wait).
     std::uint32_t framesPerSecond = 0;
     std::uint32_t restedMs = 0;
     static constexpr DWORD RestWaitMs = 200;

@@ -7,6 +7,7 @@
 #include "GP_Window.h"
 #include "QuietWindowSystem.h"
 #include "platform/headless.h"
+#include "platform/win32_time.h"
 #include "platform/win32_window.h"
 
 namespace {
@@ -109,6 +110,36 @@ TEST_F(MessageLoop, AnActiveApplicationSleepsUntilItsNextFrameAndLongerAtRest)
     EXPECT_EQ(app.sleptBefore, (std::vector<DWORD>{20, 20, CGP_AppBase::RestWaitMs, CGP_AppBase::RestWaitMs}));
     // A headless wait takes no time on the fake clock, so the game's steps stay those of a run that never rests.
     EXPECT_EQ(app.rested, (std::vector<std::uint32_t>(5, 0)));
+}
+
+namespace {
+
+DWORD g_restTakes = 0;
+// A rest's wait that sleeps on past its time limit: by a little, as a busy machine wakes late, or for seconds, as a
+// process stopped in its sleep (Ctrl+Z, a debugger, a paused virtual machine) and continued finds.
+void RestTakesLong(DWORD milliseconds)
+{
+    if (milliseconds == CGP_AppBase::RestWaitMs) platform::AdvanceFakeClock(g_restTakes);
+}
+
+}  // namespace
+
+// What a rest tells the next step is what it waited for, never more: a stopped process or a wake far later than asked
+// is no time spent in the menus (the frame timer's own cap bounds any late wake).
+TEST_F(MessageLoop, ARestThatSleptLongerThanItAskedCountsOnlyWhatItAskedFor)
+{
+    platform::UseFakeClock(1000);
+    platform::SetHeadlessSleepHook(&RestTakesLong);
+    for (const DWORD takes :
+         {CGP_AppBase::RestWaitMs, CGP_AppBase::RestWaitMs + 30, DWORD{2000}, DWORD{10000}, DWORD{60000}}) {
+        g_restTakes = takes;
+        PacedApp app;
+        TakeEveryWaitingMessage();
+        EXPECT_EQ(app.Run(), 42);
+        EXPECT_EQ(app.rested, (std::vector<std::uint32_t>{0, 0, 0, CGP_AppBase::RestWaitMs, CGP_AppBase::RestWaitMs}))
+            << "a rest that took " << takes << " ms";
+    }
+    platform::SetHeadlessSleepHook(nullptr);
 }
 
 TEST_F(MessageLoop, MessagesAreTranslatedAndDispatched)

@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+# The game's start-up screen stands for its 5 s of running time though the game is stopped while it shows: run on a
+# real screen (Xvfb), the game is stopped (SIGSTOP, as a terminal's Ctrl+Z, a debugger or a paused virtual machine
+# stop it) two seconds after its start-up screen shows, for some seconds, and continued (SIGCONT). The screen must then
+# stand for what is left of its time, not end at once as if the stop had been time spent on it.
+#   xvfb-run -a -s "-screen 0 1280x1024x24" python3 game_startup_stop_check.py <dist> <work> <window manager>
+import os
+import signal
+import sys
+import time
+
+from screen_game import SETTLE_TIMEOUT, Game, Screen, fail, fresh_folder, save_png, start_window_manager
+
+STARTUP_SECONDS = 5.0
+SHOWN_BEFORE_STOP = 2.0
+STOPPED_SECONDS = 6.0
+# Running time the screen must be seen to stand, at least: what it stands less the looks' own lateness (the first
+# look comes a little after the screen does, and a slow machine only makes it stand longer).
+LEAST_SEEN = 3.5
+
+
+def first_picture(game):
+    """The start-up screen once it holds still (a picture that is not black), and when something was first seen."""
+    screen = game.screen
+    deadline = time.time() + SETTLE_TIMEOUT
+    seen = None
+    last = None
+    while time.time() < deadline:
+        if not game.running():
+            fail("the game ended before its first screen")
+        if seen is None:
+            screen.fit_to_game()  # its window may come only now
+        grab = screen.grab()
+        if seen is None and any(b for row in grab[::40] for b in row[::160]):
+            seen = time.monotonic()
+        if seen is not None and grab == last:
+            return grab, seen
+        last = grab
+        time.sleep(0.05)
+    fail("the start-up screen did not appear")
+
+
+def main():
+    dist, work, manager = sys.argv[1:4]
+    screen = Screen()
+    start_window_manager(manager)
+    fresh_folder(work)
+    game = Game(dist, work, screen)
+    try:
+        startup, seen = first_picture(game)
+        time.sleep(max(0.0, seen + SHOWN_BEFORE_STOP - time.monotonic()))
+        if screen.grab() != startup:
+            fail("the start-up screen did not stand for %g s before the stop" % SHOWN_BEFORE_STOP)
+        stopped = time.monotonic()
+        os.kill(game.process.pid, signal.SIGSTOP)
+        time.sleep(STOPPED_SECONDS)
+        os.kill(game.process.pid, signal.SIGCONT)
+        continued = time.monotonic()
+        deadline = continued + SETTLE_TIMEOUT
+        while time.monotonic() < deadline and screen.grab() == startup:
+            time.sleep(0.05)
+        ended = time.monotonic()
+        standing = (stopped - seen) + (ended - continued)
+        print("the start-up screen stood %.2f s of running time (%.2f s before a stop of %g s, %.2f s after)" %
+              (standing, stopped - seen, STOPPED_SECONDS, ended - continued))
+        if standing < LEAST_SEEN:
+            save_png(os.path.join(work, "after-stop.png"), screen.grab(whole=True))
+            fail("the start-up screen stood %.2f s of running time, not its %g s: the stop was counted as time "
+                 "spent on it" % (standing, STARTUP_SECONDS))
+    finally:
+        if game.running():
+            game.process.kill()
+
+
+if __name__ == "__main__":
+    main()
