@@ -7,6 +7,7 @@
 #include "forms/WebFileRemoval.h"
 #include "forms/WebPostReply.h"
 #include "foundation/FileState.h"
+#include "ui/ToolkitStatics.h"
 
 // ---- Every worker
 
@@ -15,6 +16,7 @@ WebWorker::WebWorker(CJWindow* themeSource) : CJWindow(themeSource, "") {}
 void WebWorker::Update(float elapsed)
 {
     if (!m_finished && !m_closed) {
+        toolkit::NoteLookMoving();
         HttpService& service = *GetHttpService();
         bool succeeded = false;
         if (!m_running) {

@@ -17,9 +17,8 @@ class WebWorker : public CJWindow {
 public:
     explicit WebWorker(CJWindow* themeSource);
 
-    void Update(float elapsed) override;
     // A running transfer moves on, and ends, by itself.
-    bool ChangesWithTime() const override { return !m_finished && !m_closed; }
+    void Update(float elapsed) override;
     void RequestClose() override;
 
     const CString& GetStatusText() const { return m_statusText; }

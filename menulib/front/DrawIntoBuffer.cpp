@@ -126,7 +126,7 @@ void DrawSession(ArcadeState& state, std::uint8_t* buffer, int pitch, int buffer
     }
     state.SystemUpdateRequired = false;
     if (lastUpdateFailed) SwitchPage("LastUpdateFailed");
-    g_frameChanges.BeforeUpdate(*state.ScreenWindow, HostTarget{buffer, pitch, bufferMode});
+    g_frameChanges.BeforeUpdate(HostTarget{buffer, pitch, bufferMode});
     const float elapsed = static_cast<float>(FrameClock::Elapsed());
     MouseState::Get().Advance(elapsed);
     state.ScreenWindow->Update(elapsed);
@@ -141,10 +141,9 @@ void DrawSession(ArcadeState& state, std::uint8_t* buffer, int pitch, int buffer
     }
     // A frame that can show nothing new leaves the host's buffer as it is, and lists nothing; tests that compare
     // with frames all drawn have every frame drawn.
-    const bool mustDraw = full || lastUpdateFailed || state.SystemUpdateRequired ||
-                          platform::GetHeadlessSettings().drawEveryFrame;
-    if (g_frameChanges.AfterUpdate(*state.ScreenWindow, mustDraw))
-        return ListRects({});
+    const bool mustDraw =
+        full || lastUpdateFailed || state.SystemUpdateRequired || platform::GetHeadlessSettings().drawEveryFrame;
+    if (g_frameChanges.AfterUpdate(mustDraw)) return ListRects({});
     HostBuffer host(buffer, pitch, bufferMode, state.MenuWidth, state.MenuHeight);
     if (full) {
         host.ClearAll();

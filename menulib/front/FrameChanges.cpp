@@ -1,6 +1,5 @@
 #include "front/FrameChanges.h"
 
-#include "ui/JWindow.h"
 #include "ui/ToolkitStatics.h"
 
 FrameChangeWatch::Records FrameChangeWatch::Take() const
@@ -16,16 +15,17 @@ bool FrameChangeWatch::Changed()
     return changed;
 }
 
-void FrameChangeWatch::BeforeUpdate(const CJWindow& screen, const HostTarget& target)
+void FrameChangeWatch::BeforeUpdate(const HostTarget& target)
 {
     m_target = target;
-    m_frameMetChange = Changed() || m_hostChanged || screen.TreeChangesWithTime();
+    m_frameMetChange = Changed() || m_hostChanged;
     m_hostChanged = false;
 }
 
-bool FrameChangeWatch::AfterUpdate(const CJWindow& screen, bool mustDraw)
+bool FrameChangeWatch::AfterUpdate(bool mustDraw)
 {
-    if (Changed() || mustDraw || screen.TreeChangesWithTime()) m_frameMetChange = true;
+    // A look that moved in the last frame's drawing or in this update goes on: this frame is drawn.
+    if (Changed() || mustDraw || toolkit::TakeLookMoved()) m_frameMetChange = true;
     const bool undrawn = !m_frameMetChange && !m_lastFrameMetChange;
     m_lastFrameMetChange = m_frameMetChange;
     return undrawn;

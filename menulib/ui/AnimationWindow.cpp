@@ -4,6 +4,7 @@
 
 #include "frames/Frame.h"
 #include "frames/Sequence.h"
+#include "ui/ToolkitStatics.h"
 
 namespace {
 
@@ -30,11 +31,6 @@ void CJAnimationWindow::Update(float elapsed)
     CJWindow::Update(elapsed);
 }
 
-bool CJAnimationWindow::ChangesWithTime() const
-{
-    return m_rate != 0.0f && m_sequence && m_sequence->GetFrameCount() > 1;
-}
-
 void CJAnimationWindow::Advance(float elapsed)
 {
     const int count = m_sequence ? static_cast<int>(m_sequence->GetFrameCount()) : 0;
@@ -44,6 +40,7 @@ void CJAnimationWindow::Advance(float elapsed)
         return;
     }
     m_currentFrame += elapsed * m_rate;
+    if (count > 1 && m_rate != 0.0f) toolkit::NoteLookMoving();
     // Whole rounds at once, however long the elapsed time (or backwards); the position then rounds into range.
     const auto frames = static_cast<float>(count);
     if (m_currentFrame < -0.5f) m_currentFrame = std::fmod(m_currentFrame, frames) + frames;

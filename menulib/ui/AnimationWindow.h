@@ -20,7 +20,6 @@ public:
     void SetHintText(const char* text) { m_hint = text; }
 
     void Update(float elapsed) override;
-    bool ChangesWithTime() const override;
     void Draw(CFrameInterface* frame) override;
     bool RequestHint(int x, int y) override;
 

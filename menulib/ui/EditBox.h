@@ -69,8 +69,6 @@ public:
     virtual bool ValidateText(const CString& text);
 
     void Draw(CFrameInterface* frame) override;
-    // The caret blinks while the box has the focus.
-    bool ChangesWithTime() const override { return HasFocus(); }
     void SetFocus(bool gained) override;
     bool Cut(int value) override;
     bool Copy(int value) override;

@@ -7,6 +7,7 @@
 #include "ui/EditBox.h"
 #include "ui/Font.h"
 #include "ui/ScreenWindow.h"
+#include "ui/ToolkitStatics.h"
 
 using platform::Rect;
 
@@ -98,8 +99,10 @@ void CJEditBox::DrawContent(CFrameInterface* frame)
     if (HasFocus()) DrawCaret(frame, area);
 }
 
+// The caret blinks while the box has the focus.
 void CJEditBox::DrawCaret(CFrameInterface* frame, const Rect& area)
 {
+    toolkit::NoteLookMoving();
     if (!(ToolkitTicks() & kBlinkBit)) return;
     const int x = PrefixWidth(m_caret);
     if (IsInsertOn() || m_caret >= Length()) {

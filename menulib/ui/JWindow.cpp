@@ -62,14 +62,6 @@ void CJWindow::Update(float elapsed)
     if (m_closeRequested) Close();
 }
 
-bool CJWindow::TreeChangesWithTime() const
-{
-    if (ChangesWithTime()) return true;
-    for (const CJWindow* child = m_firstChild; child; child = child->m_nextSibling)
-        if (child->TreeChangesWithTime()) return true;
-    return false;
-}
-
 bool CJWindow::Close()
 {
     Delete();

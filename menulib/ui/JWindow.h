@@ -77,13 +77,9 @@ public:
     // Theme, life and drawing.
     virtual void SetTheme(CSkinTheme* theme) { m_theme = theme; }
     virtual CSkinTheme* GetTheme() const { return m_theme; }
+    // A step of the window's life with the elapsed seconds. What moves its look with time says so as it steps
+    // (toolkit::NoteLookMoving).
     virtual void Update(float elapsed);
-    // True while the window's look can change with time alone, with no input and no action (an animation, a
-    // blinking caret, a transfer that reports its progress): a frame that meets nothing else new is drawn all the
-    // same.
-    virtual bool ChangesWithTime() const { return false; }
-    // The same for the window or any window below it, shown or not.
-    bool TreeChangesWithTime() const;
     virtual std::uint32_t QueryHook(std::uint32_t) { return 0; }
     virtual void Draw(CFrameInterface* frame);
     virtual void DrawOverBackground(CFrameInterface*) {}

@@ -10,6 +10,7 @@
 #include "ui/Header.h"
 #include "ui/ListModel.h"
 #include "ui/ScrollBar.h"
+#include "ui/ToolkitStatics.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ long long SaturatedNumber(const CString& field)
 int ApproachWithin(int value, int target, int step)
 {
     constexpr int kSmoothStep = 4;
+    if (value == target) return value;
+    toolkit::NoteLookMoving();
     if (target - value > step) return target - step;
     if (value - target > step) return target + step;
     if (std::abs(target - value) <= kSmoothStep) return target;

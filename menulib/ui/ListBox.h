@@ -38,7 +38,8 @@ enum ListNotifyCode : int {
     kNotifyListSelection = 1
 };
 
-// Moves value toward target: to one step short of it when further than step, else by 4, landing within 4.
+// Moves value toward target: to one step short of it when further than step, else by 4, landing within 4. The smooth
+// scroll's one step: one that moves says a look moved (toolkit::NoteLookMoving), so the frame after it is drawn.
 int ApproachWithin(int value, int target, int step);
 
 // A comparison of two rows' fields given by the list's creator: column, the two texts, the model, the two items.
@@ -101,8 +102,8 @@ public:
     int GetRowStyle() const { return m_rowStyle; }
 
     void Draw(CFrameInterface* frame) override;
-    // The typed letters stay marked for a while.
-    bool ChangesWithTime() const override;
+    // The typed letters stay marked for a while (their mark's frames are drawn until it goes).
+    bool TypeAheadMarked() const;
     void OnChildNotify(CJWindow* child, int code) override;
     void SetRect(const platform::Rect& rect) override;
     bool RequestHint(int x, int y) override;

@@ -90,7 +90,7 @@ void CJListBox::DrawCurrentMarker(CFrameInterface* frame, int y)
     frame->FillRect({GetTreeMargin(), y, GetRowAreaWidth(), y + GetRowHeight()}, GetSelectColor());
 }
 
-bool CJListBox::ChangesWithTime() const
+bool CJListBox::TypeAheadMarked() const
 {
     return !m_typed.IsEmpty() && ToolkitTicks() - m_typedTime < static_cast<std::uint32_t>(kTypeAheadMs);
 }
@@ -98,7 +98,8 @@ bool CJListBox::ChangesWithTime() const
 void CJListBox::DrawTypeAhead(CFrameInterface* frame, int x, int y)
 {
     CFont* font = GetFont();
-    if (!font || !ChangesWithTime()) return;
+    if (!font || !TypeAheadMarked()) return;
+    toolkit::NoteLookMoving();
     const std::uint32_t now = ToolkitTicks();
     const CString text = GetRowText(m_currentRow);
     const int start = x + font->MeasureWidth(text, m_matchOffset);

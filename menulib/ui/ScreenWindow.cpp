@@ -119,6 +119,8 @@ void CScreenWindow::Update(float elapsed)
     DeliverDoubleClicks(held);
     DeliverButtons(held, mouse.TakePressedLatch());
     DeliverKeys();
+    if (std::any_of(std::begin(m_repeats), std::end(m_repeats), [](const RepeatRecord& r) { return r.window; }))
+        toolkit::NoteLookMoving();
     CJWindow::Update(elapsed);
 }
 
@@ -213,11 +215,6 @@ void CScreenWindow::RegisterRepeat(CJWindow* window, int delayMs, int intervalMs
     record.window = window;
     record.interval = static_cast<std::uint32_t>(intervalMs);
     record.nextTime = ToolkitTicks() + static_cast<std::uint32_t>(delayMs);
-}
-
-bool CScreenWindow::ChangesWithTime() const
-{
-    return std::any_of(std::begin(m_repeats), std::end(m_repeats), [](const RepeatRecord& r) { return r.window; });
 }
 
 bool CScreenWindow::HasRepeatFired() const { return m_repeats[m_currentButton].fired; }

@@ -19,9 +19,8 @@ public:
     CScreenWindow(CFrameInterface* output, CFont* font);
     ~CScreenWindow() override;
 
-    void Update(float elapsed) override;
     // A held button repeats by the clock.
-    bool ChangesWithTime() const override;
+    void Update(float elapsed) override;
     void Draw(CFrameInterface* frame) override;
     bool IsScreen() const override { return true; }
     void ApplySpacing(CJWindow*, int) override {}

@@ -1,5 +1,7 @@
 #include "ui/ToolkitStatics.h"
 
+#include <utility>
+
 #include "foundation/ConfigFile.h"
 #include "foundation/FolderCollection.h"
 #include "frames/Frame.h"
@@ -20,6 +22,7 @@ struct ToolkitState {
     float scale = 1.0f;
     CString settingsFile;
     unsigned treeChanges = 0;
+    bool lookMoved = false;
 };
 
 ToolkitState& State()
@@ -95,6 +98,8 @@ Color GetTrackColor() { return GetShade(kDark128); }
 
 void NoteTreeChange() { ++State().treeChanges; }
 unsigned GetTreeChanges() { return State().treeChanges; }
+void NoteLookMoving() { State().lookMoved = true; }
+bool TakeLookMoved() { return std::exchange(State().lookMoved, false); }
 
 }  // namespace toolkit
 

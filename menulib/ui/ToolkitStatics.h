@@ -57,6 +57,13 @@ Color GetTrackColor();
 // resting pointer may have changed.
 void NoteTreeChange();
 unsigned GetTreeChanges();
+// Every step that moves a look with time or by drawn frames (a view gliding towards its row, an animation, a blinking
+// caret or typed letters' mark, a held button's repeats, a transfer's progress) says so as it steps, whether or not
+// its frame is drawn: the frame after it is drawn, so that the look goes on until it has arrived. A look at rest
+// steps no more and says nothing, and its frames may go undrawn.
+void NoteLookMoving();
+// Whether a look moved since the last call.
+bool TakeLookMoved();
 
 }  // namespace toolkit
 

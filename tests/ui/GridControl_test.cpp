@@ -6,6 +6,7 @@
 #include "ui/Header.h"
 #include "ui/ScrollBar.h"
 #include "ui/ToolkitKeys.h"
+#include "ui/ToolkitStatics.h"
 
 using namespace ui_test;
 using platform::Rect;
@@ -153,12 +154,17 @@ TEST_F(GridTest, TheWheelMovesTheTargetAndTheViewGlidesAfterIt)
     Frame();
     EXPECT_EQ(grid->GetScrollTarget(), 50);
     std::vector<int> offsets;
+    std::vector<bool> moved;
+    toolkit::TakeLookMoved();
     for (int i = 0; i < 5; ++i) {
         Draw();
         offsets.push_back(grid->GetScrollY());
+        moved.push_back(toolkit::TakeLookMoved());
         EXPECT_LE(grid->GetScrollTarget() - grid->GetScrollY(), 12) << "never more than a row behind";
     }
     EXPECT_EQ(offsets, (std::vector<int>{38, 42, 46, 50, 50}));
+    // Each drawn step says the look moved, so that the next frame is drawn and the glide goes on; once there, none.
+    EXPECT_EQ(moved, (std::vector<bool>{true, true, true, true, false}));
     EXPECT_FLOAT_EQ(grid->GetScrollBar()->GetPosition(), 50.0f) << "the bar follows the view";
 
     MouseState::Get().AddWheel(-3.0f);

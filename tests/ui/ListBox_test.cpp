@@ -12,6 +12,7 @@
 #include "ui/ListModel.h"
 #include "ui/ScrollBar.h"
 #include "ui/ToolkitKeys.h"
+#include "ui/ToolkitStatics.h"
 
 using namespace ui_test;
 using platform::Rect;
@@ -211,18 +212,27 @@ TEST_F(ListBoxTest, TypeAheadGathersCharactersWithinTwoSecondsAndStartsAfreshLat
     EXPECT_TRUE(list->GetTypeAheadText().IsEmpty()) << "other keys clear the text";
 }
 
-// While the typed letters are marked, the box's look changes with time alone (a menu frame with nothing else new is
-// drawn all the same); from the moment the mark is gone it stands still.
+// While the typed letters are marked, the box's look changes with time alone: each drawing of the mark says the look
+// moves (a menu frame with nothing else new is drawn all the same); from the moment the mark is gone it stands still.
 TEST_F(ListBoxTest, TypedLettersKeepTheBoxChangingWithTimeUntilTheirMarkIsGone)
 {
-    CJListBox* list = MakeList(&fruits, 4);
-    EXPECT_FALSE(list->ChangesWithTime());
+    CJListBox* list = MakeList(&fruits, 10);  // every row shown: the rows do not glide
+    const auto drawnMoving = [this] {
+        toolkit::TakeLookMoved();
+        Draw();
+        return toolkit::TakeLookMoved();
+    };
+    EXPECT_FALSE(list->TypeAheadMarked());
+    EXPECT_FALSE(drawnMoving());
     Type("me");
-    EXPECT_TRUE(list->ChangesWithTime());
+    EXPECT_TRUE(list->TypeAheadMarked());
+    EXPECT_TRUE(drawnMoving());
     Advance(CJListBox::kTypeAheadMs - 1);
-    EXPECT_TRUE(list->ChangesWithTime());
+    EXPECT_TRUE(list->TypeAheadMarked());
+    EXPECT_TRUE(drawnMoving());
     Advance(1);
-    EXPECT_FALSE(list->ChangesWithTime());
+    EXPECT_FALSE(list->TypeAheadMarked());
+    EXPECT_FALSE(drawnMoving());
 }
 
 TEST_F(ListBoxTest, NumericColumnsSortByValueTextColumnsWithoutCaseAndDescendingReversed)
@@ -402,10 +412,18 @@ TEST_F(ListBoxTest, ManyRowsGetAScrollBarThatScrollsThemAndGoesWhenAllFit)
     Frame();
     EXPECT_EQ(list->GetTargetScrollOffset(), 3 * rowHeight);
     EXPECT_EQ(list->GetScrollOffset(), rowHeight) << "the shown rows follow when drawn";
+    toolkit::TakeLookMoved();
     Draw();
     EXPECT_EQ(list->GetScrollOffset(), 2 * rowHeight);
-    for (int i = 0; i < 10; ++i) Draw();
+    // Every drawn step says the look moved, so that the next frame is drawn and the rows go on to their place.
+    for (int i = 0; i < 10 && list->GetScrollOffset() != 3 * rowHeight; ++i) {
+        EXPECT_TRUE(toolkit::TakeLookMoved()) << "step " << i;
+        Draw();
+    }
     EXPECT_EQ(list->GetScrollOffset(), 3 * rowHeight);
+    EXPECT_TRUE(toolkit::TakeLookMoved()) << "the step that arrived says so too";
+    Draw();
+    EXPECT_FALSE(toolkit::TakeLookMoved()) << "rows at their place say nothing";
 
     Key(kKeyHome);
     EXPECT_EQ(list->GetTargetScrollOffset(), 0) << "the current row is kept in view";
