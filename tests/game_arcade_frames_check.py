@@ -8,24 +8,16 @@
 # script fixes, and it names a handle's address.)
 #   python3 game_arcade_frames_check.py <dist> <work> <script>
 import os
-import shutil
 import subprocess
 import sys
 
-
-def fail(message):
-    print("FAILED: " + message, file=sys.stderr)
-    sys.exit(1)
+from screen_game import copy_program, fail, fresh_folder
 
 
 def run(dist, work, script, frames, every_frame):
     """One headless run in a work folder of its own; the hashes of its frames, in frame order."""
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(os.path.join(work, "program"))
-    os.symlink(os.path.join(dist, "RESOURCE"), os.path.join(work, "RESOURCE"))
-    for name in ("Velmorine", "libplatform.so"):
-        shutil.copy2(os.path.join(dist, name), os.path.join(work, "program"))
-    shutil.copytree(os.path.join(dist, "TollarineArcade"), os.path.join(work, "program", "TollarineArcade"))
+    fresh_folder(work)
+    copy_program(dist, work)
     log = os.path.join(work, "frames.log")
     environment = dict(os.environ, VEL_HEADLESS="1", VEL_FRAMES=str(frames), VEL_SCRIPT=script,
                        VEL_INSTANCE_DIR=work, VEL_REGISTRY_FILE=os.path.join(work, "registry.reg"),

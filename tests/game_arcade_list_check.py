@@ -12,7 +12,7 @@ import sys
 import time
 
 from game_arcade_screen_check import ALL_GAMES, ARCADE_BUTTON, EMPTY_CORNER, ArcadeGame
-from screen_game import Screen, fail, fresh_folder, key, save_png, start_window_manager
+from screen_game import fail, key, save_png, start_game
 
 # The list's rows in game pixels (design 270,150 to 1010,700 at the arcade's 0.625), and a place on its fifth row
 # away from the row's picture and buttons; two places of the title band, far from the list.
@@ -45,11 +45,7 @@ def comes_to_rest(game, what, before):
 
 
 def main():
-    dist, work, manager = sys.argv[1:4]
-    screen = Screen()
-    start_window_manager(manager)
-    fresh_folder(work)
-    game = ArcadeGame(dist, work, screen)
+    screen, game = start_game(*sys.argv[1:4], kind=ArcadeGame)
     try:
         game.wait_for_main_menu()
         game.go = screen.warp_to

@@ -9,7 +9,7 @@ import signal
 import sys
 import time
 
-from screen_game import SETTLE_TIMEOUT, Game, Screen, fail, fresh_folder, save_png, start_window_manager
+from screen_game import SETTLE_TIMEOUT, fail, save_png, start_game
 
 STARTUP_SECONDS = 5.0
 SHOWN_BEFORE_STOP = 2.0
@@ -41,11 +41,7 @@ def first_picture(game):
 
 
 def main():
-    dist, work, manager = sys.argv[1:4]
-    screen = Screen()
-    start_window_manager(manager)
-    fresh_folder(work)
-    game = Game(dist, work, screen)
+    screen, game = start_game(*sys.argv[1:4])
     try:
         startup, seen = first_picture(game)
         time.sleep(max(0.0, seen + SHOWN_BEFORE_STOP - time.monotonic()))
@@ -64,7 +60,7 @@ def main():
         print("the start-up screen stood %.2f s of running time (%.2f s before a stop of %g s, %.2f s after)" %
               (standing, stopped - seen, STOPPED_SECONDS, ended - continued))
         if standing < LEAST_SEEN:
-            save_png(os.path.join(work, "after-stop.png"), screen.grab(whole=True))
+            save_png(os.path.join(game.work, "after-stop.png"), screen.grab(whole=True))
             fail("the start-up screen stood %.2f s of running time, not its %g s: the stop was counted as time "
                  "spent on it" % (standing, STARTUP_SECONDS))
     finally:

@@ -223,6 +223,26 @@ def fresh_folder(work):
     os.makedirs(work)
 
 
+def copy_program(dist, work):
+    """A copy of the game of its own in the work folder: the program and its library's folder in "program", the
+    data through a link."""
+    folder = os.path.join(work, "program")
+    os.makedirs(folder)
+    dist = os.path.abspath(dist)  # the link below is read from the work folder
+    os.symlink(os.path.join(dist, "RESOURCE"), os.path.join(work, "RESOURCE"))
+    for name in ("Velmorine", "libplatform.so"):
+        shutil.copy2(os.path.join(dist, name), folder)
+    shutil.copytree(os.path.join(dist, "TollarineArcade"), os.path.join(folder, "TollarineArcade"))
+
+
+def start_game(dist, work, manager, kind=None):
+    """The screen, its window manager, a fresh work folder and the game (of the kind given) started from it."""
+    screen = Screen()
+    start_window_manager(manager)
+    fresh_folder(work)
+    return screen, (kind or Game)(dist, work, screen)
+
+
 class Game:
     """The game run from a copy of its own in the work folder (the program, its library's folder, its registry and
     one-copy lock there too), its output in game.log. The environment's values are added to the run's (None takes
@@ -233,13 +253,7 @@ class Game:
         self.work = work
         self.at = (GAME_WIDTH // 2, GAME_HEIGHT // 2)  # where the game's cursor is, in game pixels
         self.go = screen.count_to  # how the pointer goes to a place of the screen: in counts, or by places
-        folder = os.path.join(work, "program")
-        os.makedirs(folder)
-        dist = os.path.abspath(dist)  # the link below is read from the work folder
-        os.symlink(os.path.join(dist, "RESOURCE"), os.path.join(work, "RESOURCE"))
-        for name in ("Velmorine", "libplatform.so"):
-            shutil.copy2(os.path.join(dist, name), folder)
-        shutil.copytree(os.path.join(dist, "TollarineArcade"), os.path.join(folder, "TollarineArcade"))
+        copy_program(dist, work)
         self.registry = os.path.join(work, "registry.reg")
         with open(self.registry, "w") as file:
             file.write(registry)
