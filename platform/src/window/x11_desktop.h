@@ -48,6 +48,13 @@ bool WarpDesktopPointer(SDL_Window* window, POINT inWindow);
 // drawable does not exist no longer ends the program (Xlib's default for every error): such a window was destroyed
 // by another program, and the request on it has no effect.
 void WatchForDestroyedWindows();
+// Whether the event is the X server's word that the window manager has ended with none in its place (its own window
+// destroyed, none named after it): nothing will activate the program's windows any more. A window manager that starts
+// later is watched from the moment it takes over a window of the program's. False once the connection has ended.
+bool TellsOfManagerGone(const SDL_Event& event);
+// Where the X server shows the window, it is brought in front and given the keyboard, which makes it active as a
+// window manager would; a window off the screen is left as it is.
+void TakeAsActive(SDL_Window* window);
 // Whether the event is the X server's word that the window is destroyed. The program forgets its own windows before
 // it destroys them, so this is another program's doing (`xdotool windowclose`, a window manager's forced close),
 // which SDL does not tell of.
