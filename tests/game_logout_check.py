@@ -2,11 +2,14 @@
 # A logout as a desktop makes it: the window manager ends first (SIGTERM, and its end awaited, so that it has taken its
 # properties off the root window and given the game's window back), then at once the X server, by SIGTERM or by
 # SIGKILL. The places of the game:
+#   startup   its start-up screen, before the main menu
 #   menu      its main menu
 #   options   the options form, "Shadows" just switched off
 #   question  the quit question over the main menu
 #   hidden    taken off the screen by F11 (iconified where the window manager can, else unmapped) after "Shadows" was
 #             switched off in the options form
+#   minimised iconified by the window manager, asked by another program (`xdotool windowminimize`): only where the
+#             window manager can iconify
 #   arcade    the arcade's front page
 #   list      the arcade's list of games
 #   play      the first mission in play (the mouse held)
@@ -24,6 +27,7 @@
 # the settings stored ("Shadows" off where it was switched off).
 #   python3 game_logout_check.py <dist> <work> <manager> <size> <runs> <limit> <first display number> <ends> [<places>]
 # (places: some of those above, joined by a comma; all of them when not given)
+import contextlib
 import os
 import re
 import signal
@@ -37,7 +41,8 @@ from game_arcade_screen_check import (ALL_GAMES, ARCADE_BUTTON, OPTIONS_BACK, OP
 from game_desktop_check import ACCOUNT_BUTTON, on_screen, wait_for, windows_named, without_f11_binding
 from screen_game import Screen, fail, fresh_folder, key
 
-PLACES = ("menu", "options", "question", "hidden", "arcade", "list", "play", "paused", "dialog", "message", "showing")
+PLACES = ("startup", "menu", "options", "question", "hidden", "minimised", "arcade", "list", "play", "paused", "dialog",
+          "message", "showing")
 # The places reached through the options form, where "Shadows" is switched off, and those reached through the account
 # dialog.
 SHADOWS_OFF = ("options", "hidden")
@@ -139,6 +144,11 @@ def go_to(game, place):
         key("F11")
         wait_for("the game's window off the screen", lambda: not on_screen(window), 10)
         time.sleep(0.5)
+    elif place == "minimised":
+        window = game_window()
+        subprocess.run(["xdotool", "windowminimize", window], check=True)
+        wait_for("the game's window iconified", lambda: not on_screen(window), 10)
+        time.sleep(0.5)
     elif place == "question":
         menu = game.screen.grab()
         game.click(QUIT_BUTTON, "the quit question", game.asks_whether_to_quit(menu))
@@ -211,13 +221,10 @@ def saved_as_at_a_close(game, place, status, how):
         fail("%s: \"Shadows\" switched off was not stored:\n%s" % (how, registry))
 
 
-def logout(dist, work, manager, size, first, place, end, limit):
-    how = "%s, then the X server by %s, with the game %s" % (
-        "the window manager's end" if manager != "none" else "no window manager", end,
-        {"menu": "in its main menu", "options": "in its options form", "question": "asking whether to quit",
-         "hidden": "hidden by F11", "arcade": "in the arcade", "list": "in the arcade's list", "play": "in play",
-         "paused": "paused in play", "dialog": "showing the account dialog", "message": "showing a message box",
-         "showing": "waiting for its window's map after the account dialog"}[place])
+@contextlib.contextmanager
+def game_on_own_server(dist, work, manager, size, first):
+    """The game of a player with progress on an X server of its own, of the size given, under the window manager named;
+    at the end the game is killed if it still runs, and then the X server, whatever happened."""
     server = XServer(size, first)
     try:
         screen = Screen()
@@ -225,21 +232,36 @@ def logout(dist, work, manager, size, first, place, end, limit):
         window_manager = start_manager(manager, work)
         game = ArcadeGame(dist, work, screen)
         try:
-            game.wait_for_main_menu()
-            go_to(game, place)
-            if place == "showing":
-                window_manager = withhold_the_map(window_manager)
-            if window_manager:
-                window_manager.send_signal(signal.SIGTERM)
-                window_manager.wait(10)
-            server.process.send_signal(ENDS[end])
-            status, took = game.ending(how)
+            yield server, window_manager, game
         finally:
             if game.running():
                 game.process.kill()
     finally:
         server.process.kill()
         server.process.wait()
+
+
+def logout(dist, work, manager, size, first, place, end, limit):
+    how = "%s, then the X server by %s, with the game %s" % (
+        "the window manager's end" if manager != "none" else "no window manager", end,
+        {"startup": "showing its start-up screen", "menu": "in its main menu", "options": "in its options form",
+         "question": "asking whether to quit", "hidden": "hidden by F11", "minimised": "minimised",
+         "arcade": "in the arcade", "list": "in the arcade's list", "play": "in play", "paused": "paused in play",
+         "dialog": "showing the account dialog", "message": "showing a message box",
+         "showing": "waiting for its window's map after the account dialog"}[place])
+    with game_on_own_server(dist, work, manager, size, first) as (server, window_manager, game):
+        if place == "startup":
+            game.until("the start-up screen", lambda: any(any(row) for row in game.screen.grab()[::20]))
+        else:
+            game.wait_for_main_menu()
+            go_to(game, place)
+        if place == "showing":
+            window_manager = withhold_the_map(window_manager)
+        if window_manager:
+            window_manager.send_signal(signal.SIGTERM)
+            window_manager.wait(10)
+        server.process.send_signal(ENDS[end])
+        status, took = game.ending(how)
     saved_as_at_a_close(game, place, status, how)
     if took > limit:
         fail("%s: the game took %.2f s to end, more than %s" % (how, took, limit))

@@ -16,8 +16,8 @@ import sys
 import time
 
 from game_arcade_screen_check import ALL_GAMES, ARCADE_BUTTON, OPTIONS_BACK, OPTIONS_BUTTON, ArcadeGame
-from game_logout_check import XServer, in_play, prepared, start_manager
-from screen_game import GAME_WIDTH, GAME_HEIGHT, SETTLE_TIMEOUT, Screen, fail, key, save_png
+from game_logout_check import game_on_own_server, in_play, start_manager
+from screen_game import GAME_HEIGHT, GAME_WIDTH, SETTLE_TIMEOUT, Screen, fail, key, save_png
 
 PLACES = ("menu", "arcade", "play")
 SHOWN_WITHIN = 3.0  # seconds from the window manager's end
@@ -74,49 +74,35 @@ def snapshot(screen):
 def manager_gone(dist, work, manager, size, first, place):
     what = "%s ended with the game %s" % (manager.split()[0], {"menu": "in its main menu", "arcade": "in the arcade",
                                                                 "play": "in play"}[place])
-    server = XServer(size, first)
-    try:
-        screen = Screen()
-        prepared(work)
-        window_manager = start_manager(manager, work)
-        game = ArcadeGame(dist, work, screen)
-        try:
-            game.wait_for_main_menu()
-            game.go = screen.warp_to
-            if place == "arcade":
-                game.click(ARCADE_BUTTON, "the arcade's front page", game.on_front_page)
-            elif place == "play":
-                in_play(game)
-            before_screen, before = snapshot(screen), screen.grab()
-            window_manager.send_signal(signal.SIGTERM)
-            window_manager.wait(10)
-            if place == "play":
-                shown = play_shown(game, what)
-                key("Escape")
-                game.settled("%s: the in-game menu" % what, shown)
+    with game_on_own_server(dist, work, manager, size, first) as (server, window_manager, game):
+        screen = game.screen
+        game.wait_for_main_menu()
+        game.go = screen.warp_to
+        if place == "arcade":
+            game.click(ARCADE_BUTTON, "the arcade's front page", game.on_front_page)
+        elif place == "play":
+            in_play(game)
+        before_screen, before = snapshot(screen), screen.grab()
+        window_manager.send_signal(signal.SIGTERM)
+        window_manager.wait(10)
+        if place == "play":
+            shown = play_shown(game, what)
+            key("Escape")
+            game.settled("%s: the in-game menu" % what, shown)
+        else:
+            picture_back(game, before_screen, before, what)
+            game.at = None  # the pointer's place on the new picture is not known
+            if place == "menu":
+                game.click(OPTIONS_BUTTON, "%s: the options form" % what, game.on_options)
+                start_manager(manager, work)
+                time.sleep(1.0)
+                game.screen.fit_to_game()
+                game.click(OPTIONS_BACK, "%s: the main menu under a window manager started afterwards" % what,
+                           game.on_main_menu)
             else:
-                picture_back(game, before_screen, before, what)
-                game.at = None  # the pointer's place on the new picture is not known
-                if place == "menu":
-                    game.click(OPTIONS_BUTTON, "%s: the options form" % what, game.on_options)
-                    later = start_manager(manager, work)
-                    time.sleep(1.0)
-                    game.screen.fit_to_game()
-                    game.click(OPTIONS_BACK, "%s: the main menu under a window manager started afterwards" % what,
-                               game.on_main_menu)
-                    window_manager = later
-                else:
-                    game.click(ALL_GAMES, "%s: the arcade's list" % what, game.on_list)
-            game.process.send_signal(signal.SIGTERM)
-            status, took = game.ending("%s: the desktop's quit" % what, SETTLE_TIMEOUT)
-        finally:
-            if game.running():
-                game.process.kill()
-            if window_manager and window_manager.poll() is None:
-                window_manager.kill()
-    finally:
-        server.process.kill()
-        server.process.wait()
+                game.click(ALL_GAMES, "%s: the arcade's list" % what, game.on_list)
+        game.process.send_signal(signal.SIGTERM)
+        status = game.ending("%s: the desktop's quit" % what, SETTLE_TIMEOUT)[0]
     if status != 0:
         fail("%s: the game ended with %s at the desktop's quit" % (what, status))
 
