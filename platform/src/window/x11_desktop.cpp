@@ -5,6 +5,7 @@
 #include <gdk/gdkx.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "platform/desktop_end.h"
@@ -105,6 +106,14 @@ Window ManagerWindow(Display* display)
 }
 
 bool ManagerRuns(Display* display) { return ManagerWindow(display) != 0; }
+
+// Whether a window manager holds the screen's selection (as ICCCM asks): one that replaces another takes it before the
+// other has ended, and names its window on the root only after.
+bool ManagerSelectionHeld(Display* display)
+{
+    const std::string name = "WM_S" + std::to_string(DefaultScreen(display));
+    return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != None;
+}
 
 // Maps and raises the window and asks the window manager to activate it, as asked for by the person (a second
 // start, the tray's restore): window managers honour that where an application's own request may be refused.
@@ -415,8 +424,8 @@ bool TellsOfManagerGone(const SDL_Event& event)
     if (x11.type == ReparentNotify && OnConnection(x11.xreparent.window)) WatchManager(connection);
     if (x11.type != DestroyNotify || managerWindow == 0 || x11.xdestroywindow.window != managerWindow) return false;
     managerWindow = 0;
-    WatchManager(connection);  // one that replaced it
-    return managerWindow == 0 && !connectionLost;
+    WatchManager(connection);  // one that replaced it, or else one that is taking its place
+    return managerWindow == 0 && !ManagerSelectionHeld(connection) && !connectionLost;
 #else
     (void)event;
     return false;

@@ -49,7 +49,8 @@ bool WarpDesktopPointer(SDL_Window* window, POINT inWindow);
 // by another program, and the request on it has no effect.
 void WatchForDestroyedWindows();
 // Whether the event is the X server's word that the window manager has ended with none in its place (its own window
-// destroyed, none named after it): nothing will activate the program's windows any more. A window manager that starts
+// destroyed, none named after it and none taking the screen over): nothing will activate the program's windows any
+// more. A window manager that starts
 // later is watched from the moment it takes over a window of the program's. False once the connection has ended.
 bool TellsOfManagerGone(const SDL_Event& event);
 // Where the X server shows the window, it is brought in front and given the keyboard, which makes it active as a
