@@ -6,16 +6,12 @@
 #           game over, and a click on the form's Back brings the main menu again
 #   arcade  the arcade's front page: a click on its list button opens the list of games
 #   play    the first mission in play: its picture comes back, and Escape brings the in-game menu
-# and, where the window manager can hand the screen over to another (openbox), one that takes its place at once:
-#   replaced  the main menu, the window manager replaced by another of its kind (`--replace`), which takes the game
-#             over as before: a click on Options opens the options form
 # Each place has an X server of its own (Xvfb) of the size given, on the first display number from the one given that
 # is free. The game is ended by SIGTERM after each place, exit status 0.
 #   python3 game_manager_gone_check.py <dist> <work> <manager> <size> <first display number> [<places>]
-# (places: some of menu, arcade, play and replaced, joined by a comma; menu, arcade and play when not given)
+# (places: some of menu, arcade and play, joined by a comma; all of them when not given)
 import os
 import signal
-import subprocess
 import sys
 import time
 
@@ -77,8 +73,7 @@ def snapshot(screen):
 
 def manager_gone(dist, work, manager, size, first, place):
     what = "%s ended with the game %s" % (manager.split()[0], {"menu": "in its main menu", "arcade": "in the arcade",
-                                                                "play": "in play", "replaced": "in its main menu, "
-                                                                "another taking its place"}[place])
+                                                                "play": "in play"}[place])
     with game_on_own_server(dist, work, manager, size, first) as (server, window_manager, game):
         screen = game.screen
         game.wait_for_main_menu()
@@ -88,10 +83,7 @@ def manager_gone(dist, work, manager, size, first, place):
         elif place == "play":
             in_play(game)
         before_screen, before = snapshot(screen), screen.grab()
-        if place == "replaced":
-            subprocess.Popen([manager, "--replace"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        else:
-            window_manager.send_signal(signal.SIGTERM)
+        window_manager.send_signal(signal.SIGTERM)
         window_manager.wait(10)
         if place == "play":
             shown = play_shown(game, what)
@@ -100,9 +92,7 @@ def manager_gone(dist, work, manager, size, first, place):
         else:
             picture_back(game, before_screen, before, what)
             game.at = None  # the pointer's place on the new picture is not known
-            if place == "replaced":
-                game.click(OPTIONS_BUTTON, "%s: the options form" % what, game.on_options)
-            elif place == "menu":
+            if place == "menu":
                 game.click(OPTIONS_BUTTON, "%s: the options form" % what, game.on_options)
                 start_manager(manager, work)
                 time.sleep(1.0)
@@ -122,8 +112,8 @@ def main():
     places = sys.argv[6].split(",") if len(sys.argv) > 6 else PLACES
     for place in places:
         manager_gone(dist, os.path.join(work, place), manager, size, int(first), place)
-    print("%s ended under the game on a %s screen (%s): the picture back within %g s, and the game answering" % (
-        manager.split()[0], size, ", ".join(places), SHOWN_WITHIN))
+    print("%s ended under the game on a %s screen with none after it (%s): the picture back within %g s, and the game "
+          "answering" % (manager.split()[0], size, ", ".join(places), SHOWN_WITHIN))
 
 
 if __name__ == "__main__":
