@@ -1,18 +1,33 @@
 #!/usr/bin/env python3
 # A logout as a desktop makes it: the window manager ends first (SIGTERM, and its end awaited, so that it has taken its
 # properties off the root window and given the game's window back), then at once the X server, by SIGTERM or by
-# SIGKILL. The game is in its main menu, in the arcade, in play (the mouse held), or has the hall of fame's account
-# dialog up (GTK, on a connection of its own), or is showing its window again after that dialog while a window manager
-# that never grants a map holds the screen (withholding_window_manager.py), so that it waits for the map when the X
-# server ends. Each run has an X server of its own (Xvfb) of the size given, on the
+# SIGKILL. The places of the game:
+#   startup   its start-up screen, before the main menu
+#   menu      its main menu
+#   options   the options form, "Shadows" just switched off
+#   question  the quit question over the main menu
+#   hidden    taken off the screen by F11 (iconified where the window manager can, else unmapped) after "Shadows" was
+#             switched off in the options form
+#   minimised iconified by the window manager, asked by another program (`xdotool windowminimize`): only where the
+#             window manager can iconify
+#   arcade    the arcade's front page
+#   list      the arcade's list of games
+#   play      the first mission in play (the mouse held)
+#   paused    the same, paused by the Pause key
+#   dialog    the hall of fame's account dialog (GTK, on a connection of its own)
+#   message   the message box that "Register Now!" with the account dialog's fields empty brings
+#   showing   the game showing its window again after the account dialog while a window manager that never grants a
+#             map holds the screen (withholding_window_manager.py), so that it waits for the map when the X server ends
+# Each run has an X server of its own (Xvfb) of the size given, on the
 # first display number from the one given that is free, and the window manager named ("none": only the X server ends);
 # every place is run with each of the X server's ends given ("SIGTERM", "SIGKILL" or both, joined by a comma), the
 # number of times given.
 # Every run must end the game within the limit (seconds) after the X server's end, as a close ends it: exit status 0,
 # no fault in the session log but one line there that names the display's end, the players file written again whole and
-# the settings stored.
+# the settings stored ("Shadows" off where it was switched off).
 #   python3 game_logout_check.py <dist> <work> <manager> <size> <runs> <limit> <first display number> <ends> [<places>]
-# (places: some of menu, arcade, play, dialog and showing, joined by a comma; all of them when not given)
+# (places: some of those above, joined by a comma; all of them when not given)
+import contextlib
 import os
 import re
 import signal
@@ -21,16 +36,24 @@ import sys
 import time
 
 import game_campaign_check as campaign
-from game_arcade_screen_check import ARCADE_BUTTON, ArcadeGame
-from game_desktop_check import ACCOUNT_BUTTON, windows_named
+from game_arcade_screen_check import (ALL_GAMES, ARCADE_BUTTON, OPTIONS_BACK, OPTIONS_BUTTON, QUIT_BUTTON,
+                                      ArcadeGame)
+from game_desktop_check import ACCOUNT_BUTTON, on_screen, wait_for, windows_named, without_f11_binding
 from screen_game import Screen, fail, fresh_folder, key
 
-PLACES = ("menu", "arcade", "play", "dialog", "showing")
+PLACES = ("startup", "menu", "options", "question", "hidden", "minimised", "arcade", "list", "play", "paused", "dialog",
+          "message", "showing")
+# The places reached through the options form, where "Shadows" is switched off, and those reached through the account
+# dialog.
+SHADOWS_OFF = ("options", "hidden")
+THROUGH_DIALOG = ("dialog", "message", "showing")
 ENDS = {"SIGTERM": signal.SIGTERM, "SIGKILL": signal.SIGKILL}
 # The main menu's play button, the player form's play button and the first mission's button, in game pixels.
 PLAY_BUTTON = (320, 147)
 PLAYERS_PLAY = (520, 435)
 FIRST_MISSION = (320, 177)
+SHADOWS = (72, 108)
+ACCOUNT_TITLE = "Account Creation"
 PLAYERS = {"Ada": [("Demo campaign", 1200, 1, 3)]}
 DISPLAY_ENDED = "The connection to the display ended"
 A_DAY_AGO = time.time() - 86400
@@ -63,37 +86,91 @@ class XServer:
         fail("no X server could be started on a display from :%d" % first)
 
 
-def start_manager(manager):
+def start_manager(manager, work):
+    """The window manager named, F11 left to the game (matchbox's own bindings take it), or None for "none"."""
     if manager == "none":
         return None
-    process = subprocess.Popen(manager.split(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen((manager + without_f11_binding(manager, work)).split(), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
     time.sleep(0.5)
     return process
 
 
+def game_window():
+    return wait_for("the game's window on the screen",
+                    lambda: [w for w in windows_named("Velmorine") if on_screen(w)], 10)[0]
+
+
+def given_keyboard(window):
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+
+
+def in_play(game):
+    game.click(PLAY_BUTTON, "the player form")
+    game.click(PLAYERS_PLAY, "the mission form")
+    game.point_at(FIRST_MISSION, "the pointer on the first mission")
+    before = game.screen.grab()
+    game.screen.press(True)
+    time.sleep(0.1)
+    game.screen.press(False)
+    game.until("play", lambda: game.screen.grab() != before)
+    time.sleep(1.0)
+
+
+def account_dialog(game):
+    game.point_at(ACCOUNT_BUTTON, "the pointer on the account button")
+    game.screen.press(True)
+    time.sleep(0.1)
+    game.screen.press(False)
+    dialog = game.until("the account dialog", lambda: windows_named(ACCOUNT_TITLE))[0]
+    time.sleep(0.5)
+    return dialog
+
+
+def shadows_off(game):
+    game.click(OPTIONS_BUTTON, "the options form", game.on_options)
+    game.click(SHADOWS, "\"Shadows\" switched off")
+
+
 def go_to(game, place):
-    """From the main menu to the place: the arcade's front page, the first mission in play a second long, or the account
-    dialog on the screen."""
+    """From the main menu to the place."""
     game.go = game.screen.warp_to
-    if place == "arcade":
-        game.click(ARCADE_BUTTON, "the arcade's front page", game.on_front_page)
-    elif place == "play":
-        game.click(PLAY_BUTTON, "the player form")
-        game.click(PLAYERS_PLAY, "the mission form")
-        game.point_at(FIRST_MISSION, "the pointer on the first mission")
-        before = game.screen.grab()
-        game.screen.press(True)
-        time.sleep(0.1)
-        game.screen.press(False)
-        game.until("play", lambda: game.screen.grab() != before)
-        time.sleep(1.0)
-    elif place == "dialog":
-        game.point_at(ACCOUNT_BUTTON, "the pointer on the account button")
-        game.screen.press(True)
-        time.sleep(0.1)
-        game.screen.press(False)
-        game.until("the account dialog", lambda: windows_named("Account Creation"))
+    if place in SHADOWS_OFF:
+        shadows_off(game)
+    if place == "hidden":
+        game.click(OPTIONS_BACK, "the main menu after the options form", game.on_main_menu)
+        window = game_window()
+        given_keyboard(window)
+        key("F11")
+        wait_for("the game's window off the screen", lambda: not on_screen(window), 10)
         time.sleep(0.5)
+    elif place == "minimised":
+        window = game_window()
+        subprocess.run(["xdotool", "windowminimize", window], check=True)
+        wait_for("the game's window iconified", lambda: not on_screen(window), 10)
+        time.sleep(0.5)
+    elif place == "question":
+        menu = game.screen.grab()
+        game.click(QUIT_BUTTON, "the quit question", game.asks_whether_to_quit(menu))
+    elif place in ("arcade", "list"):
+        game.click(ARCADE_BUTTON, "the arcade's front page", game.on_front_page)
+        if place == "list":
+            game.click(ALL_GAMES, "the arcade's list", game.on_list)
+    elif place in ("play", "paused"):
+        in_play(game)
+        if place == "paused":
+            given_keyboard(game_window())
+            before = game.screen.grab()
+            key("Pause")
+            game.until("the pause", lambda: game.screen.grab() != before)
+            time.sleep(0.5)
+    elif place in THROUGH_DIALOG:
+        dialog = account_dialog(game)
+        if place == "message":
+            given_keyboard(dialog)
+            key("Return")  # "Register Now!" with every field empty
+            wait_for("the message box", lambda: [w for w in windows_named(ACCOUNT_TITLE) if w != dialog], 10)
+            time.sleep(0.5)
 
 
 def withhold_the_map(window_manager):
@@ -126,7 +203,7 @@ def prepared(work):
     os.utime(players, (A_DAY_AGO, A_DAY_AGO))
 
 
-def saved_as_at_a_close(game, status, how):
+def saved_as_at_a_close(game, place, status, how):
     if status != 0:
         fail("%s: the game ended with %s" % (how, status))
     with open(os.path.join(game.work, "Exception.log"), errors="replace") as file:
@@ -137,39 +214,55 @@ def saved_as_at_a_close(game, status, how):
     if os.path.getmtime(players) <= A_DAY_AGO + 1 or campaign.players(game.work) != PLAYERS:
         fail("%s: the players file was not saved whole: %s" % (how, campaign.players(game.work)))
     with open(game.registry) as file:
-        if not re.search(r'^"Language"=', file.read(), re.MULTILINE):
-            fail("%s: the settings were not stored" % how)
+        registry = file.read()
+    if not re.search(r'^"Language"=', registry, re.MULTILINE):
+        fail("%s: the settings were not stored" % how)
+    if place in SHADOWS_OFF and '"Shadows Enable"=hex:00' not in registry:
+        fail("%s: \"Shadows\" switched off was not stored:\n%s" % (how, registry))
 
 
-def logout(dist, work, manager, size, first, place, end, limit):
-    how = "%s, then the X server by %s, with the game %s" % (
-        "the window manager's end" if manager != "none" else "no window manager", end,
-        {"menu": "in its main menu", "arcade": "in the arcade", "play": "in play",
-         "dialog": "showing the account dialog",
-         "showing": "waiting for its window's map after the account dialog"}[place])
+@contextlib.contextmanager
+def game_on_own_server(dist, work, manager, size, first):
+    """The game of a player with progress on an X server of its own, of the size given, under the window manager named;
+    at the end the game is killed if it still runs, and then the X server, whatever happened."""
     server = XServer(size, first)
     try:
         screen = Screen()
-        window_manager = start_manager(manager)
         prepared(work)
+        window_manager = start_manager(manager, work)
         game = ArcadeGame(dist, work, screen)
         try:
-            game.wait_for_main_menu()
-            go_to(game, "dialog" if place == "showing" else place)
-            if place == "showing":
-                window_manager = withhold_the_map(window_manager)
-            if window_manager:
-                window_manager.send_signal(signal.SIGTERM)
-                window_manager.wait(10)
-            server.process.send_signal(ENDS[end])
-            status, took = game.ending(how)
+            yield server, window_manager, game
         finally:
             if game.running():
                 game.process.kill()
     finally:
         server.process.kill()
         server.process.wait()
-    saved_as_at_a_close(game, status, how)
+
+
+def logout(dist, work, manager, size, first, place, end, limit):
+    how = "%s, then the X server by %s, with the game %s" % (
+        "the window manager's end" if manager != "none" else "no window manager", end,
+        {"startup": "showing its start-up screen", "menu": "in its main menu", "options": "in its options form",
+         "question": "asking whether to quit", "hidden": "hidden by F11", "minimised": "minimised",
+         "arcade": "in the arcade", "list": "in the arcade's list", "play": "in play", "paused": "paused in play",
+         "dialog": "showing the account dialog", "message": "showing a message box",
+         "showing": "waiting for its window's map after the account dialog"}[place])
+    with game_on_own_server(dist, work, manager, size, first) as (server, window_manager, game):
+        if place == "startup":
+            game.until("the start-up screen", lambda: any(any(row) for row in game.screen.grab()[::20]))
+        else:
+            game.wait_for_main_menu()
+            go_to(game, place)
+        if place == "showing":
+            window_manager = withhold_the_map(window_manager)
+        if window_manager:
+            window_manager.send_signal(signal.SIGTERM)
+            window_manager.wait(10)
+        server.process.send_signal(ENDS[end])
+        status, took = game.ending(how)
+    saved_as_at_a_close(game, place, status, how)
     if took > limit:
         fail("%s: the game took %.2f s to end, more than %s" % (how, took, limit))
     return took
@@ -179,11 +272,20 @@ def main():
     dist, work, manager, size, runs, limit, first, ends = sys.argv[1:9]
     places = sys.argv[9].split(",") if len(sys.argv) > 9 else PLACES
     slowest = 0.0
+    held = {(place, end): 0 for place in places for end in ends.split(",")}
     for run in range(int(runs)):
-        for place in places:
-            for end in ends.split(","):
-                folder = os.path.join(work, "%s-%s-%d" % (place, end, run))
+        for place, end in held:
+            folder = os.path.join(work, "%s-%s-%d" % (place, end, run))
+            try:
                 slowest = max(slowest, logout(dist, folder, manager, size, int(first), place, end, float(limit)))
+                held[place, end] += 1
+            except SystemExit:  # said by fail(); the other places are still tried
+                pass
+    # Every place and end, held in how many of the runs tried.
+    for (place, end), count in held.items():
+        print("%s %s %s: %d/%s" % (manager.split()[0], place, end, count, runs))
+    if any(count < int(runs) for count in held.values()):
+        fail("a logout under %s was not a close in every place" % manager)
     print("%s runs of a logout under %s on a %s screen (%s), the X server ended by %s: each a close, the slowest in "
           "%.2f s" % (runs, manager, size, ", ".join(places), ends, slowest))
 

@@ -83,6 +83,15 @@ void NoteDestroyedWindows(const SDL_Event* event)
             platform::LoseSdlWindow(*window);
 }
 
+// With no window manager after the one that ended, nothing will activate the program's window: where the X server
+// shows it, it is taken as shown and active, as where none ran from the start.
+void ActivateWithoutManager(const SDL_Event& event)
+{
+    if (!platform::TellsOfManagerGone(event)) return;
+    const platform::WindowRecord* top = platform::TopWindow();
+    if (top && top->sdl && top->visible) platform::TakeAsActive(top->sdl);
+}
+
 bool serverEventsRead = false;  // in this look, whatever they made
 
 // SDL's next event but the X server's own, which is looked at as it comes: it lives only until the next poll.
@@ -92,6 +101,7 @@ bool PollSdlEvent(SDL_Event& event)
         if (event.type != SDL_SYSWMEVENT) return true;
         serverEventsRead = true;
         NoteDestroyedWindows(&event);
+        ActivateWithoutManager(event);
     }
     return false;
 }
