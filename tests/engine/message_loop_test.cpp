@@ -11,6 +11,7 @@
 #include "QuietWindowSystem.h"
 #include "ScopedEnvironment.h"
 #include "SessionLogFixture.h"
+#include "TimesIn.h"
 #include "platform/headless.h"
 #include "platform/win32_window.h"
 
@@ -131,13 +132,6 @@ namespace {
 
 constexpr char kDeviceLost[] = "was lost while the game ran";
 
-std::size_t TimesSaid(const std::string& text, const std::string& words)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(words); at != std::string::npos; at = text.find(words, at + 1)) ++count;
-    return count;
-}
-
 // Steps of about 10 ms until the session log says the sound device was lost (and five steps more), or 3 s.
 class LogWatchingApp : public CGP_AppBase {
 public:
@@ -146,7 +140,7 @@ public:
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ++steps;
-        if (stepsAfter < 0 && TimesSaid(log.Text(), kDeviceLost) > 0) stepsAfter = 0;
+        if (stepsAfter < 0 && testsupport::TimesIn(log.Text(), kDeviceLost) > 0) stepsAfter = 0;
         if (stepsAfter >= 0 && ++stepsAfter == 5) PostQuitMessage(0);
         if (steps == 300) PostQuitMessage(0);
     }
@@ -176,5 +170,5 @@ TEST_F(MessageLoop, ASoundDeviceLostWhileTheLoopRunsIsWrittenOnceToTheSessionLog
     LogWatchingApp app(log);
     app.Run();
     EXPECT_EQ(app.stepsAfter, 5) << "the loss was not written while the loop ran:\n" << log.Text();
-    EXPECT_EQ(TimesSaid(log.Text(), kDeviceLost), 1u) << log.Text();
+    EXPECT_EQ(testsupport::TimesIn(log.Text(), kDeviceLost), 1u) << log.Text();
 }

@@ -15,6 +15,7 @@
 
 #include "ScopedEnvironment.h"
 #include "TempDir.h"
+#include "TimesIn.h"
 #include "audio/mixer.h"
 #include "audio/sdl_device.h"
 #include "platform/audio_report.h"
@@ -68,13 +69,6 @@ std::vector<std::int16_t> MixedAlone(const Voice& original, unsigned rate)
 
 // What the report says of a device lost.
 constexpr char kLost[] = "was lost while the game ran";
-
-std::size_t LinesSaying(const std::string& report, const std::string& words)
-{
-    std::size_t count = 0;
-    for (std::size_t at = report.find(words); at != std::string::npos; at = report.find(words, at + 1)) ++count;
-    return count;
-}
 
 // SDL's notice that a device was removed, queued as its device thread queues it when it loses an open device.
 void SayRemoved(SDL_AudioDeviceID id, bool capture)
@@ -133,15 +127,15 @@ TEST(SdlAudioDevice, ADeviceLostWhileItPlaysIsReportedOnceAndSoundsStartedAfterP
     ASSERT_TRUE(PlaysOut(device->GetMixer())) << "a sound was not played out by the device";
     std::string report;
     for (auto end = std::chrono::steady_clock::now() + 5s;
-         LinesSaying(report, kLost) == 0 && std::chrono::steady_clock::now() < end;) {
+         testsupport::TimesIn(report, kLost) == 0 && std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(20ms);
         report += platform::TakeAudioReport();
     }
-    EXPECT_EQ(LinesSaying(report, kLost), 1u) << report;
+    EXPECT_EQ(testsupport::TimesIn(report, kLost), 1u) << report;
     EXPECT_NE(report.find("SDL's disk driver"), std::string::npos) << report;
     EXPECT_TRUE(PlaysOut(device->GetMixer())) << "a sound started after the loss was not played out";
     device.reset();
-    EXPECT_EQ(LinesSaying(platform::TakeAudioReport(), kLost), 0u) << "the loss was reported again";
+    EXPECT_EQ(testsupport::TimesIn(platform::TakeAudioReport(), kLost), 0u) << "the loss was reported again";
 }
 
 // The removal of the open output device, said once or again and again, is one loss; a removal said of a capture
@@ -158,11 +152,11 @@ TEST(SdlAudioDevice, OnlyTheRemovalOfTheOpenDeviceIsReportedAndOnlyOnce)
     ASSERT_NE(open, 0u);
     SayRemoved(open, true);
     SayRemoved(open + 1, false);
-    EXPECT_EQ(LinesSaying(platform::TakeAudioReport(), kLost), 0u);
+    EXPECT_EQ(testsupport::TimesIn(platform::TakeAudioReport(), kLost), 0u);
     for (int i = 0; i < 3; ++i) SayRemoved(open, false);
-    EXPECT_EQ(LinesSaying(platform::TakeAudioReport(), kLost), 1u);
+    EXPECT_EQ(testsupport::TimesIn(platform::TakeAudioReport(), kLost), 1u);
     SayRemoved(open, false);
-    EXPECT_EQ(LinesSaying(platform::TakeAudioReport(), kLost), 0u);
+    EXPECT_EQ(testsupport::TimesIn(platform::TakeAudioReport(), kLost), 0u);
 }
 
 // SDL's disk driver takes what the device is given at the pace of a sound card and writes it to a file. While
