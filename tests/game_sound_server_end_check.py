@@ -43,6 +43,15 @@ class SoundServer:
                 fail("the sound server did not start:\n" + self.said())
             time.sleep(0.1)
 
+    def clients_environment(self):
+        """The game's: SDL's pulseaudio driver on this server, the client's cookie, runtime and configuration folders
+        beside the server's rather than the user's, and the title music played (with Debian's SoundFont)."""
+        client = os.path.join(os.path.dirname(self.socket), "client")
+        os.makedirs(client, mode=0o700, exist_ok=True)  # a runtime folder that is not there is passed over for /tmp
+        return {"SDL_AUDIODRIVER": "pulseaudio", "PULSE_SERVER": "unix:" + self.socket,
+                "PULSE_COOKIE": os.path.join(client, "cookie"), "XDG_RUNTIME_DIR": client, "XDG_CONFIG_HOME": client,
+                "VEL_SOUNDFONT": None}
+
     def answers(self):
         with socket.socket(socket.AF_UNIX) as probe:
             try:
@@ -89,8 +98,7 @@ def server_ends(dist, work, size, first, place, end, limit):
         start_manager("openbox")
         prepared(work)
         sound = SoundServer(work)
-        game = ArcadeGame(dist, work, screen, environment={
-            "SDL_AUDIODRIVER": "pulseaudio", "PULSE_SERVER": "unix:" + sound.socket, "VEL_SOUNDFONT": None})
+        game = ArcadeGame(dist, work, screen, environment=sound.clients_environment())
         try:
             game.wait_for_main_menu()
             go_to(game, place)
