@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libx11-dev libgtk-3-dev libfluidsynth-dev timgm6mb-soundfont
   libcurl4-openssl-dev libssl-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
-  xvfb xauth matchbox-window-manager openbox xdotool x11-utils clang-format
+  xvfb xauth matchbox-window-manager openbox xdotool x11-utils clang-format pulseaudio
   zip unzip
 )
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "GP_DirectSound.h"
 #include "platform/win32_time.h"
 #include "platform/win32_window.h"
 
@@ -102,11 +103,15 @@ int GP_MessageLoop(CGP_AppBase* app)
         const std::uint32_t rate = app->framesPerSecond;
         if (rate) frames.FrameStarts(rate);
         app->Idle(&atRest);
+        // What the sound device said on its own thread since (a device lost while the game runs) reaches the log
+        // within the step it was said in or the next.
+        GP_LogAudioReport();
         app->restedMs = 0;
         if (!app->active)
             WaitMessage();
         else if (rate)
             app->restedMs = SleepBetweenFrames(frames, atRest != 0);
     }
+    GP_LogAudioReport();  // said while the loop waited for the message that ended it
     return app->Exit();
 }

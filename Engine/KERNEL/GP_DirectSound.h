@@ -6,7 +6,8 @@
 #include "platform/dsound.h"
 
 // Writes to the session log what the sound and music back ends reported since the last call (why a device could
-// not be opened, the sound system's own messages), each line once; they are never printed on the terminal.
+// not be opened, a device lost while the game ran, the sound system's own messages), each line once; they are never
+// printed on the terminal. The message loop calls it at every step.
 void GP_LogAudioReport();
 
 class CGP_DirectSound {

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GP_AppBase.h"
+#include "GP_DirectSound.h"
 #include "GP_Window.h"
 #include "QuietWindowSystem.h"
+#include "ScopedEnvironment.h"
+#include "SessionLogFixture.h"
+#include "TimesIn.h"
 #include "platform/headless.h"
 #include "platform/win32_time.h"
 #include "platform/win32_window.h"
@@ -151,4 +157,49 @@ TEST_F(MessageLoop, MessagesAreTranslatedAndDispatched)
     EXPECT_EQ(app.Run(), 42);
     EXPECT_EQ(window.seen, "down 13;char 13;");
     window.Destroy();
+}
+
+namespace {
+
+constexpr char kDeviceLost[] = "was lost while the game ran";
+
+// Steps of about 10 ms until the session log says the sound device was lost (and five steps more), or 3 s.
+class LogWatchingApp : public CGP_AppBase {
+public:
+    explicit LogWatchingApp(const testsupport::SessionLogFixture& log) : log(log) {}
+    void Idle(std::uint8_t*) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ++steps;
+        if (stepsAfter < 0 && testsupport::TimesIn(log.Text(), kDeviceLost) > 0) stepsAfter = 0;
+        if (stepsAfter >= 0 && ++stepsAfter == 5) PostQuitMessage(0);
+        if (steps == 300) PostQuitMessage(0);
+    }
+    const testsupport::SessionLogFixture& log;
+    int steps = 0;
+    int stepsAfter = -1;  // steps since the log said it
+};
+
+}  // namespace
+
+// SDL's disk driver writing to /dev/full loses the game's sound device at its first write the file refuses, as the
+// pulseaudio driver loses it when the sound server ends: while the loop runs, the loss is written to the session log
+// in words, once, and the steps go on.
+TEST_F(MessageLoop, ASoundDeviceLostWhileTheLoopRunsIsWrittenOnceToTheSessionLog)
+{
+    const testsupport::SessionLogFixture log;
+    const testsupport::ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
+    const testsupport::ScopedEnvironment file("SDL_DISKAUDIOFILE", "/dev/full");
+    const platform::HeadlessSettings headless = platform::GetHeadlessSettings();
+    platform::HeadlessSettings onSoundCard = headless;
+    onSoundCard.headless = false;
+    platform::SetHeadlessSettings(onSoundCard);
+    CGP_DirectSound sound(nullptr);
+    const bool created = sound.Create();
+    platform::SetHeadlessSettings(headless);
+    if (!created) GTEST_SKIP() << "SDL offers no disk audio driver";
+    LogWatchingApp app(log);
+    app.Run();
+    EXPECT_EQ(app.stepsAfter, 5) << "the loss was not written while the loop ran:\n" << log.Text();
+    EXPECT_EQ(testsupport::TimesIn(log.Text(), kDeviceLost), 1u) << log.Text();
 }

@@ -11,10 +11,14 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
 #include "ScopedEnvironment.h"
 #include "TempDir.h"
+#include "TimesIn.h"
 #include "audio/mixer.h"
 #include "audio/sdl_device.h"
+#include "platform/audio_report.h"
 
 using namespace std::chrono_literals;
 using namespace platform::audio;
@@ -63,7 +67,97 @@ std::vector<std::int16_t> MixedAlone(const Voice& original, unsigned rate)
     return out;
 }
 
+// What the report says of a device lost.
+constexpr char kLost[] = "was lost while the game ran";
+
+// SDL's notice that a device was removed, queued as its device thread queues it when it loses an open device.
+void SayRemoved(SDL_AudioDeviceID id, bool capture)
+{
+    SDL_Event event{};
+    event.adevice.type = SDL_AUDIODEVICEREMOVED;
+    event.adevice.which = id;
+    event.adevice.iscapture = capture ? 1 : 0;
+    SDL_PushEvent(&event);
+}
+
+// The device open and playing now; 0 when there is none.
+SDL_AudioDeviceID PlayingDevice()
+{
+    for (SDL_AudioDeviceID id = 1; id < 64; ++id)
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return id;
+    return 0;
+}
+
+// Plays a voice through the device's mixer until it has played out, for at most 5 s; whether it did.
+bool PlaysOut(Mixer& mixer)
+{
+    Voice voice;
+    voice.samples = Sine(mixer.Rate());
+    {
+        std::lock_guard<std::mutex> hold(mixer.Lock());
+        mixer.SetVoicesAudible(true);
+        mixer.AddVoice(&voice);
+        voice.playing = true;
+        mixer.SoundStarts();
+    }
+    bool playing = true;
+    for (auto end = std::chrono::steady_clock::now() + 5s; playing && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(20ms);
+        std::lock_guard<std::mutex> hold(mixer.Lock());
+        playing = voice.playing;
+    }
+    std::lock_guard<std::mutex> hold(mixer.Lock());
+    mixer.RemoveVoice(&voice);
+    return !playing;
+}
+
 }  // namespace
+
+// SDL's disk driver writing to /dev/full loses its device at the first write the file refuses, as the pulseaudio
+// driver loses it when the sound server ends and the ALSA driver when the card goes: SDL marks the device stopped and
+// queues its removal. The loss is reported once, in words that name the driver; the sounds started after it play out
+// unheard at the device's pace, so nothing of the game waits on a device that is gone.
+TEST(SdlAudioDevice, ADeviceLostWhileItPlaysIsReportedOnceAndSoundsStartedAfterPlayOut)
+{
+    const testsupport::ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
+    const testsupport::ScopedEnvironment file("SDL_DISKAUDIOFILE", "/dev/full");
+    platform::TakeAudioReport();
+    std::shared_ptr<AudioDevice> device = OpenSdlDevice();
+    if (!device) GTEST_SKIP() << "SDL offers no disk audio driver";
+    ASSERT_TRUE(PlaysOut(device->GetMixer())) << "a sound was not played out by the device";
+    std::string report;
+    for (auto end = std::chrono::steady_clock::now() + 5s;
+         testsupport::TimesIn(report, kLost) == 0 && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(20ms);
+        report += platform::TakeAudioReport();
+    }
+    EXPECT_EQ(testsupport::TimesIn(report, kLost), 1u) << report;
+    EXPECT_NE(report.find("SDL's disk driver"), std::string::npos) << report;
+    EXPECT_TRUE(PlaysOut(device->GetMixer())) << "a sound started after the loss was not played out";
+    device.reset();
+    EXPECT_EQ(testsupport::TimesIn(platform::TakeAudioReport(), kLost), 0u) << "the loss was reported again";
+}
+
+// The removal of the open output device, said once or again and again, is one loss; a removal said of a capture
+// device of the same number, or of a device not open, is none.
+TEST(SdlAudioDevice, OnlyTheRemovalOfTheOpenDeviceIsReportedAndOnlyOnce)
+{
+    const testsupport::TempDir dir;
+    const testsupport::ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
+    const testsupport::ScopedEnvironment file("SDL_DISKAUDIOFILE", dir / "device.raw");
+    platform::TakeAudioReport();
+    std::shared_ptr<AudioDevice> device = OpenSdlDevice();
+    if (!device) GTEST_SKIP() << "SDL offers no disk audio driver";
+    const SDL_AudioDeviceID open = PlayingDevice();
+    ASSERT_NE(open, 0u);
+    SayRemoved(open, true);
+    SayRemoved(open + 1, false);
+    EXPECT_EQ(testsupport::TimesIn(platform::TakeAudioReport(), kLost), 0u);
+    for (int i = 0; i < 3; ++i) SayRemoved(open, false);
+    EXPECT_EQ(testsupport::TimesIn(platform::TakeAudioReport(), kLost), 1u);
+    SayRemoved(open, false);
+    EXPECT_EQ(testsupport::TimesIn(platform::TakeAudioReport(), kLost), 0u);
+}
 
 // SDL's disk driver takes what the device is given at the pace of a sound card and writes it to a file. While
 // nothing sounds the device's thread sleeps, after a few buffers of silence, instead of waking for every buffer;

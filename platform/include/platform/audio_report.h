@@ -1,6 +1,6 @@
-// What the sound and music back ends had to say: a sound device that cannot be opened, the ALSA library's
-// messages, the synthesiser's errors, a missing SoundFont. They are kept, not printed, until the engine writes
-// them to its session log, so that each reaches the log once and none the terminal.
+// What the sound and music back ends had to say: a sound device that cannot be opened or that was lost while the
+// game ran, the ALSA library's messages, the synthesiser's errors, a missing SoundFont. They are kept, not printed,
+// until the engine writes them to its session log, so that each reaches the log once and none the terminal.
 #pragma once
 #include <string>
 

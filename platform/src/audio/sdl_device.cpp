@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -35,6 +36,10 @@ public:
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (device_ == 0) return Fail("SDL_OpenAudioDevice");
         mixer_ = std::make_unique<Mixer>(static_cast<unsigned>(have.freq));
+        const char* driver = SDL_GetCurrentAudioDriver();
+        driver_ = driver ? driver : "audio";
+        SDL_AddEventWatch(&SdlDevice::WatchForLoss, this);
+        if (SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) ReportLoss();  // lost before the watch began
         SDL_PauseAudioDevice(device_, 0);
         return true;
     }
@@ -42,7 +47,10 @@ public:
     ~SdlDevice() override
     {
         if (mixer_) mixer_->Close();  // SDL closes the device only once the callback has returned
-        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        if (device_ != 0) {
+            SDL_DelEventWatch(&SdlDevice::WatchForLoss, this);  // waits for the watch running on another thread
+            SDL_CloseAudioDevice(device_);
+        }
         if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -61,6 +69,27 @@ private:
         device->silentBuffers_ = silent ? device->silentBuffers_ + 1 : 0;
     }
 
+    // Every way an open device is lost (the sound server ended or killed, the card taken away, a write the driver
+    // cannot make) ends in SDL's one notice of it: the device marked stopped and SDL_AUDIODEVICEREMOVED queued, from
+    // the device's thread, which then goes on calling the callback on its own clock into no output. The game goes on
+    // silent; the loss is reported once, whatever SDL or anyone else queues after it. SDL may call this on any thread.
+    static int WatchForLoss(void* self, SDL_Event* event)
+    {
+        auto* device = static_cast<SdlDevice*>(self);
+        const SDL_AudioDeviceEvent& removed = event->adevice;
+        if (event->type == SDL_AUDIODEVICEREMOVED && !removed.iscapture && removed.which == device->device_)
+            device->ReportLoss();
+        return 0;
+    }
+
+    void ReportLoss()
+    {
+        if (lossReported_.exchange(true)) return;
+        ReportAudioProblem(
+            "Sound device: the sound output (SDL's " + driver_ +
+            " driver) was lost while the game ran; the game goes on without sound until its next start.");
+    }
+
     bool Fail(const char* step)
     {
         ReportAudioProblem(std::string("Sound device: ") + step + " failed: " + SDL_GetError());
@@ -69,6 +98,8 @@ private:
 
     SDL_AudioDeviceID device_ = 0;
     bool subsystem_ = false;
+    std::string driver_;
+    std::atomic<bool> lossReported_{false};
     int silentBuffers_ = 0;  // in a row, on the device's thread
 };
 

@@ -1,4 +1,5 @@
-// The sound card through SDL2 audio: a small device buffer (512 frames) whose callback pulls from the mixer.
+// The sound card through SDL2 audio: a small device buffer (512 frames) whose callback pulls from the mixer. The
+// device lost while it plays (the sound server's end, the card taken away) is reported once; the game goes on silent.
 #pragma once
 #include <memory>
 
