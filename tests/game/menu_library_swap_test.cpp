@@ -916,21 +916,18 @@ const std::pair<const char*, std::function<void(const std::string& record)>> kRe
      }},
 };
 
-// Where a swap of an update that adds "Channel.dat" ends: after its archives moved ("Arcade.dat" and "Channel.dat" in
-// place, the new library still staged), and in the restore after a new library that does not start, before the added
-// archive went.
-struct CutOff {
-    const char* name;
-    bool newLibraryLoads;
-    FileCallPlan plan;
-};
-const CutOff kCutOffsWithAnAddedArchive[] = {
-    {"cut off after its archives moved",
-     true,
-     {{FileCallFault{FileCall::Rename, 3, testsupport::kKillHere, "/Update/"}}}},
-    {"cut off while restoring",
-     false,
-     {{FileCallFault{FileCall::Unlink, 1, testsupport::kKillHere, "TollarineArcade/Channel.dat"}}}},
+// The starts after a swap of an update that adds "Channel.dat", cut off after its archives moved ("Arcade.dat" and
+// "Channel.dat" in place, the new library still staged), and in the restore after a new library that does not start,
+// before the added archive went.
+const Scenario kCutOffsWithAnAddedArchive[] = {
+    {.name = "cut off after its archives moved",
+     .operation = Operation::Start,
+     .brokenOff = FileCallPlan{{FileCallFault{FileCall::Rename, 3, testsupport::kKillHere, "/Update/"}}}},
+    {.name = "cut off while restoring",
+     .operation = Operation::Start,
+     .newLibraryLoads = false,
+     .brokenOff =
+         FileCallPlan{{FileCallFault{FileCall::Unlink, 1, testsupport::kKillHere, "TollarineArcade/Channel.dat"}}}},
 };
 
 // A swap cut off after its archives moved or while restoring, its record not to be believed: the start after it
@@ -938,13 +935,13 @@ const CutOff kCutOffsWithAnAddedArchive[] = {
 // left "Update/", and goes all the same: the swap noted it with the backup before anything moved.
 TEST_F(LibrarySwapFaults, ARestoreJudgedByTheFilesAloneLeavesTheFolderExactlyAsTheOldEditionWas)
 {
-    for (const CutOff& cut : kCutOffsWithAnAddedArchive) {
+    for (const Scenario& cut : kCutOffsWithAnAddedArchive) {
         for (const auto& [damage, apply] : kRecordsNotToBelieve) {
             SCOPED_TRACE(std::string(cut.name) + ", " + damage);
-            Install({.name = cut.name, .newLibraryLoads = cut.newLibraryLoads});
+            Install(cut);
             const std::string before = WithoutTheUpdatesOwn(FolderState());
             testsupport::WriteFile(folder + "Update/Channel.dat", EmptyArchive("channel, added"));
-            ASSERT_TRUE(RunInChild(Operation::Swap, cut.plan).killed);
+            ASSERT_TRUE(RunInChild(Operation::Swap, *cut.brokenOff).killed);
             ASSERT_TRUE(fs::exists(folder + "Channel.dat"));
             apply(folder + "Update.editions");
             const Outcome start = RunHere(Operation::Start, FileCallPlan{});
@@ -960,12 +957,12 @@ TEST_F(LibrarySwapFaults, ARestoreJudgedByTheFilesAloneLeavesTheFolderExactlyAsT
 // the old edition back.
 TEST_F(LibrarySwapFaults, AFileThatNothingProvesTheUpdateAddedIsKeptAndSaid)
 {
-    for (const CutOff& cut : kCutOffsWithAnAddedArchive) {
+    for (const Scenario& cut : kCutOffsWithAnAddedArchive) {
         SCOPED_TRACE(cut.name);
-        Install({.name = cut.name, .newLibraryLoads = cut.newLibraryLoads});
+        Install(cut);
         const std::string channel = EmptyArchive("channel, added");
         testsupport::WriteFile(folder + "Update/Channel.dat", channel);
-        ASSERT_TRUE(RunInChild(Operation::Swap, cut.plan).killed);
+        ASSERT_TRUE(RunInChild(Operation::Swap, *cut.brokenOff).killed);
         fs::remove(folder + "Update.editions");
         fs::remove(folder + "Backup/Update.added");
         const Outcome start = RunHere(Operation::Start, FileCallPlan{});
