@@ -220,7 +220,11 @@ namespace {
 
 // Every downloaded part archive in the staging folder, not only the ones the update names: the check before the swap
 // passes them all by. One whose delete fails is said, and stays in "Update/": the swap never moves it in.
-void DeleteDownloadedArchives() { TA_DeleteFilesWhere(TA_State.libraryFolder + "Update/", TA_IsDownloadedArchive); }
+void DeleteDownloadedArchives()
+{
+    TA_DeleteFilesWhere(TA_State.libraryFolder + "Update/", TA_IsDownloadedArchive,
+                        "deleting the downloaded part archives before anything moves");
+}
 
 // The update the library asked for, in the frame after it asked: checked while the library still runs, then
 // swapped in, and the menu entered again either way. False when the library has become unusable.

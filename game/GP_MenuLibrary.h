@@ -140,8 +140,9 @@ bool TA_MoveFolderFiles(const std::string& destination, const std::string& sourc
 // Deletes the folder and everything below it; a symbolic link, at path or below, goes as a link and its target stays.
 bool TA_DeleteFolderTree(const std::string& path);
 bool TA_DeleteFile(const std::string& path);
-// Deletes the files of the folder whose names pass the test, each failure said in the session log; a folder that is a
-// symbolic link is left alone.
-void TA_DeleteFilesWhere(const std::string& folder, const std::function<bool(const std::string& name)>& test);
+// Deletes the files of the folder whose names pass the test, each failure said in the session log (naming the step of
+// the update it was taken for, when given); a folder that is a symbolic link is left alone.
+void TA_DeleteFilesWhere(const std::string& folder, const std::function<bool(const std::string& name)>& test,
+                         const char* step = nullptr);
 bool TA_DeleteLibraryFile(const char* name);
 void TA_ShowReinstallMessage();

@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kReadPiece = 64 * 1024;
 constexpr const char* kRecordHeading = "editions 1";
+constexpr const char* kAddedHeading = "added 1";
 constexpr const char* kNewEdition = "new";
 constexpr const char* kOldEdition = "old";
 constexpr const char* kAbsent = "absent";
@@ -113,6 +114,23 @@ void AppendLines(std::string* text, const char* edition, const std::vector<TA_Ed
     }
 }
 
+// The lines under their heading, each read by ParseLine; false at the first that is not.
+bool ParseLines(const std::string& lines, const char* heading, TA_Editions* editions)
+{
+    *editions = TA_Editions{};
+    std::string_view rest = lines;
+    std::size_t lineNumber = 0;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        if (end == std::string_view::npos) return false;  // a record ends every line
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end + 1);
+        const bool read = lineNumber++ == 0 ? line == heading : ParseLine(line, editions);
+        if (!read) return false;
+    }
+    return lineNumber > 0;
+}
+
 }  // namespace
 
 const TA_EditionFile* TA_FindFile(const std::vector<TA_EditionFile>& files, std::string_view name)
@@ -198,20 +216,29 @@ std::string TA_EditionsText(const TA_Editions& editions)
 
 bool TA_ParseEditions(const std::string& lines, TA_Editions* editions)
 {
-    *editions = TA_Editions{};
-    std::string_view rest = lines;
-    std::size_t lineNumber = 0;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        if (end == std::string_view::npos) return false;  // a record ends every line
-        const std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end + 1);
-        const bool read = lineNumber++ == 0 ? line == kRecordHeading : ParseLine(line, editions);
-        if (!read) return false;
-    }
+    if (!ParseLines(lines, kRecordHeading, editions)) return false;
     const auto wholeOrNone = [](const std::vector<TA_EditionFile>& files) {
         return files.empty() || TA_IsWholeEdition(files);
     };
     const bool named = !editions->newFiles.empty() || !editions->oldFiles.empty();
     return named && wholeOrNone(editions->newFiles) && wholeOrNone(editions->oldFiles);
+}
+
+std::string TA_AddedText(const TA_Editions& editions)
+{
+    std::vector<TA_EditionFile> added;
+    for (const TA_EditionFile& file : editions.newFiles)
+        if (const TA_EditionFile* old = TA_FindFile(editions.oldFiles, file.name); old && !old->present)
+            added.push_back(file);
+    std::string text = std::string(kAddedHeading) + "\n";
+    AppendLines(&text, kNewEdition, added);
+    return text;
+}
+
+bool TA_ParseAdded(const std::string& lines, std::vector<TA_EditionFile>* added)
+{
+    TA_Editions editions;
+    if (!ParseLines(lines, kAddedHeading, &editions) || !editions.oldFiles.empty()) return false;
+    *added = std::move(editions.newFiles);
+    return true;
 }

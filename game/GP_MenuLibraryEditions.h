@@ -14,6 +14,10 @@
 constexpr const char* TA_EditionsRecordName = "Update.editions";
 // No record the game writes comes near this; a longer file is not read.
 constexpr std::size_t TA_LongestEditionsRecord = 64 * 1024;
+// The note kept with the backup ("Backup/" + this) of the files the update adds, each as the update has it: written
+// sealed with the record, before anything moves, so that a start without a record to believe still tells a file the
+// update added from one the old edition had.
+constexpr const char* TA_AddedNoteName = "Update.added";
 
 // One file of an edition: its name in the library folder and what it holds, or that it must not be there.
 struct TA_EditionFile {
@@ -60,3 +64,7 @@ bool TA_FolderHolds(const std::string& folder, const std::vector<TA_EditionFile>
 // are not a record, or name no whole edition, or an edition that is not whole, or a file outside the library folder.
 std::string TA_EditionsText(const TA_Editions& editions);
 bool TA_ParseEditions(const std::string& lines, TA_Editions* editions);
+// The note's lines: every file of the new edition that the old one has as absent. And back: false for lines that are
+// not such a note.
+std::string TA_AddedText(const TA_Editions& editions);
+bool TA_ParseAdded(const std::string& lines, std::vector<TA_EditionFile>* added);

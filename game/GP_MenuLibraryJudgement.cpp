@@ -91,15 +91,64 @@ bool NamesPair(const std::vector<std::string>& names)
     });
 }
 
-// The backup's files as the old edition, with every staged file it has not as absent (the update adds it).
-std::vector<TA_EditionFile> BackupEdition(const std::string& backup, const std::vector<std::string>& backedUp,
+// The note kept with the backup of the files the update adds, as the swap wrote it; nothing, with why, when it is
+// not there (a swap of an older game) or does not prove itself.
+struct AddedNote {
+    std::optional<std::vector<TA_EditionFile>> files;
+    std::string why;
+};
+
+AddedNote ReadAddedNote(const std::string& libraryFolder)
+{
+    const std::string path = libraryFolder + "Backup/" + TA_AddedNoteName;
+    const platform::SealedFile sealed = platform::ReadSealedFile(path, TA_LongestEditionsRecord);
+    AddedNote note;
+    std::vector<TA_EditionFile> files;
+    if (sealed.state == platform::SealedFileState::Missing)
+        note.why = "there is no note of the files the update adds (" + path + ")";
+    else if (sealed.state != platform::SealedFileState::Proven)
+        note.why = "its note of the files the update adds counts as none (" + path + ": " + sealed.why + ")";
+    else if (!TA_ParseAdded(sealed.lines, &files))
+        note.why = "its note of the files the update adds names files that are none of the library's (" + path + ")";
+    else
+        note.files = std::move(files);
+    return note;
+}
+
+// The backup's files as the old edition, with every staged file it has not as absent (the update adds it), and every
+// file the note names as added where the library folder holds that file as the update has it, or none.
+std::vector<TA_EditionFile> BackupEdition(const std::string& libraryFolder, const std::vector<std::string>& backedUp,
                                           const std::vector<std::string>& staged)
 {
     std::vector<TA_EditionFile> files;
-    if (!TA_DescribeFiles(backup, backedUp, &files)) return {};
+    if (!TA_DescribeFiles(libraryFolder + "Backup/", backedUp, &files)) return {};
     for (const std::string& name : staged)
         if (!TA_FindFile(files, name)) files.push_back(TA_EditionFile{name, false});
+    const AddedNote note = ReadAddedNote(libraryFolder);
+    for (const TA_EditionFile& added : note.files.value_or(std::vector<TA_EditionFile>{})) {
+        if (TA_FindFile(files, added.name)) continue;
+        const TA_EditionFile none{added.name, false};
+        if (TA_FileHolds(libraryFolder, added) || TA_FileHolds(libraryFolder, none)) files.push_back(none);
+    }
     return files;
+}
+
+// The edition files in place that the old edition (judged without a record) does not name and that nothing shows to
+// be the old edition's or the update's: with the note, one it names whose bytes are not the update's; without it,
+// every one the backup has not. A line each, naming the file and why.
+std::vector<std::string> UnjudgedFiles(const std::string& libraryFolder, const std::vector<TA_EditionFile>& oldFiles)
+{
+    std::vector<std::string> unjudged;
+    if (oldFiles.empty()) return unjudged;
+    const AddedNote note = ReadAddedNote(libraryFolder);
+    for (const std::string& name : TA_EditionFileNames(libraryFolder)) {
+        if (TA_FindFile(oldFiles, name)) continue;
+        if (note.files && !TA_FindFile(*note.files, name)) continue;  // the update did not add it: it was there
+        unjudged.push_back("The arcade's file " + libraryFolder + name +
+                           " is not in the backup, and whether its update added it cannot be judged (" +
+                           (note.files ? "it is not the file the update's note names" : note.why) + "); it is kept.");
+    }
+    return unjudged;
 }
 
 // The library file and "Arcade.dat" as they are in place, as an edition.
@@ -146,7 +195,7 @@ TA_Editions EditionsOfTheFiles(const std::string& libraryFolder, const std::stri
     const std::vector<std::string> staged = TA_EditionFileNames(libraryFolder + "Update/");
     const std::vector<std::string> backedUp = TA_EditionFileNames(backup);
     std::vector<TA_EditionFile> backupEdition;
-    if (NamesPair(backedUp)) backupEdition = BackupEdition(backup, backedUp, staged);
+    if (NamesPair(backedUp)) backupEdition = BackupEdition(libraryFolder, backedUp, staged);
     if (TA_FolderHolds(libraryFolder, backupEdition)) return TA_Editions{{}, backupEdition};
     if (stage == TA_SwapMovingIn && NothingLeftToMove(libraryFolder, staged)) {
         TA_Editions moved{PairInPlace(libraryFolder), backupEdition};
@@ -202,7 +251,7 @@ std::vector<TA_EditionFile> TA_BackupByItself(const std::string& libraryFolder, 
     *whyNot = TA_WhyEditionIsNotWhole(backup, "backed-up");
     if (!whyNot->empty()) return {};
     std::vector<TA_EditionFile> files =
-        BackupEdition(backup, TA_EditionFileNames(backup), TA_EditionFileNames(libraryFolder + "Update/"));
+        BackupEdition(libraryFolder, TA_EditionFileNames(backup), TA_EditionFileNames(libraryFolder + "Update/"));
     if (files.empty()) *whyNot = "its files cannot be read (" + backup + ")";
     return files;
 }
@@ -237,8 +286,10 @@ TA_SwapJudgement TA_JudgeSwap(const std::string& libraryFolder, const std::strin
     } else {
         judged.record = TA_RecordFound::Believed;
     }
-    if (judged.record != TA_RecordFound::Believed)
+    if (judged.record != TA_RecordFound::Believed) {
         judged.editions = EditionsOfTheFiles(libraryFolder, stage, &judged.found);
+        judged.unjudged = UnjudgedFiles(libraryFolder, judged.editions.oldFiles);
+    }
     judged.judgement = TA_JudgeFolder(libraryFolder, judged.editions, stage);
     // A restore that found the record short of the backup took the backup as it is; a later start finishes it so.
     if (judged.record == TA_RecordFound::Believed && judged.judgement.held == TA_Held::Neither &&

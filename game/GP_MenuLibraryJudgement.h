@@ -62,6 +62,9 @@ struct TA_SwapJudgement {
     TA_Editions editions;  // the record's when believed, else the editions the files show
     TA_Judgement judgement;
     std::vector<std::string> found;  // what the start found that its decision rests on, a line each for the log
+    // Without a record to believe: the files in place that nothing shows to be the old edition's or the update's, a
+    // line each for the log. The way back keeps them, and is never said to have put the old edition back whole.
+    std::vector<std::string> unjudged;
 };
 
 // The start's judgement of the swap its journal notes (stage): the record is read and proved here, and without one to

@@ -41,6 +41,17 @@ constexpr const char* kBackupCopySuffix = ".new";
 constexpr const char* kNotPutBackText =
     "The TollarineArcade folder's backup could not be put back whole after a failed update (the session log says "
     "which file and why); the game tries again at its next start.";
+constexpr const char* kNotMovedInText =
+    "The TollarineArcade folder's update could not be moved in whole to finish its swap, and no way back was open "
+    "(the session log says which file and why); no library is loaded, and the game tries again at its next start.";
+constexpr const char* kNeitherWayText =
+    "The TollarineArcade folder's update could not be moved in whole to finish its swap, nor its backup put back "
+    "whole (the session log says which file and why); no library is loaded, and the game tries again at its next "
+    "start.";
+constexpr const char* kNotKeptText =
+    "The TollarineArcade folder holds one edition of its unfinished update whole, but the folder could not be synced "
+    "to keep it (the session log says why); no library is loaded, every file is kept, and the game tries again at its "
+    "next start.";
 constexpr const char* kNeitherWholeText =
     "The TollarineArcade folder holds neither edition of its unfinished update whole, and neither the update nor the "
     "backup can be proven whole to put in place (the session log says why); no library is loaded, every file is "
@@ -60,20 +71,45 @@ std::string RecordPath() { return InLibraryFolder(TA_EditionsRecordName); }
 
 std::string Reason() { return std::strerror(errno); }
 
-// Says which step of putting a file in place failed, and why (errno).
-void ReportFailedStep(const char* step, const std::string& path)
+// The step of the swap being taken, which every line of a failed file call names: set for as long as one is.
+const char* stepTaken = nullptr;
+
+class TakingStep {
+public:
+    explicit TakingStep(const char* step) : outer_(stepTaken) { stepTaken = step; }
+    ~TakingStep() { stepTaken = outer_; }
+    TakingStep(const TakingStep&) = delete;
+    TakingStep& operator=(const TakingStep&) = delete;
+
+private:
+    const char* outer_;
+};
+
+// "The arcade's swap, <step taken>: " before the call that failed in it.
+std::string InStep()
 {
-    GP_LogNotice("The arcade's file " + path + " could not be put in place (" + step + ": " + Reason() + ").");
+    return stepTaken ? std::string("The arcade's swap, ") + stepTaken + ": " : std::string("The arcade's update: ");
+}
+
+// Says which call of putting a file in place failed in the step taken, and why (errno).
+void ReportFailedStep(const char* call, const std::string& path)
+{
+    GP_LogNotice(InStep() + "its file " + path + " could not be put in place (" + call + ": " + Reason() + ").");
+}
+
+void ReportFailedSync(const std::string& folder)
+{
+    GP_LogNotice(InStep() + "the folder " + folder + " could not be synced (sync: " + Reason() + ").");
 }
 
 void ReportFailedRead(const std::string& path)
 {
-    GP_LogNotice("The arcade's files in " + path + " could not be read (read: " + Reason() + ").");
+    GP_LogNotice(InStep() + "its files in " + path + " could not be read (read: " + Reason() + ").");
 }
 
 void ReportFailedDelete(const std::string& path)
 {
-    GP_LogNotice("The arcade's file " + path + " could not be deleted (delete: " + Reason() + ").");
+    GP_LogNotice(InStep() + "its file " + path + " could not be deleted (delete: " + Reason() + ").");
 }
 
 void NoteUpdateFailed()
@@ -87,8 +123,8 @@ void NoteUpdateFailed()
 bool WriteJournal(const char* stage)
 {
     if (platform::ReplaceFileWhole(JournalPath(), stage)) return true;
-    GP_LogNotice("The arcade's swap journal " + JournalPath() + " could not note \"" + stage +
-                 "\" (write: " + Reason() + ").");
+    GP_LogNotice(InStep() + "its journal " + JournalPath() + " could not note \"" + stage + "\" (write: " + Reason() +
+                 ").");
     return false;
 }
 
@@ -114,11 +150,19 @@ Journal ReadJournal()
     return journal;
 }
 
-// Sealed, and written as the journal is, so that a record cut or changed on the disk never passes for this one.
+// Sealed, and written as the journal is, so that a record cut or changed on the disk never passes for this one. The
+// note of the files the update adds goes into "Backup/" first, so that a start whose record cannot be believed still
+// tells them from the old edition's.
 bool WriteEditions(const TA_Editions& editions)
 {
+    const std::string note = BackupFolder() + TA_AddedNoteName;
+    if (!platform::ReplaceFileWhole(note, platform::SealText(TA_AddedText(editions)))) {
+        GP_LogNotice(InStep() + "its note of the files the update adds " + note +
+                     " could not be written (write: " + Reason() + ").");
+        return false;
+    }
     if (platform::ReplaceFileWhole(RecordPath(), platform::SealText(TA_EditionsText(editions)))) return true;
-    GP_LogNotice("The arcade's record of its editions " + RecordPath() + " could not be written (write: " + Reason() +
+    GP_LogNotice(InStep() + "its record of the editions " + RecordPath() + " could not be written (write: " + Reason() +
                  ").");
     return false;
 }
@@ -158,6 +202,7 @@ bool RemoveSwapFile(const std::string& path)
 // The staged files and the library's cache, once the folder holds one whole edition.
 void DropStagedAndCache()
 {
+    const TakingStep step("deleting the staged files and the cache once one edition is whole");
     RemoveTree(StagingFolder());
     RemoveTree(InLibraryFolder("Arcade"));
 }
@@ -165,6 +210,7 @@ void DropStagedAndCache()
 // The swap is over: the journal goes, then the record, so that no start ever finds the journal without it.
 void ForgetSwap()
 {
+    const TakingStep step("forgetting the swap once its library has started");
     if (RemoveSwapFile(JournalPath())) RemoveSwapFile(RecordPath());
 }
 
@@ -184,13 +230,17 @@ void ForgetRecordOfASwapThatIsOver()
 // swap is open, the staging folder.
 void RemoveLeftovers(bool swapOpen)
 {
+    const TakingStep step("clearing an earlier update's leftovers");
     const std::string journalTemporary = std::string(kSwapJournal) + kWriterSuffix;
     const std::string recordTemporary = std::string(TA_EditionsRecordName) + kWriterSuffix;
+    const std::string noteTemporary = std::string(TA_AddedNoteName) + kWriterSuffix;
     TA_DeleteFilesWhere(TA_State.libraryFolder, [&](const std::string& name) {
         return name.starts_with(journalTemporary) || name.starts_with(recordTemporary) ||
                name.ends_with(kRestoreSuffix);
     });
-    TA_DeleteFilesWhere(BackupFolder(), [](const std::string& name) { return name.ends_with(kBackupCopySuffix); });
+    TA_DeleteFilesWhere(BackupFolder(), [&](const std::string& name) {
+        return name.ends_with(kBackupCopySuffix) || name.starts_with(noteTemporary);
+    });
     RemoveTree(InLibraryFolder("Arcade/Update"));
     if (!swapOpen) RemoveTree(StagingFolder());
 }
@@ -245,13 +295,14 @@ bool MoveFileIntoPlace(const std::string& from, const std::string& to)
 bool SyncLibraryFolder()
 {
     if (platform::SyncToDisk(TA_State.libraryFolder)) return true;
-    ReportFailedStep("sync", TA_State.libraryFolder);
+    ReportFailedSync(TA_State.libraryFolder);
     return false;
 }
 
 // Moves the new edition in, the way the judgement gives it; once it is whole, the staged files left and the cache go.
 bool MoveIn(const TA_Editions& editions)
 {
+    const TakingStep step("moving its update in");
     const std::optional<TA_Way> forward = TA_JudgeFolder(TA_State.libraryFolder, editions, TA_SwapMovingIn).forward;
     if (!forward) {
         GP_LogNotice("The arcade's update cannot be moved in: a file of it is neither in place nor staged whole.");
@@ -285,6 +336,7 @@ std::optional<TA_Way> WayBack(TA_Editions* editions)
 // that cannot note the restore still says "moving in"; the record tells the next start all the same.
 bool RestoreBackup(TA_Editions editions)
 {
+    const TakingStep step("putting its backup back");
     WriteJournal(TA_SwapRestoring);
     NoteUpdateFailed();
     const std::optional<TA_Way> back = WayBack(&editions);
@@ -312,49 +364,71 @@ int NotLoaded(const char* why)
     return TA_ErrLibraryNotLoaded;
 }
 
+// What the start's finishing of a swap took and came to: the edition the folder then holds, and the text of the start
+// that loads nothing, naming the step that failed.
+struct Finished {
+    TA_Held held = TA_Held::Neither;
+    const char* notLoaded = kNeitherWholeText;
+};
+
+void SayUnjudged(const TA_SwapJudgement& judged)
+{
+    for (const std::string& line : judged.unjudged) GP_LogNotice(line);
+}
+
 // Says the edition the folder holds, and keeps it once the folder is synced, so that what a start loads is what a
 // later start finds.
-TA_Held KeepInPlace(TA_Held held, bool* stepFailed)
+Finished KeepInPlace(const TA_SwapJudgement& judged)
 {
+    const TakingStep step("keeping the edition in place");
+    const TA_Held held = judged.judgement.held;
     switch (held) {
     case TA_Held::New: GP_LogNotice("The arcade's update is in place whole; it stays."); break;
     case TA_Held::Old:
-        GP_LogNotice(
-            "The arcade's files from before its update are in place whole; they stay, and the update is "
-            "dropped.");
+        SayUnjudged(judged);
+        GP_LogNotice(judged.unjudged.empty()
+                         ? "The arcade's files from before its update are in place whole; they stay, and the update "
+                           "is dropped."
+                         : "The arcade's files from before its update are in place, beside the files it cannot "
+                           "judge; they stay, and the update is dropped.");
         break;
     case TA_Held::Another:
         GP_LogNotice(
             "The arcade's folder holds an edition that its unfinished swap does not describe; it stays, and "
             "the swap is forgotten.");
         break;
-    case TA_Held::Neither: return held;
+    case TA_Held::Neither: return {};
     }
-    if (SyncLibraryFolder()) return held;
-    *stepFailed = true;
-    return TA_Held::Neither;
+    if (SyncLibraryFolder()) return {held, nullptr};
+    return {TA_Held::Neither, kNotKeptText};
 }
 
 // The edition the folder holds once the start has followed the judgement: a folder that holds an edition whole stays
-// as it is; otherwise the ways open are taken, the journal's first, and the other once the first fails. Neither when
-// a step failed (stepFailed, said in the log) or no way was open.
-TA_Held FinishSwap(const TA_SwapJudgement& judged, bool* stepFailed)
+// as it is; otherwise the ways open are taken, the journal's first, and the other once the first fails. Neither, with
+// the text naming what failed, when a step failed (said in the log) or no way was open.
+Finished FinishSwap(const TA_SwapJudgement& judged)
 {
-    if (judged.judgement.held != TA_Held::Neither) return KeepInPlace(judged.judgement.held, stepFailed);
+    if (judged.judgement.held != TA_Held::Neither) return KeepInPlace(judged);
     const bool forwardFirst = judged.judgement.forwardFirst;
+    bool movedInFailed = false, putBackFailed = false;
     for (const bool forward : {forwardFirst, !forwardFirst}) {
         if (forward && judged.judgement.forward) {
-            *stepFailed = true;
             GP_LogNotice("The arcade's swap is finished: its update is moved in.");
-            if (MoveIn(judged.editions)) return TA_Held::New;
+            if (MoveIn(judged.editions)) return {TA_Held::New, nullptr};
+            movedInFailed = true;
         }
         if (!forward && judged.judgement.back) {
-            *stepFailed = true;
-            GP_LogNotice("The arcade's swap is undone: its backup is put back.");
-            if (RestoreBackup(judged.editions)) return TA_Held::Old;
+            SayUnjudged(judged);
+            GP_LogNotice(judged.unjudged.empty()
+                             ? "The arcade's swap is undone: its backup is put back."
+                             : "The arcade's swap is undone as far as its files prove: the backup's files go in "
+                               "place, and the files it cannot judge are kept.");
+            if (RestoreBackup(judged.editions)) return {TA_Held::Old, nullptr};
+            putBackFailed = true;
         }
     }
-    return TA_Held::Neither;
+    if (movedInFailed) return {TA_Held::Neither, putBackFailed ? kNeitherWayText : kNotMovedInText};
+    return {TA_Held::Neither, putBackFailed ? kNotPutBackText : kNeitherWholeText};
 }
 
 // The files of the library folder that the update replaces and the backup has not (an archive staged beside the
@@ -368,14 +442,14 @@ bool BackUpWhatTheUpdateReplaces(const std::vector<std::string>& staged)
         if (!fs::is_regular_file(InLibraryFolder(name), failed)) continue;
         const char* failedStep = nullptr;
         if (!CopyWholeOver(InLibraryFolder(name), BackupFolder() + name, kBackupCopySuffix, &failedStep)) {
-            GP_LogNotice("The arcade's file " + InLibraryFolder(name) + " could not be backed up (" + failedStep +
+            GP_LogNotice(InStep() + "its file " + InLibraryFolder(name) + " could not be backed up (" + failedStep +
                          ": " + Reason() + ").");
             return false;
         }
         copied = true;
     }
     if (!copied || platform::SyncToDisk(BackupFolder())) return true;
-    ReportFailedStep("sync", BackupFolder());
+    ReportFailedSync(BackupFolder());
     return false;
 }
 
@@ -384,6 +458,7 @@ bool BackUpWhatTheUpdateReplaces(const std::vector<std::string>& staged)
 // cannot be written.
 bool NoteEditions(TA_Editions* editions)
 {
+    const TakingStep step("noting its editions before anything moves");
     const std::vector<std::string> staged = TA_EditionFileNames(StagingFolder());
     if (staged.empty()) {
         GP_LogNotice("The arcade's update has no file to move in (" + StagingFolder() + ").");
@@ -410,6 +485,7 @@ bool NoteEditions(TA_Editions* editions)
 // The backup alone written down as the edition to go back to, for a start whose library file does not load.
 bool NoteBackupAlone(TA_Editions* editions)
 {
+    const TakingStep step("noting its backup before it is put back");
     editions->newFiles.clear();
     if (!TA_DescribeFiles(BackupFolder(), TA_EditionFileNames(BackupFolder()), &editions->oldFiles)) {
         ReportFailedRead(BackupFolder());
@@ -434,11 +510,18 @@ void ReportNotStarted(const char* what)
                  BackupFolder() + ".");
 }
 
+bool NoteMovingIn()
+{
+    const TakingStep step("noting its way before anything moves");
+    return WriteJournal(TA_SwapMovingIn);
+}
+
 // Moves the staged files into place, once both editions are written down and the journal notes the move; on a
 // failed move the backup goes back. Without the record or the journal nothing moves: the update counts as failed.
 Swap MoveUpdateIntoPlace(TA_Editions* editions)
 {
-    if (!NoteEditions(editions) || !WriteJournal(TA_SwapMovingIn)) {
+    if (!NoteEditions(editions) || !NoteMovingIn()) {
+        const TakingStep step("dropping the update that is not applied");
         GP_LogNotice("The arcade's update is not applied; the arcade goes on with the files it had.");
         NoteUpdateFailed();
         RemoveTree(StagingFolder());
@@ -460,8 +543,10 @@ bool TA_DeleteFile(const std::string& path)
     return DeleteFileA(path.c_str()) != FALSE;
 }
 
-void TA_DeleteFilesWhere(const std::string& folder, const std::function<bool(const std::string& name)>& test)
+void TA_DeleteFilesWhere(const std::string& folder, const std::function<bool(const std::string& name)>& test,
+                         const char* step)
 {
+    const TakingStep taking(step ? step : stepTaken);
     std::error_code failed;
     // Another folder's files, not the library's. (A name ending in "/" would be read through the link.)
     std::filesystem::path named(folder);
@@ -480,7 +565,7 @@ bool TA_MoveFolderFiles(const std::string& destination, const std::string& sourc
     for (const std::string& name : names)
         if (!MoveFileIntoPlace(source + name, destination + name)) return false;
     if (platform::SyncToDisk(destination)) return true;
-    ReportFailedStep("sync", destination);
+    ReportFailedSync(destination);
     return false;
 }
 
@@ -515,9 +600,9 @@ int TA_LoadAtStartup()
         const TA_SwapJudgement judged = TA_JudgeSwap(TA_State.libraryFolder, journal.stage);
         for (const std::string& line : judged.found) GP_LogNotice(line);
         editions = judged.editions;
-        bool stepFailed = false;
-        held = FinishSwap(judged, &stepFailed);
-        if (held == TA_Held::Neither) return NotLoaded(stepFailed ? kNotPutBackText : kNeitherWholeText);
+        const Finished finished = FinishSwap(judged);
+        held = finished.held;
+        if (held == TA_Held::Neither) return NotLoaded(finished.notLoaded);
         if (held == TA_Held::Old) NoteUpdateFailed();
         DropStagedAndCache();
     }

@@ -13,9 +13,19 @@
 #             asks the game to quit 1 s into its trial load: once, then, in a second run on what the first left, four
 #             times 1 s apart. Each time the game ends within the limit (seconds) after the first SIGTERM, with its
 #             settings saved, the update refused and the old files in place, and the trial program gone.
-# Every run leaves nothing of the update behind in the library's folder.
-# python3 game_update_check.py <swapped|damaged|noserver|quit> <dist> <work> <script> <make_arcade_dat> <staged>
-#                              <pack_stored_zip> [<hanging library> <limit>]
+#   noroom:   the program folder on a disk of its own (a tmpfs) with 0.5, 1 and 2 MB of room beside its files, too
+#             little for the download, with game_update_failed.script: both updates end on the "LastUpdateFailed"
+#             page (shot-1300.png, shot-5550.png), the old files stay, and each run says in the session log and on the
+#             terminal which file of the program folder had no room.
+#   readonly: the library folder turns read-only (a read-only bind mount) once the update's library file has loaded
+#             on trial, as the game unloads the library for the swap: the update is refused in words and the old
+#             files stay; the best of two such runs takes at most 1.5 times the best of two runs of the same update
+#             with room. Both without music: the game's main menu, where a run whose library cannot start again in
+#             that folder goes, plays its music, which the arcade of the run with room does not. Prints the figures.
+# Every run leaves nothing of the update behind in the library's folder. The kinds noroom and readonly mount in a
+# mount namespace of their own (as root, or as the user mapped to root where the system lets users make one).
+# python3 game_update_check.py <swapped|damaged|noserver|quit|noroom|readonly> <dist> <work> <script> <make_arcade_dat>
+#                              <staged> <pack_stored_zip> [<hanging library> <limit>]
 import functools
 import http.server
 import io
@@ -29,6 +39,10 @@ import time
 import zipfile
 
 KIND, DIST, WORK, SCRIPT, MAKE_ARCADE_DAT, STAGED, PACK = sys.argv[1:8]
+if KIND in ("noroom", "readonly") and os.environ.get("VEL_OWN_MOUNTS") != "1":
+    # The mounts of the run go with its namespace, however it ends.
+    unshare = ["unshare", "--mount"] if os.geteuid() == 0 else ["unshare", "--map-root-user", "--mount"]
+    os.execvpe(unshare[0], unshare + [sys.executable] + sys.argv, dict(os.environ, VEL_OWN_MOUNTS="1"))
 HANGING, QUIT_LIMIT = (sys.argv[8], float(sys.argv[9])) if KIND == "quit" else (None, None)
 # The main menu, the front page, the arcade entered again after the update (or its failure) and the main menu. The
 # download runs beside the frames, which come faster than it, so no shot is taken while it runs.
@@ -123,7 +137,7 @@ if b"Version Number=1" not in old[VERSION_MEMBER]:
 
 
 def library_of_update():
-    if KIND == "swapped":
+    if KIND in ("swapped", "noroom", "readonly"):
         return old_library
     if KIND == "quit":
         return open(HANGING, "rb").read()
@@ -237,6 +251,90 @@ if KIND == "quit":
     server.shutdown()
     if Server.requests != ["/Update/Update.qxd"] * 2:
         fail("the update was not fetched once a run; requests: %s" % Server.requests)
+    sys.exit(0)
+
+# The program folder as set up, each run of noroom and readonly starting from it afresh.
+pristine = os.path.join(WORK, "pristine")
+if KIND in ("noroom", "readonly"):
+    shutil.copytree(program, pristine, symlinks=True)
+
+
+def fresh_program(room_kb=None):
+    """The program folder as set up, and no shared folder; on a disk of its own with room_kb of room when given."""
+    shutil.rmtree(os.path.join(WORK, "shared"), ignore_errors=True)
+    if room_kb is None:
+        shutil.rmtree(program)
+    else:
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1g", "tmpfs", program], check=True)
+    shutil.copytree(pristine, program, symlinks=True, dirs_exist_ok=True)
+    if room_kb is not None:
+        disk = os.statvfs(program)
+        used_kb = (disk.f_blocks - disk.f_bfree) * disk.f_frsize // 1024
+        subprocess.run(["mount", "-o", "remount,size=%dk" % (used_kb + room_kb), program], check=True)
+
+
+def run_game(run_environment):
+    """Runs the game; its terminal output, which is passed on."""
+    game = subprocess.run([os.path.join(program, "Velmorine")], cwd=WORK, env=run_environment, stderr=subprocess.PIPE,
+                          errors="replace")
+    sys.stderr.write(game.stderr)
+    if game.returncode != 0:
+        fail("the game ended with %d" % game.returncode)
+    return game.stderr
+
+
+if KIND == "noroom":
+    for room_kb in (512, 1024, 2048):
+        fresh_program(room_kb)
+        terminal = run_game(environment)
+        log = last_session()
+        said = [line for line in log.splitlines() if "No space left on device" in line and program in line]
+        if not said:
+            fail("the run with %d kB of room says nothing of it in the session log:\n%s" % (room_kb, log))
+        if said[0] not in terminal:
+            fail("the run with %d kB of room does not say on the terminal: %s" % (room_kb, said[0]))
+        check_installed(updated=False)
+        shots = [open(os.path.join(WORK, "shots", "shot-%d.png" % shot), "rb").read() for shot in (1300, 5550)]
+        if shots[0] != shots[1]:
+            fail("the run with %d kB of room does not show the failure page after each update" % room_kb)
+        print("%d kB of room: %s" % (room_kb, said[0]))
+        subprocess.run(["umount", program], check=True)
+    server.shutdown()
+    sys.exit(0)
+
+if KIND == "readonly":
+    real_trial = os.path.join(pristine, "VelmorineLibraryTrial.real")
+    os.rename(os.path.join(pristine, "VelmorineLibraryTrial"), real_trial)
+    shutil.copy(real_trial, os.path.join(pristine, "VelmorineLibraryTrial"))
+    # Once the library file has loaded on trial the folder refuses writes, as the game unloads the library.
+    turning = os.path.join(WORK, "turning_read_only")
+    with open(turning, "w") as script:
+        script.write('#!/bin/sh\n"%s" "$@"\nanswer=$?\nmount --bind -o ro "%s" "%s"\nexit $answer\n' % (
+            os.path.join(program, "VelmorineLibraryTrial.real"), library, library))
+    os.chmod(turning, 0o755)
+    silent = dict(environment, VEL_SHOT_AT="", VEL_SOUNDFONT=os.path.join(WORK, "no soundfont"))
+    took = {False: [], True: []}
+    for read_only in (False, True, False, True):
+        fresh_program()
+        if read_only:
+            shutil.copy(turning, os.path.join(program, "VelmorineLibraryTrial"))
+        began = time.monotonic()
+        run_game(silent)
+        took[read_only].append(time.monotonic() - began)
+        log = last_session()
+        if read_only:
+            subprocess.run(["umount", library], check=True)
+            if "Read-only file system" not in log or "The arcade's update is not applied" not in log:
+                fail("the update refused by a read-only folder is not said in the session log:\n" + log)
+            if open(os.path.join(library, LIBRARY_FILE), "rb").read() != old_library:
+                fail("the library file is not the old one after the refused update")
+    server.shutdown()
+    with_room, read_only = min(took[False]), min(took[True])
+    print("the update with room took %s s, with the folder turning read-only %s s" % (
+        " and ".join("%.2f" % t for t in took[False]), " and ".join("%.2f" % t for t in took[True])))
+    if read_only > 1.5 * with_room:
+        fail("the run with the folder turning read-only took %.2f s, more than 1.5 times %.2f s" % (read_only,
+                                                                                                   with_room))
     sys.exit(0)
 
 result = subprocess.run([os.path.join(program, "Velmorine")], cwd=WORK, env=environment)

@@ -2,6 +2,7 @@
 // thread the starts, the polls and the state machine that issues one WinINet call after another until one
 // pends.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "forms/HttpService.h"
@@ -328,7 +329,10 @@ HttpService::Outcome HttpService::ReadState(bool completed)
         return Outcome::Done;
     }
     if (m_bytesReceived + count > BodyLimit(m_contentLength)) return Outcome::Failed;
-    if (m_file->Write(m_readRecord->buffer, static_cast<int>(count)) != static_cast<int>(count)) return Outcome::Failed;
+    if (m_file->Write(m_readRecord->buffer, static_cast<int>(count)) != static_cast<int>(count)) {
+        m_fileWriteError = errno != 0 ? errno : EIO;
+        return Outcome::Failed;
+    }
     m_bytesReceived += count;
     m_lastResult = true;
     return Outcome::Done;
@@ -377,6 +381,7 @@ void HttpService::BeginRequest()
     m_callPending = false;
     m_bytesReceived = 0;
     m_contentLength = -1;
+    m_fileWriteError = 0;
     m_finalUrl.Empty();
     HttpStatusChannel& channel = GetHttpStatusChannel();
     {
@@ -474,6 +479,13 @@ bool HttpService::HasEnded(HttpRequestId request, bool* succeeded)
     return true;
 }
 
+int HttpService::GetFileWriteError(HttpRequestId request)
+{
+    for (const EndedRequest& ended : m_endedRequests)
+        if (ended.request == request) return ended.fileWriteError;
+    return 0;
+}
+
 bool HttpService::GetFinalURL(HttpRequestId request, CString* url)
 {
     for (const EndedRequest& ended : m_endedRequests) {
@@ -492,5 +504,5 @@ void HttpService::CancelRequest(HttpRequestId request)
 void HttpService::RememberEnd(HttpRequestId request, bool succeeded)
 {
     if (m_endedRequests.size() == kRememberedEnds) m_endedRequests.pop_front();
-    m_endedRequests.push_back({request, succeeded, succeeded ? m_finalUrl : CString()});
+    m_endedRequests.push_back({request, succeeded, succeeded ? m_finalUrl : CString(), m_fileWriteError});
 }

@@ -83,6 +83,9 @@ public:
     // The address that request's reply finally came from, after every redirect (and the retry of a redirected
     // request), once it has ended with success; false when it has not, or the table cannot tell.
     virtual bool GetFinalURL(HttpRequestId request, CString* url);
+    // The errno of the write into the caller's file that ended that request (a full disk, say), or 0 when no write
+    // failed or the request is not remembered.
+    virtual int GetFileWriteError(HttpRequestId request);
 
     // The most bytes a body may have; a reply that announces more, or brings more, fails. Tests change it.
     static constexpr std::int64_t kDefaultSizeLimit = std::int64_t{1} << 30;
@@ -127,6 +130,7 @@ private:
         HttpRequestId request = 0;
         bool succeeded = false;
         CString finalUrl;  // empty: not known
+        int fileWriteError = 0;
     };
 
     void StepHttpRequest(bool cancel);
@@ -197,6 +201,8 @@ private:
     DWORD m_openUrlFlags = 0;
     std::int64_t m_contentLength = -1;
     std::int64_t m_bytesReceived = 0;
+    // The errno of the failed write into the caller's file that ended the running (or last) request; 0 for none.
+    int m_fileWriteError = 0;
     std::int64_t m_sizeLimit = kDefaultSizeLimit;
     // Where the reply of the running (or last) request came from, once it has been read whole.
     CString m_finalUrl;

@@ -1,12 +1,15 @@
 #include "forms/WebWorkers.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "forms/DownloadOrigins.h"
 #include "forms/HttpService.h"
 #include "forms/WebFileRemoval.h"
 #include "forms/WebPostReply.h"
 #include "foundation/FileState.h"
+#include "platform/debug_output.h"
 #include "ui/ToolkitStatics.h"
 
 // ---- Every worker
@@ -71,6 +74,27 @@ void WebWorker::Abandon()
 
 // ---- Downloads
 
+namespace {
+
+struct FailedFileCall {
+    const char* call;
+    int error;  // 0: none failed
+};
+
+int ErrnoOrEio() { return errno != 0 ? errno : EIO; }
+
+// Says once, on the debugger output and in the host's session log, which call on the download's file failed and why:
+// a disk without room for it, say. The transfer then counts as failed, as one the server broke off does.
+void TellFailedDownloadFile(const FailedFileCall& failed, const std::string& path)
+{
+    CString line;
+    line.Format("TollarineArcade: the download into %s could not be written (%s: %s); the transfer failed.\n",
+                path.c_str(), failed.call, std::strerror(failed.error));
+    platform::OutputNotice(line.GetText());
+}
+
+}  // namespace
+
 WebDownloadWorker::WebDownloadWorker(CJWindow* themeSource) : WebWorker(themeSource) {}
 
 WebDownloadWorker::~WebDownloadWorker() { Abandon(); }
@@ -98,7 +122,10 @@ bool WebDownloadWorker::Start(const CString& url, const CString& destination)
     m_lastPercentage = 0;
     // A part an earlier run left behind goes without a wait; the new one starts empty.
     RemoveFileInBackground(m_partPath);
-    if (!m_file.Open(m_partPath.c_str(), kFileAbsolute | kFileWrite | kFileCreate | kFileMakeFolders)) return false;
+    if (!m_file.Open(m_partPath.c_str(), kFileAbsolute | kFileWrite | kFileCreate | kFileMakeFolders)) {
+        TellFailedDownloadFile({"create", ErrnoOrEio()}, m_partPath);
+        return false;
+    }
     HttpService& service = *GetHttpService();
     return Begin(service, service.StartGet(url.GetText(), &m_file, true, nullptr));
 }
@@ -119,10 +146,17 @@ void WebDownloadWorker::ShowProgress(HttpService& service)
 
 void WebDownloadWorker::End(bool succeeded)
 {
-    // The part takes the destination's name only once all of it is on the disk.
-    succeeded = succeeded && m_file.SyncToDisk();
-    const bool closed = m_file.Close();
-    succeeded = succeeded && closed && ReplaceFileInBackground(m_partPath, m_destinationPath);
+    // The part takes the destination's name only once all of it is on the disk. The first call on the file that
+    // failed is said, with the file and the reason; a transfer that failed otherwise is the page's to show.
+    FailedFileCall failed{"write", GetHttpService()->GetFileWriteError(OwnRequest())};
+    if (failed.error == 0 && succeeded && !m_file.SyncToDisk()) failed = {"sync", ErrnoOrEio()};
+    if (!m_file.Close() && failed.error == 0) failed = {"close", ErrnoOrEio()};
+    succeeded = succeeded && failed.error == 0;
+    if (succeeded && !ReplaceFileInBackground(m_partPath, m_destinationPath)) {
+        failed = {"rename", ErrnoOrEio()};
+        succeeded = false;
+    }
+    if (failed.error != 0) TellFailedDownloadFile(failed, m_partPath);
     if (succeeded) {
         CString source;
         GetHttpService()->GetFinalURL(OwnRequest(), &source);

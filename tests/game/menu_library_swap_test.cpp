@@ -30,6 +30,7 @@
 #include "DistDir.h"
 #include "EmptyArchive.h"
 #include "FileCallFaults.h"
+#include "FileFaults.h"
 #include "GP_MenuLibrary.h"
 #include "GP_MenuLibraryJudgement.h"
 #include "TempDir.h"
@@ -899,6 +900,115 @@ TEST_F(LibrarySwapFaults, TheJudgementTellsTheEditionInPlaceAndTheWaysOpen)
         EXPECT_EQ(judged.judgement.forward.has_value(), c.forward);
         EXPECT_EQ(judged.judgement.back.has_value(), c.back) << testing::PrintToString(judged.found);
         EXPECT_EQ(judged.judgement.forwardFirst, std::string(c.stage) == TA_SwapMovingIn);
+    }
+}
+
+// ---- A restore judged by the files alone
+
+// The record removed, emptied and cut: what a damaged disk or a game before the record leaves.
+const std::pair<const char*, std::function<void(const std::string& record)>> kRecordsNotToBelieve[] = {
+    {"the record removed", [](const std::string& record) { fs::remove(record); }},
+    {"the record emptied", [](const std::string& record) { testsupport::WriteFile(record, ""); }},
+    {"the record cut",
+     [](const std::string& record) {
+         const std::string written = testsupport::ReadFile(record);
+         testsupport::WriteFile(record, written.substr(0, written.size() / 2));
+     }},
+};
+
+// The starts after a swap of an update that adds "Channel.dat", cut off after its archives moved ("Arcade.dat" and
+// "Channel.dat" in place, the new library still staged), and in the restore after a new library that does not start,
+// before the added archive went.
+const Scenario kCutOffsWithAnAddedArchive[] = {
+    {.name = "cut off after its archives moved",
+     .operation = Operation::Start,
+     .brokenOff = FileCallPlan{{FileCallFault{FileCall::Rename, 3, testsupport::kKillHere, "/Update/"}}}},
+    {.name = "cut off while restoring",
+     .operation = Operation::Start,
+     .newLibraryLoads = false,
+     .brokenOff =
+         FileCallPlan{{FileCallFault{FileCall::Unlink, 1, testsupport::kKillHere, "TollarineArcade/Channel.dat"}}}},
+};
+
+// A swap cut off after its archives moved or while restoring, its record not to be believed: the start after it
+// judges by the files, and the folder then holds exactly the old edition's files. The archive the update added has
+// left "Update/", and goes all the same: the swap noted it with the backup before anything moved.
+TEST_F(LibrarySwapFaults, ARestoreJudgedByTheFilesAloneLeavesTheFolderExactlyAsTheOldEditionWas)
+{
+    for (const Scenario& cut : kCutOffsWithAnAddedArchive) {
+        for (const auto& [damage, apply] : kRecordsNotToBelieve) {
+            SCOPED_TRACE(std::string(cut.name) + ", " + damage);
+            Install(cut);
+            const std::string before = WithoutTheUpdatesOwn(FolderState());
+            testsupport::WriteFile(folder + "Update/Channel.dat", EmptyArchive("channel, added"));
+            ASSERT_TRUE(RunInChild(Operation::Swap, *cut.brokenOff).killed);
+            ASSERT_TRUE(fs::exists(folder + "Channel.dat"));
+            apply(folder + "Update.editions");
+            const Outcome start = RunHere(Operation::Start, FileCallPlan{});
+            EXPECT_EQ(start.end, kLoaded) << start.log;
+            EXPECT_EQ(start.edition, Edition::Old) << start.log;
+            EXPECT_EQ(WithoutTheUpdatesOwn(FolderState()), before) << start.log;
+        }
+    }
+}
+
+// The same swaps begun by a game that wrote neither the record nor the note of the files the update adds: nothing
+// proves that the update added "Channel.dat", so the start keeps it and says so, naming it, and never says that it put
+// the old edition back.
+TEST_F(LibrarySwapFaults, AFileThatNothingProvesTheUpdateAddedIsKeptAndSaid)
+{
+    for (const Scenario& cut : kCutOffsWithAnAddedArchive) {
+        SCOPED_TRACE(cut.name);
+        Install(cut);
+        const std::string channel = EmptyArchive("channel, added");
+        testsupport::WriteFile(folder + "Update/Channel.dat", channel);
+        ASSERT_TRUE(RunInChild(Operation::Swap, *cut.brokenOff).killed);
+        fs::remove(folder + "Update.editions");
+        fs::remove(folder + "Backup/Update.added");
+        const Outcome start = RunHere(Operation::Start, FileCallPlan{});
+        EXPECT_EQ(start.end, kLoaded) << start.log;
+        EXPECT_EQ(start.edition, Edition::Old) << start.log;
+        EXPECT_EQ(testsupport::ReadFile(folder + "Channel.dat"), channel);
+        EXPECT_NE(start.log.find("Channel.dat is not in the backup, and whether its update added it cannot be judged"),
+                  std::string::npos)
+            << start.log;
+        EXPECT_EQ(start.log.find("put back"), std::string::npos) << start.log;
+    }
+}
+
+int LibraryFolderSyncFails(const char* path, platform::FileAccess access)
+{
+    const bool ofTheFolder =
+        testsupport::EndsWith(path, "/TollarineArcade") || testsupport::EndsWith(path, "/TollarineArcade/");
+    return access == platform::FileAccess::Sync && ofTheFolder ? EIO : 0;
+}
+
+// A start that keeps the edition in place (the old one, the new one, or one the swap does not describe) where only the
+// folder's sync fails: it loads nothing, and says that it could not keep the edition, not that a backup was not put
+// back; the log names the step taken and the call that failed.
+TEST_F(LibrarySwapRecord, AStartThatCannotSyncTheEditionItKeepsSaysSo)
+{
+    struct Case {
+        const char* kill;
+        bool third;
+    };
+    for (const Case c : {Case{"killed before the first move", false}, Case{"killed after the last move", false},
+                         Case{"killed between the moves", true}}) {
+        SCOPED_TRACE(std::string(c.kill) + (c.third ? ", a third edition put in" : ""));
+        const KillPoint* kill = std::find_if(std::begin(kSwapKillPoints), std::end(kSwapKillPoints),
+                                             [&](const KillPoint& k) { return std::string(k.name) == c.kill; });
+        Install({.name = c.kill});
+        ASSERT_TRUE(RunInChild(Operation::Swap, kill->plan).killed);
+        if (c.third) PutThirdEdition();
+        const testsupport::FileFaults folderSyncFails(LibraryFolderSyncFails);
+        const Outcome start = RunHere(Operation::Start, FileCallPlan{});
+        EXPECT_EQ(start.end, kNothingLoaded);
+        EXPECT_EQ(start.errorText.find("put back"), std::string::npos) << start.errorText;
+        EXPECT_NE(start.errorText.find("could not be synced to keep it"), std::string::npos) << start.errorText;
+        EXPECT_NE(start.log.find("keeping the edition in place: the folder " + folder +
+                                 " could not be synced (sync: Input/output error)"),
+                  std::string::npos)
+            << start.log;
     }
 }
 

@@ -521,14 +521,19 @@ TEST_F(MenuLibraryUpdate, ARestoreThatFailsKeepsItsJournalAndTheNextStartFinishe
     struct Case {
         const char* what;
         platform::FileFaultHook fault;
-        const char* said;
+        std::string said;
         const char* archiveLeft;  // the edition of "Arcade.dat" the failed restore leaves in place
+        const char* startSays;    // why the start that cannot finish the restore either loads nothing
     };
     const Case cases[] = {
         {"no room for the archive's copy", NoRoomForTheArchivesCopy,
-         "Arcade.dat could not be put in place (create: No space left on device)", "new"},
+         "putting its backup back: its file " + folder +
+             "Arcade.dat could not be put in place (create: No space left "
+             "on device)",
+         "new", "backup could not be put back whole"},
         {"the folder cannot be synced", FolderSyncFailsOnceTheRestoreBegins,
-         "TollarineArcade/ could not be put in place (sync: Input/output error)", "old"},
+         "putting its backup back: the folder " + folder + " could not be synced (sync: Input/output error)", "old",
+         "could not be synced to keep it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -555,7 +560,7 @@ TEST_F(MenuLibraryUpdate, ARestoreThatFailsKeepsItsJournalAndTheNextStartFinishe
             EXPECT_EQ(TA_LoadAtStartup(), TA_ErrLibraryNotLoaded);
             testing::internal::GetCapturedStderr();
             EXPECT_FALSE(StillMapped());
-            EXPECT_NE(std::string(TA_GetLastErrorText()).find("backup could not be put back whole"), std::string::npos);
+            EXPECT_NE(std::string(TA_GetLastErrorText()).find(c.startSays), std::string::npos) << TA_GetLastErrorText();
             EXPECT_EQ(testsupport::ReadFile(folder + "Update.swap"), "restoring");
             EXPECT_TRUE(fs::exists(folder + "Update.editions"));
         }
