@@ -22,9 +22,18 @@ inline std::chrono::nanoseconds ProcessorTime()
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+// Code under AddressSanitizer runs a few times slower; the limits tell a walk from a walk per character, so they
+// stretch by as much there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr int kSanitizerSlowdown = 4;
+#else
+inline constexpr int kSanitizerSlowdown = 1;
+#endif
+
 template <typename Work>
 ::testing::AssertionResult FinishesWithin(std::chrono::milliseconds limit, Work work)
 {
+    limit *= kSanitizerSlowdown;
     enum ChildAnswer {
         kInTime = 0,
         kWrongAnswer = 1,
