@@ -5,6 +5,9 @@
 if(VEL_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # GCC warns of a class whose base is file-local when it is defined in an included file, for fear that a header
+  # defines it in several translation units; a source included into its batch is in one only.
+  add_compile_options(-Wno-subobject-linkage)
 endif()
 
 # vel_unity_apart(): marks the files of VEL_UNITY_APART, in every folder that makes a target, to be compiled
