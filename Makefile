@@ -3,6 +3,8 @@ JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN  ?= build-asan
 TSAN  ?= build-tsan
+# Each target's sources compiled several to a translation unit (cmake/VelUnityBuild.cmake).
+UNITY ?= ON
 
 .PHONY: play test deps build build-asan build-tsan test-main test-asan test-tsan format-check bench clean
 
@@ -10,16 +12,16 @@ deps:
 	./scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEL_UNITY_BUILD=$(UNITY)
 	cmake --build $(BUILD) -j$(JOBS)
 
 build-asan: deps
-	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEL_SANITIZE=ON -DVEL_BUILD_BENCH=OFF
+	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEL_UNITY_BUILD=$(UNITY) -DVEL_SANITIZE=ON -DVEL_BUILD_BENCH=OFF
 	cmake --build $(ASAN) -j$(JOBS)
 
 # The HTTP service's tests under ThreadSanitizer: only their program and what it links are built.
 build-tsan: deps
-	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEL_SANITIZE_THREAD=ON -DVEL_BUILD_BENCH=OFF
+	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEL_UNITY_BUILD=$(UNITY) -DVEL_SANITIZE_THREAD=ON -DVEL_BUILD_BENCH=OFF
 	cmake --build $(TSAN) -j$(JOBS) --target http_tests
 
 play: build
