@@ -95,7 +95,7 @@ def server_ends(dist, work, size, first, place, end, limit):
     sound = None
     try:
         screen = Screen()
-        start_manager("openbox")
+        start_manager("openbox", work)
         prepared(work)
         sound = SoundServer(work)
         game = ArcadeGame(dist, work, screen, environment=sound.clients_environment())
