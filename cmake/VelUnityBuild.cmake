@@ -62,6 +62,7 @@ set(VEL_UNITY_APART
   platform/src/window/lost_connection_room.cpp
   platform/src/window/lost_connection_waits.cpp
   platform/src/window/message_queue.cpp
+  platform/src/window/property_notes.cpp
   platform/src/window/tray.cpp
   tests/engine/font_test.cpp
   tests/engine/graph_server_test.cpp
