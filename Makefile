@@ -6,14 +6,21 @@ TSAN  ?= build-tsan
 # Each target's sources compiled several to a translation unit (cmake/VelUnityBuild.cmake).
 UNITY ?= ON
 
-.PHONY: play test deps build build-asan build-tsan test-main test-asan test-tsan format-check bench clean
+.PHONY: play test deps build build-tree bench build-asan build-tsan test-main test-asan test-tsan format-check clean
 
 deps:
 	./scripts/install-deps.sh
 
-build: deps
+# The runnable tree, the tools and the tests.
+build-tree: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEL_UNITY_BUILD=$(UNITY)
 	cmake --build $(BUILD) -j$(JOBS)
+
+# The benchmarks, into $(BUILD)/bench/.
+bench: build-tree
+	cmake --build $(BUILD) -j$(JOBS) --target benchmarks
+
+build: build-tree bench
 
 build-asan: deps
 	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEL_UNITY_BUILD=$(UNITY) -DVEL_SANITIZE=ON -DVEL_BUILD_BENCH=OFF
@@ -27,7 +34,7 @@ build-tsan: deps
 play: build
 	./scripts/play.sh $(BUILD)/dist
 
-test-main: build
+test-main: build-tree
 	cd $(BUILD) && ctest --output-on-failure --timeout 300 -j$(JOBS)
 
 test-asan: build-asan
@@ -42,7 +49,10 @@ test-tsan: build-tsan
 format-check: deps
 	./scripts/check-format.sh
 
-test: format-check test-main test-asan test-tsan
+# The format check, then the three trees' tests in turn. The sanitizer trees and the benchmarks are built beside the
+# tests that come before them, at the idle priority (scripts/test-all.sh).
+test:
+	BUILD=$(BUILD) ASAN=$(ASAN) TSAN=$(TSAN) MAKE=$(MAKE) ./scripts/test-all.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(TSAN)
