@@ -69,19 +69,6 @@ set(VEL_UNITY_APART
   tests/engine/music_test.cpp
   tests/forms/Actions_test.cpp
   tests/frames/FrameFiles_test.cpp
-  tests/game/behaviour_bad_data_test.cpp
-  tests/game/behaviour_base_test.cpp
-  tests/game/boss_behaviour_test.cpp
-  tests/game/boss_part_test.cpp
-  tests/game/demo_campaign_list_test.cpp
-  tests/game/demo_campaign_test.cpp
-  tests/game/formation_behaviour_test.cpp
-  tests/game/interface_pack_test.cpp
-  tests/game/level_display_test.cpp
-  tests/game/level_lists_test.cpp
-  tests/game/menu_library_swap_test.cpp
-  tests/game/pickup_behaviour_test.cpp
-  tests/game/player_ship_test.cpp
   tests/platform/audio_math_test.cpp
   tests/platform/dialog_test.cpp
   tests/platform/single_instance_test.cpp

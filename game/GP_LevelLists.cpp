@@ -31,14 +31,14 @@ bool ReadGroup(std::FILE* stream, std::vector<std::uint32_t>& group)
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t id = 0;
         if (!ReadU32(stream, id)) return false;
-        if (group.size() < GP_LayerRecord::MaxGroupEntries) group.push_back(id);
+        if (group.size() < GP_LevelListsRecord::MaxGroupEntries) group.push_back(id);
     }
     return true;
 }
 
 }  // namespace
 
-GP_LayerReadResult GP_ReadLayerRecord(std::FILE* stream, std::uint32_t listCount, GP_LayerRecord& record)
+GP_LayerReadResult GP_ReadLayerRecord(std::FILE* stream, std::uint32_t listCount, GP_LevelListsRecord& record)
 {
     record.groups.assign(listCount, {});
     record.drawOrder.clear();
@@ -69,7 +69,7 @@ void CGP_GameMainFrame::LoadLevelLists()
     std::FILE* stream = ioManager ? ioManager->OpenRead(kLayerResource) : nullptr;
     if (!stream)
         throw CGP_FatalExeption(kModule, __LINE__, "The layer resource cannot be read", kCampaignPlayerText, 0);
-    GP_LayerRecord record;
+    GP_LevelListsRecord record;
     const GP_LayerReadResult result = GP_ReadLayerRecord(stream, listCount, record);
     if (!ioManager->packShared) std::fclose(stream);
     if (result != GP_LayerRead)

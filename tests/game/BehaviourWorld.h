@@ -2,6 +2,8 @@
 // behaviour table, a scene with its player, hit groups, weapons, and recorders for sounds, messages and the
 // weapon display), sprite definitions made in memory under fixed IDs of groups 7, 9 and 0x1B (no pictures), a
 // 10 x 10 play field and a seeded generator.
+// Each test file names its behaviours, kinds and IDs in a namespace of its own below behaviourtest: the unity
+// build compiles several of them in one translation unit, where the same name stands for different IDs.
 #pragma once
 #include <array>
 #include <map>

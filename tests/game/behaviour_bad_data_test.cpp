@@ -7,7 +7,7 @@
 #include "BehaviourWorld.h"
 #include "GP_PlayKinds.h"
 
-namespace behaviourtest {
+namespace behaviourtest::baddata {
 namespace {
 
 constexpr std::uint32_t FirstBehaviour = 0x20000, LastBehaviour = 0x20031;
@@ -90,4 +90,4 @@ TEST_F(BadDataWorld, EveryBehaviourRunsEveryStateOnEmptyOrZeroDataWithoutFault)
 }
 
 }  // namespace
-}  // namespace behaviourtest
+}  // namespace behaviourtest::baddata

@@ -6,7 +6,7 @@
 #include "GP_BehShots.h"
 #include "GP_GameBehaviour.h"
 
-namespace behaviourtest {
+namespace behaviourtest::basics {
 namespace {
 
 constexpr std::uint32_t ShotID = 0x90001;
@@ -206,4 +206,4 @@ TEST_F(BehaviourBase, TheTableHoldsAnInstancePerBuiltClassAndRebuildsThemAll)
 }
 
 }  // namespace
-}  // namespace behaviourtest
+}  // namespace behaviourtest::basics

@@ -4,7 +4,7 @@
 #include "GP_BehBosses.h"
 #include "GP_PlayKinds.h"
 
-namespace behaviourtest {
+namespace behaviourtest::bosses {
 namespace {
 
 constexpr std::uint32_t Wanderer = 0x20005, Sequencer = 0x2001D, Fortress = 0x20022, Hatch = 0x20029, Diving = 0x2002F,
@@ -150,4 +150,4 @@ TEST_F(Bosses, AWandererAsWideAsTheScreenPicksItsTargetsWithoutDividingByZero)
 }
 
 }  // namespace
-}  // namespace behaviourtest
+}  // namespace behaviourtest::bosses

@@ -5,7 +5,7 @@
 #include "GP_BehBossParts.h"
 #include "GP_PlayKinds.h"
 
-namespace behaviourtest {
+namespace behaviourtest::bossparts {
 namespace {
 
 constexpr std::uint32_t Sweeper = 0x20024, PopUp = 0x20026, SwingArm = 0x20027, Launcher = 0x2002A, AimingGun = 0x2001F,
@@ -326,4 +326,4 @@ TEST_F(BossParts, APulsingSidePulsesAndDriftsOutWhenDestroyed)
 }
 
 }  // namespace
-}  // namespace behaviourtest
+}  // namespace behaviourtest::bossparts

@@ -30,7 +30,7 @@
 namespace {
 
 constexpr std::uint32_t PictureKind = 1, SoundKind = 2, FontKind = 3, TextKind = 4, SpriteKind = 7, FormKind = 8,
-                        WeaponKind = 10, LevelListKind = 11, MissionKind = 15;
+                        WeaponKind = 10, ObjectListKind = 11, MissionListKind = 15;
 constexpr std::uint32_t ShipSprite = 0x70004;
 
 std::string DistFolder() { return testsupport::DistDir() + "/RESOURCE/"; }
@@ -126,7 +126,7 @@ struct Reach {
         if (!def) return Fault(id, "no sprite definition");
         const GP_SpriteRecord& r = def->record;
         behaviours.insert(r.header.behaviourID);
-        if (pack.KindOf(r.header.kind) != LevelListKind) Fault(id, "its kind names no object list");
+        if (pack.KindOf(r.header.kind) != ObjectListKind) Fault(id, "its kind names no object list");
         for (const GP_SpriteState& state : r.states) CheckState(pack, id, state);
         for (const GP_WeaponSlot& slot : r.weapons) {
             if (slot.weaponID == GP_NoID) continue;
@@ -209,9 +209,9 @@ TEST_F(DemoCampaign, ItsStagesBringEveryBehaviourPickupAndWeaponIntoPlay)
     ASSERT_TRUE(pack.file);
     Reach reach;
     std::uint32_t lastStage = GP_NoID;
-    for (std::uint32_t m = 0; m < pack.names.GetCount(MissionKind); ++m) {
+    for (std::uint32_t m = 0; m < pack.names.GetCount(MissionListKind); ++m) {
         const std::vector<std::uint32_t> stages =
-            pack.Stages(pack.names.GetID(static_cast<std::int32_t>(m), MissionKind));
+            pack.Stages(pack.names.GetID(static_cast<std::int32_t>(m), MissionListKind));
         EXPECT_GE(stages.size(), 3u) << "mission " << m;
         for (std::uint32_t stage : stages) {
             const GP_SceneRecord scene = pack.Scene(stage);
@@ -248,12 +248,12 @@ TEST_F(DemoCampaign, ItsStagesBringEveryBehaviourPickupAndWeaponIntoPlay)
 TEST_F(DemoCampaign, EveryMissionHasMusicOfItsOwnAndSounds)
 {
     ASSERT_TRUE(pack.file);
-    const std::uint32_t missions = pack.names.GetCount(MissionKind);
+    const std::uint32_t missions = pack.names.GetCount(MissionListKind);
     std::set<std::string> tunes;
     for (std::uint32_t m = 0; m < missions; ++m) {
         SCOPED_TRACE(m);
         Reach reach;
-        for (std::uint32_t stage : pack.Stages(pack.names.GetID(static_cast<std::int32_t>(m), MissionKind)))
+        for (std::uint32_t stage : pack.Stages(pack.names.GetID(static_cast<std::int32_t>(m), MissionListKind)))
             for (const GP_GameObjectBlock& object : pack.Scene(stage).objects) reach.Walk(pack, object.spriteID);
         EXPECT_FALSE(reach.sounds.empty());
         const char* name = pack.names.GetName(static_cast<std::uint16_t>(m + 1), 25);

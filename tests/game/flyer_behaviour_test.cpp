@@ -6,7 +6,7 @@
 #include "GP_BehFlyers.h"
 #include "GP_PlayKinds.h"
 
-namespace behaviourtest {
+namespace behaviourtest::flyers {
 namespace {
 
 constexpr std::uint32_t SideCruiser = 0x20003, Effect = 0x20004, Block = 0x20008, Starfield = 0x2001B,
@@ -254,4 +254,4 @@ TEST_F(Flyers, ASideCruiserWaitsItsDelayThenCruises)
 }
 
 }  // namespace
-}  // namespace behaviourtest
+}  // namespace behaviourtest::flyers

@@ -5,7 +5,7 @@
 #include "GP_KillBonus.h"
 #include "GP_PlayKinds.h"
 
-namespace behaviourtest {
+namespace behaviourtest::formations {
 namespace {
 
 constexpr std::uint32_t Formation = 0x20001, Diver = 0x20009, Splitter = 0x2000A, Sliding = 0x20016;
@@ -308,4 +308,4 @@ TEST_F(Divers, ADiverComesBackToItsPlaceAndWaitsItsNextWaitBeforeDivingAgain)
 }
 
 }  // namespace
-}  // namespace behaviourtest
+}  // namespace behaviourtest::formations

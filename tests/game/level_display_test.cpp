@@ -12,7 +12,7 @@
 #include "GP_ServerSet.h"
 #include "GP_TextServer.h"
 
-namespace behaviourtest {
+namespace behaviourtest::leveldisplay {
 namespace {
 
 constexpr std::uint16_t TextGroup = 5, PictureGroup = 12;
@@ -321,4 +321,4 @@ TEST_F(LevelDisplay, TheMessageTimeRunsDownOnlyWhileTheLevelGoesOn)
 }
 
 }  // namespace
-}  // namespace behaviourtest
+}  // namespace behaviourtest::leveldisplay

@@ -5,7 +5,7 @@
 #include "GP_BehShots.h"
 #include "GP_PlayKinds.h"
 
-namespace behaviourtest {
+namespace behaviourtest::pickups {
 namespace {
 
 constexpr std::uint32_t Pickup = 0x20011, WeaponPickup = 0x20013, Rain = 0x20012, Option = 0x20017, Shield = 0x20019,
@@ -287,4 +287,4 @@ TEST_F(Pickups, ACarrierGoesWhenItsLastAttachmentIsGone)
 }
 
 }  // namespace
-}  // namespace behaviourtest
+}  // namespace behaviourtest::pickups

@@ -9,7 +9,7 @@
 #include "GP_ServerSet.h"
 #include "platform/win32_time.h"
 
-namespace behaviourtest {
+namespace behaviourtest::playership {
 namespace {
 
 constexpr std::uint32_t ShipBehaviour = 0x20000, FormationBehaviour = 0x20001, DiverBehaviour = 0x20009,
@@ -371,4 +371,4 @@ TEST_F(Ship, InHiddenModeALossCostsNoShipAndKeepsTheCharges)
 }
 
 }  // namespace
-}  // namespace behaviourtest
+}  // namespace behaviourtest::playership

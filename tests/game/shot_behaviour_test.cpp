@@ -6,7 +6,7 @@
 #include "GP_BehShots.h"
 #include "GP_PlayKinds.h"
 
-namespace behaviourtest {
+namespace behaviourtest::shots {
 namespace {
 
 constexpr std::uint32_t ShotKind = 0x30002;
@@ -405,4 +405,4 @@ TEST_F(Shots, ABlastHitsWhatItCoversOnceAFrameOneSidedAndEndsAfterItsLastFrame)
 }
 
 }  // namespace
-}  // namespace behaviourtest
+}  // namespace behaviourtest::shots
