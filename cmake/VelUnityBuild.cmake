@@ -28,6 +28,32 @@ function(vel_unity_apart)
   set_source_files_properties(${VEL_UNITY_APART} DIRECTORY ${folders} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
+# vel_unity_group(<target> <group> <file>...): the given sources of the target (paths from its folder) are compiled
+# together in a translation unit of their own, the target's other sources eight to a translation unit in their
+# order as before. For files that cannot share a batch with the others, since their headers give names that the
+# others' headers give differently (Xlib's internal header and the Windows types), but can with one another.
+function(vel_unity_group target group)
+  if(NOT VEL_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(folder ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  list(TRANSFORM ARGN PREPEND ${folder}/ OUTPUT_VARIABLE together)
+  list(TRANSFORM VEL_UNITY_APART PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE apart)
+  set(placed 0)
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder})
+    if(source IN_LIST together)
+      set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${group})
+    elseif(NOT source IN_LIST apart)
+      math(EXPR batch "${placed} / ${CMAKE_UNITY_BUILD_BATCH_SIZE}")
+      set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${batch})
+      math(EXPR placed "${placed} + 1")
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+endfunction()
+
 set(VEL_UNITY_APART
   Engine/KERNEL/GP_GraphServer.cpp
   Engine/KERNEL/GP_SpriteDef.cpp
@@ -51,19 +77,6 @@ set(VEL_UNITY_APART
   game/behaviours/GP_BehSplitDive.cpp
   game/behaviours/GP_GameBehaviour.cpp
   game/version_block.cpp
-  menulib/frames/RunEncodeStep.cpp
-  menulib/ui/EditBoxKeys.cpp
-  menulib/ui/ListBoxDraw.cpp
-  menulib/ui/ListBoxInput.cpp
-  platform/src/display/dib_convert.cpp
-  platform/src/display/frame_scaler.cpp
-  platform/src/window/input_release.cpp
-  platform/src/window/key_table.cpp
-  platform/src/window/lost_connection_room.cpp
-  platform/src/window/lost_connection_waits.cpp
-  platform/src/window/message_queue.cpp
-  platform/src/window/property_notes.cpp
-  platform/src/window/tray.cpp
   tests/engine/font_test.cpp
   tests/engine/graph_server_test.cpp
   tests/engine/music_test.cpp

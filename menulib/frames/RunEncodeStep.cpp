@@ -21,7 +21,7 @@ constexpr AlphaBand kTranslucentBand{6, 250, 4};
 
 // Calls op(pixel) for every pixel of a plain 32-bit frame, in scan order.
 template <typename Op>
-void ForEachPixel(CFrame& frame, Op op)
+void ForEachBgraPixel(CFrame& frame, Op op)
 {
     for (int y = 0; y < frame.GetHeight(); ++y) {
         std::uint8_t* p = frame.GetPixels() + static_cast<std::size_t>(frame.GetLineOffsets()[y]) * 4;
@@ -34,7 +34,7 @@ bool TakeBand(CFrame& frame, const AlphaBand& band, CFrame& into)
 {
     into.CopyFrom(&frame);
     bool any = false;
-    ForEachPixel(into, [&](std::uint8_t* p) {
+    ForEachBgraPixel(into, [&](std::uint8_t* p) {
         const bool inside = p[3] >= band.low && p[3] <= band.high;
         if (!inside) std::memset(p, 0, 4);
         any = any || inside;
@@ -44,7 +44,7 @@ bool TakeBand(CFrame& frame, const AlphaBand& band, CFrame& into)
 
 void KeepBand(CFrame& frame, const AlphaBand& band)
 {
-    ForEachPixel(frame, [&](std::uint8_t* p) {
+    ForEachBgraPixel(frame, [&](std::uint8_t* p) {
         if (p[3] < band.low || p[3] > band.high) std::memset(p, 0, 4);
     });
 }
@@ -52,7 +52,7 @@ void KeepBand(CFrame& frame, const AlphaBand& band)
 void DitherToPalette(CFrame& frame)
 {
     Ditherer ditherer(frame.GetWidth(), 0.5f, &CurrentPalette(), &DefaultPalette());
-    ForEachPixel(frame, [&](std::uint8_t* p) {
+    ForEachBgraPixel(frame, [&](std::uint8_t* p) {
         const int index = ditherer.Step(p[2], p[1], p[0]);
         if (p[3] == 0) return;
         CurrentPalette().GetPaletteEntry(index, p[2], p[1], p[0]);
@@ -67,7 +67,7 @@ void DitherTo565(CFrame& frame, float threshold)
         return DitherColor{static_cast<int>(c.r * 31) * 0.032258064f, static_cast<int>(c.g * 63) * 0.015873017f,
                            static_cast<int>(c.b * 31) * 0.032258064f};
     };
-    ForEachPixel(frame, [&](std::uint8_t* p) {
+    ForEachBgraPixel(frame, [&](std::uint8_t* p) {
         const DitherColor own{p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f};
         DitherColor wanted = ditherer.TakeError(own);
         DitherColor chosen = quantise(wanted);

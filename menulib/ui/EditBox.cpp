@@ -15,7 +15,6 @@ namespace {
 
 constexpr char kErrorSound[] = "Player Error.wav";
 constexpr int kTextCursor = 1;
-constexpr int kFirstTypedCode = 32;
 // Stands in on the clipboard for characters that 8-bit text cannot hold.
 constexpr char kUnheldCharacter = '?';
 

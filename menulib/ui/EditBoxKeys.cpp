@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int kFirstTypedCode = 32;
-
 bool EitherDown(int left, int right)
 {
     const KeyboardState& keys = KeyboardState::Get();

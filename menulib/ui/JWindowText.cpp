@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kErrorSound[] = "Player Error.wav";
+constexpr char kDisabledShortcutSound[] = "Player Error.wav";
 constexpr std::uint16_t kAmpersand = '&';
 constexpr std::uint16_t kShortcutEscape = 1;
 
@@ -103,7 +103,7 @@ bool CJWindow::OnChar(int character)
         if (child->m_modal) break;
     }
     if (!disabledMatch) return false;
-    MessageDispatcher::Instance().Dispatch(CPlaySoundMessage(kErrorSound));
+    MessageDispatcher::Instance().Dispatch(CPlaySoundMessage(kDisabledShortcutSound));
     return true;
 }
 

@@ -14,11 +14,9 @@
 
 namespace {
 
-// The last-child mask holds depths 0 to 31; deeper rows draw no tree lines for their deeper levels.
-constexpr int kMaskDepths = 32;
 constexpr char kNumberCharacters[] = "0123456789.";
 
-std::uint32_t DepthBit(int depth) { return depth >= 0 && depth < kMaskDepths ? 1u << depth : 0u; }
+std::uint32_t DepthBit(int depth) { return depth >= 0 && depth < ListRow::kMaskDepths ? 1u << depth : 0u; }
 
 // The field of a row's text between the column-th tab and the next, without leading blanks.
 CString FieldOf(const CString& text, int column)

@@ -20,6 +20,8 @@ struct ListRow {
     std::int32_t parent = -1;
     // Bit j: the row's ancestor at depth j (the row itself at its own depth) is the last child of its parent.
     std::uint32_t lastChildMask = 0;
+    // The mask holds depths 0 to 31; deeper rows draw no tree lines for their deeper levels.
+    static constexpr int kMaskDepths = 32;
 };
 
 // Options of SetModel and the constructors.

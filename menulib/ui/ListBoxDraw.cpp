@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kFixedDigit = '8';
 constexpr std::uint32_t kBlinkBit = 8;
-constexpr int kMaskDepths = 32;
 
 enum TreePicture : int {
     kFolderClosed,
@@ -135,7 +134,7 @@ void CJListBox::DrawTreeLines(CFrameInterface* frame, const ListRow& row, int to
     const int bottom = top + GetRowHeight();
     const int middle = top + GetRowHeight() / 2;
     const int margin = GetMargin();
-    const int deepest = std::min(row.depth, kMaskDepths - 1);
+    const int deepest = std::min(row.depth, ListRow::kMaskDepths - 1);
     for (int level = 1; level <= deepest; ++level) {
         const int x = margin + (level - 1) * indent + GetTreeMargin() / 2;
         const bool last = (row.lastChildMask >> level) & 1u;
@@ -147,7 +146,7 @@ void CJListBox::DrawTreeLines(CFrameInterface* frame, const ListRow& row, int to
             DrawTreeTee(frame, x, top, middle, bottom);
         }
     }
-    if (row.depth >= 1 && row.depth < kMaskDepths)
+    if (row.depth >= 1 && row.depth < ListRow::kMaskDepths)
         DrawTreeBranch(frame, margin + (row.depth - 1) * indent + GetTreeMargin() / 2, middle,
                        margin + row.depth * indent);
 }

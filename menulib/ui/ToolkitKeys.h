@@ -36,6 +36,8 @@ enum ToolkitKey : int {
     kKeyCtrl9 = 57,
     kKeyDefaultAction = 250,
 };
+// Codes from this one on are typed characters; those below it are the editing keys above.
+constexpr int kFirstTypedCode = 32;
 
 enum ToolkitScanCode : int {
     kScanLeftShift = 42,

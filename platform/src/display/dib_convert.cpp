@@ -9,12 +9,12 @@ namespace platform::display {
 
 namespace {
 
-struct Channel {
+struct DibChannel {
     DWORD mask = 0;
     int shift = 0;
     int bits = 0;
 
-    explicit Channel(DWORD m) : mask(m), shift(m ? std::countr_zero(m) : 0), bits(std::popcount(m)) {}
+    explicit DibChannel(DWORD m) : mask(m), shift(m ? std::countr_zero(m) : 0), bits(std::popcount(m)) {}
 
     DWORD Value8(DWORD pixel) const
     {
@@ -77,8 +77,8 @@ int IndexAt(const BYTE* row, int x, int bpp)
 }
 
 // Pixel x of a row of 16, 24 or 32 bits per pixel, through the row's channel masks.
-WORD DirectPixel(const BYTE* row, int x, int bpp, const Channel& red, const Channel& green, const Channel& blue,
-                 bool is555)
+WORD DirectPixel(const BYTE* row, int x, int bpp, const DibChannel& red, const DibChannel& green,
+                 const DibChannel& blue, bool is555)
 {
     DWORD pixel = ReadLe(row + static_cast<size_t>(x) * (bpp / 8), bpp / 8);
     if (bpp == 24) pixel &= 0xFFFFFF;
@@ -115,7 +115,7 @@ bool ConvertDib(const BITMAPINFO& info, const void* bits, UINT usage, const GdiP
         masks[2] = kPixelFormat555.blueMask;
     }
     if (bitfields) std::memcpy(masks, reinterpret_cast<const BYTE*>(&info) + h.biSize, sizeof(masks));
-    const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
+    const DibChannel red(masks[0]), green(masks[1]), blue(masks[2]);
 
     for (int row = 0; row < height; ++row) {
         const BYTE* in = rows + static_cast<size_t>(row) * stride;
