@@ -64,11 +64,6 @@ set(VEL_UNITY_APART
   platform/src/window/message_queue.cpp
   platform/src/window/property_notes.cpp
   platform/src/window/tray.cpp
-  tests/engine/font_test.cpp
-  tests/engine/graph_server_test.cpp
-  tests/engine/music_test.cpp
-  tests/forms/Actions_test.cpp
-  tests/frames/FrameFiles_test.cpp
   tests/game/behaviour_bad_data_test.cpp
   tests/game/behaviour_base_test.cpp
   tests/game/boss_behaviour_test.cpp
@@ -82,11 +77,6 @@ set(VEL_UNITY_APART
   tests/game/menu_library_swap_test.cpp
   tests/game/pickup_behaviour_test.cpp
   tests/game/player_ship_test.cpp
-  tests/platform/audio_math_test.cpp
-  tests/platform/dialog_test.cpp
-  tests/platform/single_instance_test.cpp
-  tests/platform/structured_exceptions_test.cpp
-  tests/platform/window_queue_test.cpp
   tools/packtool/lib/InterfaceWriters.cpp
   tools/packtool/lib/PlayWriters.cpp
   tools/uidemo/ListsPage.cpp
