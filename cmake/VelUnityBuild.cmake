@@ -77,16 +77,6 @@ set(VEL_UNITY_APART
   game/behaviours/GP_BehSplitDive.cpp
   game/behaviours/GP_GameBehaviour.cpp
   game/version_block.cpp
-  tests/engine/font_test.cpp
-  tests/engine/graph_server_test.cpp
-  tests/engine/music_test.cpp
-  tests/forms/Actions_test.cpp
-  tests/frames/FrameFiles_test.cpp
-  tests/platform/audio_math_test.cpp
-  tests/platform/dialog_test.cpp
-  tests/platform/single_instance_test.cpp
-  tests/platform/structured_exceptions_test.cpp
-  tests/platform/window_queue_test.cpp
   tools/packtool/lib/InterfaceWriters.cpp
   tools/packtool/lib/PlayWriters.cpp
   tools/uidemo/ListsPage.cpp

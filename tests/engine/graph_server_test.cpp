@@ -27,7 +27,7 @@ std::string Mask(const std::vector<std::uint8_t>& runs, std::uint32_t count)
     return s;
 }
 
-std::string White(int width, int height)
+std::string WhiteBmp(int width, int height)
 {
     // 24 bits, every pixel white.
     std::string bmp = MakeBmp({.bpp = 24, .width = width, .height = height});
@@ -54,7 +54,7 @@ protected:
             {"PHOTO2.JPG", MakeJpeg(8, 8, false, {250, 0, 0}, {250, 0, 0})},
             {"anim.gif", "GIF89a"},
             {"dotted.", MakeBmp({})},
-            {"white.bmp", White(3, 2)},
+            {"white.bmp", WhiteBmp(3, 2)},
             {"spare.bmp", MakeBmp({.bpp = 24})},
         };
         for (const DamagedFile& d : DamagedBmps()) pictures.push_back({"bad " + d.name + ".bmp", d.bytes + " "});

@@ -18,7 +18,7 @@ using testsupport::Rms;
 
 namespace {
 
-constexpr std::size_t Second = platform::HeadlessAudioRate;
+constexpr std::size_t FramesPerSecond = platform::HeadlessAudioRate;
 constexpr std::uint32_t Theme = GP_MakeID(3, 0);
 constexpr std::uint32_t Gone = GP_MakeID(3, 1);
 
@@ -65,7 +65,7 @@ TEST(Music, AFileNotInTheMusicFolderIsLoggedAndPlaysNothing)
     music.Load(Gone);
     EXPECT_TRUE(pack.log.Contains("Error load DirectMusic segment\n"));
     music.Play(0);
-    EXPECT_EQ(Rms(platform::MixHeadlessAudio(Second / 2), 0, 0, Second / 2), 0.0);
+    EXPECT_EQ(Rms(platform::MixHeadlessAudio(FramesPerSecond / 2), 0, 0, FramesPerSecond / 2), 0.0);
     music.Release();
     EXPECT_EQ(music.segment, nullptr);
     music.Play(0);
@@ -80,10 +80,10 @@ TEST(Music, PlaysTheFileNamedByTheId)
     music.Load(Theme);
     music.SetVolume(0);
     music.Play(static_cast<DWORD>(-1));
-    const auto out = platform::MixHeadlessAudio(3 * Second);
-    EXPECT_GT(Rms(out, 0, 2 * Second, 3 * Second), 0.01);  // still repeating
+    const auto out = platform::MixHeadlessAudio(3 * FramesPerSecond);
+    EXPECT_GT(Rms(out, 0, 2 * FramesPerSecond, 3 * FramesPerSecond), 0.01);  // still repeating
     music.Stop();
-    EXPECT_LT(Rms(platform::MixHeadlessAudio(2 * Second), 0, Second, 2 * Second), 1e-4);
+    EXPECT_LT(Rms(platform::MixHeadlessAudio(2 * FramesPerSecond), 0, FramesPerSecond, 2 * FramesPerSecond), 1e-4);
     EXPECT_EQ(pack.log.Text().find("Error"), std::string::npos);
 }
 
@@ -92,7 +92,7 @@ TEST(Music, AnEffectOnTheRightAndThePieceAreInTheRenderedWavFile)
     testsupport::TempDir dir;
     const std::string path = dir / "render.wav";
     setenv("VEL_WAV", path.c_str(), 1);
-    constexpr std::size_t Effect = Second / 10;
+    constexpr std::size_t Effect = FramesPerSecond / 10;
     bool music = false;
     {
         MusicPack pack;
@@ -116,12 +116,12 @@ TEST(Music, AnEffectOnTheRightAndThePieceAreInTheRenderedWavFile)
         piece.Load(Theme);
         piece.SetVolume(0);
         piece.Play(0);
-        platform::MixHeadlessAudio(Second);
+        platform::MixHeadlessAudio(FramesPerSecond);
     }
     unsetenv("VEL_WAV");
 
     const std::string wav = testsupport::ReadFile(path);
-    ASSERT_EQ(wav.size(), 44 + (Effect + Second) * 4);
+    ASSERT_EQ(wav.size(), 44 + (Effect + FramesPerSecond) * 4);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
     std::vector<std::int16_t> samples((wav.size() - 44) / 2);
@@ -129,5 +129,5 @@ TEST(Music, AnEffectOnTheRightAndThePieceAreInTheRenderedWavFile)
     EXPECT_GT(Rms(samples, 1, 0, Effect), 0.05);
     EXPECT_GT(Rms(samples, 1, 0, Effect), 4 * Rms(samples, 0, 0, Effect));
     if (!music) GTEST_SKIP() << "no General MIDI SoundFont installed";
-    for (int channel : {0, 1}) EXPECT_GT(Rms(samples, channel, Effect, Effect + Second / 2), 0.01) << channel;
+    for (int channel : {0, 1}) EXPECT_GT(Rms(samples, channel, Effect, Effect + FramesPerSecond / 2), 0.01) << channel;
 }

@@ -10,6 +10,7 @@
 #include "../foundation/FatalCapture.h"
 #include "../foundation/FoundationFixture.h"
 #include "FrameFixtures.h"
+#include "StreamBytes.h"
 #include "foundation/CFileBuf.h"
 #include "foundation/PropertyStream.h"
 #include "frames/Sequence.h"
@@ -18,10 +19,6 @@
 using namespace frames_test;
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes BytesOf(CMemoryFileBuf& stream) { return Bytes(stream.GetData(), stream.GetData() + stream.Size()); }
 
 // Copies of bytes with a few bytes changed, and cut short, from a fixed seed.
 std::vector<Bytes> Damaged(const Bytes& good, int rounds)

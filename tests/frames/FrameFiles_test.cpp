@@ -8,6 +8,7 @@
 #include "../foundation/FatalCapture.h"
 #include "../foundation/FoundationFixture.h"
 #include "FrameFixtures.h"
+#include "StreamBytes.h"
 #include "blit/BlitType.h"
 #include "foundation/CFile.h"
 #include "foundation/CFileBuf.h"
@@ -23,10 +24,6 @@
 using namespace frames_test;
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes BytesOf(CMemoryFileBuf& stream) { return Bytes(stream.GetData(), stream.GetData() + stream.Size()); }
 
 // A 16-bit two-plane frame with opaque and translucent pixels, as the default chain makes it.
 std::unique_ptr<CFrame> EncodedSixteen()

@@ -8,7 +8,7 @@
 #include "platform/audio_math.h"
 #include "platform/cpu_features.h"
 
-using namespace platform;
+namespace platform {
 
 TEST(AudioMath, GainFromHundredthsOfDecibel)
 {
@@ -182,3 +182,5 @@ TEST(AudioMath, SamplesConvertedTogetherRoundHalfAwayAndClip)
     }
     platform::OverrideCpuFeature(platform::CpuFeature::Sse2, std::nullopt);
 }
+
+}  // namespace platform

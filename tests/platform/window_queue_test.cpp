@@ -21,16 +21,17 @@
 
 namespace {
 
-struct Seen {
+// The window procedure's calls, in order: each message with its wParam.
+struct ProcCall {
     UINT message;
     WPARAM wParam;
 };
-std::vector<Seen> seen;
+std::vector<ProcCall> procCalls;
 bool postQuitOnDestroy = true;
 
 LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    seen.push_back({message, wParam});
+    procCalls.push_back({message, wParam});
     if (message == WM_DESTROY && postQuitOnDestroy) PostQuitMessage(3);
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -39,7 +40,7 @@ class WindowQueue : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        seen.clear();
+        procCalls.clear();
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = RecordingProc;
         windowClass.lpszClassName = "Velmorine";
@@ -62,7 +63,7 @@ protected:
     std::vector<UINT> Messages() const
     {
         std::vector<UINT> out;
-        for (const Seen& s : seen) out.push_back(s.message);
+        for (const ProcCall& s : procCalls) out.push_back(s.message);
         return out;
     }
 

@@ -30,9 +30,14 @@ constexpr DWORD INTERNET_CONNECTION_LAN = 2;
 constexpr DWORD INTERNET_CONNECTION_PROXY = 4;
 constexpr DWORD INTERNET_CONNECTION_MODEM_BUSY = 8;
 
-// The thread's last error after a call of the table that failed.
-constexpr DWORD ERROR_INVALID_HANDLE = 6;
-constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+// The thread's last error after a call of the table that failed. The first two are the registry's calls' too
+// (win32_registry.h), hence macros guarded as there.
+#ifndef ERROR_INVALID_HANDLE
+#define ERROR_INVALID_HANDLE 6
+#endif
+#ifndef ERROR_INVALID_PARAMETER
+#define ERROR_INVALID_PARAMETER 87
+#endif
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr DWORD ERROR_IO_PENDING = 997;
 constexpr DWORD ERROR_INTERNET_TIMEOUT = 12002;
