@@ -29,28 +29,6 @@ function(vel_unity_apart)
 endfunction()
 
 set(VEL_UNITY_APART
-  Engine/KERNEL/GP_GraphServer.cpp
-  Engine/KERNEL/GP_SpriteDef.cpp
-  Engine/KERNEL/GP_SpriteManager.cpp
-  Engine/KERNEL/GP_SpriteRecords.cpp
-  bench/mission_frame.cpp
-  content/interface/FormPictures.cpp
-  game/GP_Campaigns.cpp
-  game/GP_GameMainFrameKeys.cpp
-  game/GP_GameMainFramePlay.cpp
-  game/GP_GameMainFrameStages.cpp
-  game/GP_LevelLists.cpp
-  game/behaviours/GP_BehBossParts.cpp
-  game/behaviours/GP_BehBossPartsMore.cpp
-  game/behaviours/GP_BehBosses.cpp
-  game/behaviours/GP_BehBossesMore.cpp
-  game/behaviours/GP_BehEffects.cpp
-  game/behaviours/GP_BehFlyers.cpp
-  game/behaviours/GP_BehHelpers.cpp
-  game/behaviours/GP_BehShots.cpp
-  game/behaviours/GP_BehSplitDive.cpp
-  game/behaviours/GP_GameBehaviour.cpp
-  game/version_block.cpp
   menulib/frames/RunEncodeStep.cpp
   menulib/ui/EditBoxKeys.cpp
   menulib/ui/ListBoxDraw.cpp
@@ -87,7 +65,4 @@ set(VEL_UNITY_APART
   tests/platform/single_instance_test.cpp
   tests/platform/structured_exceptions_test.cpp
   tests/platform/window_queue_test.cpp
-  tools/packtool/lib/InterfaceWriters.cpp
-  tools/packtool/lib/PlayWriters.cpp
-  tools/uidemo/ListsPage.cpp
 )

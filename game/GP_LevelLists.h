@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-struct GP_LayerRecord {
+struct GP_LevelListsRecord {
     static constexpr std::size_t MaxGroupEntries = 65534;  // further IDs of a group are read and dropped
 
     std::vector<std::vector<std::uint32_t>> groups;  // one per object list; those the resource leaves out are empty
@@ -20,4 +20,4 @@ enum GP_LayerReadResult : int {
 
 // Reads N, N groups (M, then M IDs), K and K IDs into record, which gets listCount groups. A group's count is
 // taken whole, however large: the stream's end bounds what is read.
-GP_LayerReadResult GP_ReadLayerRecord(std::FILE* stream, std::uint32_t listCount, GP_LayerRecord& record);
+GP_LayerReadResult GP_ReadLayerRecord(std::FILE* stream, std::uint32_t listCount, GP_LevelListsRecord& record);

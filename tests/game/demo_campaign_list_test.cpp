@@ -59,7 +59,7 @@ TEST(DemoCampaignList, TheGameListsItWithItsMissionsDescriptionAndLayers)
     std::FILE* layers = io.OpenRead(0);
     ASSERT_NE(layers, nullptr);
     const std::uint32_t listCount = names.GetCount(LevelListKind);
-    GP_LayerRecord record;
+    GP_LevelListsRecord record;
     EXPECT_EQ(GP_ReadLayerRecord(layers, listCount, record), GP_LayerRead);
     EXPECT_EQ(record.drawOrder.size(), listCount) << "every list is drawn";
     auto isList = [&names, listCount](std::uint32_t id) {

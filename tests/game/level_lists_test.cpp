@@ -27,7 +27,7 @@ public:
 TEST(LayerRecord, GroupsAndDrawingOrderAreReadForEveryObjectList)
 {
     Stream stream({2, 2, 0x60015, 0x60022, 1, 0x90000, 3, 0x30002, 0x30000, 0x30001});
-    GP_LayerRecord record;
+    GP_LevelListsRecord record;
     ASSERT_EQ(GP_ReadLayerRecord(stream.file, 4, record), GP_LayerRead);
     ASSERT_EQ(record.groups.size(), 4u);
     EXPECT_EQ(record.groups[0], (std::vector<std::uint32_t>{0x60015, 0x60022}));
@@ -42,10 +42,10 @@ TEST(LayerRecord, AGroupOfMoreThan65535IdsIsReadWholeAndKeepsItsCap)
     for (std::uint32_t i = 0; i < 70000; ++i) values.push_back(0x70000 + i);
     values.insert(values.end(), {1, 0x30000});
     Stream stream(values);
-    GP_LayerRecord record;
+    GP_LevelListsRecord record;
     ASSERT_EQ(GP_ReadLayerRecord(stream.file, 1, record), GP_LayerRead);
-    EXPECT_EQ(record.groups[0].size(), GP_LayerRecord::MaxGroupEntries);
-    EXPECT_EQ(record.groups[0].back(), 0x70000 + GP_LayerRecord::MaxGroupEntries - 1);
+    EXPECT_EQ(record.groups[0].size(), GP_LevelListsRecord::MaxGroupEntries);
+    EXPECT_EQ(record.groups[0].back(), 0x70000 + GP_LevelListsRecord::MaxGroupEntries - 1);
     EXPECT_EQ(record.drawOrder, (std::vector<std::uint32_t>{0x30000}));  // read after all 70000 IDs
 }
 
@@ -66,7 +66,7 @@ TEST(LayerRecord, DamagedRecordsAreRefused)
     };
     for (const Case& c : cases) {
         Stream stream(c.values);
-        GP_LayerRecord record;
+        GP_LevelListsRecord record;
         EXPECT_EQ(GP_ReadLayerRecord(stream.file, 2, record), c.result) << c.name;
         if (c.result == GP_LayerRead) EXPECT_TRUE(record.drawOrder.empty()) << c.name;
     }
