@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr float FrameMs = 16.7f;
+constexpr float GameFrameMs = 16.7f;
 constexpr std::uint32_t NoStage = 0xFFFFFFFF;
 constexpr std::int32_t StartLives = 3;
 
@@ -122,13 +122,13 @@ private:
         if (!GP_State.CurrentCampaign) return "the game did not list Demo.tdf";
         // As the menus do: the campaign is entered, then the mission's play begins with its first stage.
         GP_State.RequestEnterCampaign = true;
-        frame->InterfaceStep(FrameMs);
+        frame->InterfaceStep(GameFrameMs);
         frame->stageList = frame->GetIDList(mission);
         if (!frame->stageList) return "the campaign has no mission " + std::to_string(mission + 1);
         GP_State.MissionIndex = mission;
         GP_State.Lives = StartLives;
         frame->state = 1;
-        frame->InterfaceStep(FrameMs);
+        frame->InterfaceStep(GameFrameMs);
         if (!frame->scene) return "the mission's first stage did not start";
         stageNumber = static_cast<std::int32_t>(stage) + 1;
         if (stage > 0) {
@@ -171,7 +171,7 @@ void BM_MissionFrame(benchmark::State& state)
     std::chrono::duration<double, std::milli> spent{};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        frame.PlayStep(FrameMs);
+        frame.PlayStep(GameFrameMs);
         spent += std::chrono::steady_clock::now() - start;
         state.PauseTiming();
         liveSum += play.LiveObjects();
@@ -180,7 +180,7 @@ void BM_MissionFrame(benchmark::State& state)
     }
     const double frames = static_cast<double>(state.iterations());
     // The share of a 16.7 ms frame that one play step takes.
-    state.counters["share_of_frame"] = spent.count() / frames / FrameMs;
+    state.counters["share_of_frame"] = spent.count() / frames / GameFrameMs;
     state.counters["live_objects"] = liveSum / frames;
     state.counters["restarts"] = play.restarts;
 }

@@ -30,7 +30,6 @@ CampaignFile::~CampaignFile() = default;
 
 namespace {
 
-constexpr const char* kModule = "GP_GameMainFrame";
 constexpr const char* kCampaignPlayerText =
     "Unable to locate campaign files.\nYour campaign files are possibly corrupted or\nhave an inproper version.\n"
     "You may need to reinstall the game.";
@@ -100,15 +99,15 @@ void CGP_GameMainFrame::LoadCampaigns()
     CampaignCount = static_cast<std::uint32_t>(Campaigns.size());
     if (Campaigns.empty()) {
         LeaveFullScreen();
-        throw CGP_FatalExeption(kModule, 890, "Campaign files Not Found", kCampaignPlayerText, 0);
+        throw CGP_FatalExeption(GP_MainFrameModule, 890, "Campaign files Not Found", kCampaignPlayerText, 0);
     }
 }
 
 void CGP_GameMainFrame::FailCorruptedCampaign(const char* path)
 {
     LeaveFullScreen();
-    throw CGP_FatalExeption(kModule, GP_CampaignCorruptedLine, FormatNew("Campaign file %s is corrupted", path),
-                            kCampaignPlayerText, 0);
+    throw CGP_FatalExeption(GP_MainFrameModule, GP_CampaignCorruptedLine,
+                            FormatNew("Campaign file %s is corrupted", path), kCampaignPlayerText, 0);
 }
 
 void CGP_GameMainFrame::LoadCampaign(const std::string& folder, const std::string& fileName)

@@ -333,6 +333,9 @@ void GP_RestoreOverlayPicture(CGP_Surface* surface, void* mainFrame);
 // bottom <= top) copies nothing.
 TA_UpdateRect GP_ClipUpdateRect(const TA_UpdateRect& rect);
 
+constexpr const char* GP_MainFrameModule = "GP_GameMainFrame";  // the module the main frame's fatal errors name
+constexpr std::uint32_t GP_PauseKey = 19;                       // the Pause key, typed to pause and resume
+constexpr float GP_MessageTime = 4000.0f;                       // milliseconds a play message stays
 constexpr std::size_t GP_VariableCount = 116;
 constexpr std::uint32_t GP_LevelListKind = 11;  // the names of the level's object lists
 constexpr std::uint32_t GP_MainMenuForm = 0xA0000;

@@ -27,7 +27,6 @@ std::uint8_t GP_InterfacePackActive = 0;
 
 namespace {
 
-constexpr const char* kModule = "GP_GameMainFrame";
 constexpr const char* kPackName = "InterfaceR.idf";
 constexpr const char* kPlayerText =
     "Unable to locate interface file.\n It is possibly corrupted or\nhas an inproper version.\nYou may need to "
@@ -51,8 +50,8 @@ std::FILE* CGP_GameMainFrame::OpenInterfacePack(const std::string& path)
     std::FILE* stream = platform::OpenFile(path, "rb");
     if (!stream) {
         LeaveFullScreen();
-        throw CGP_FatalExeption(kModule, 585, FormatNew("Невозможно открыть файл %s для чтения.", path.c_str()),
-                                kPlayerText, 0);
+        throw CGP_FatalExeption(GP_MainFrameModule, 585,
+                                FormatNew("Невозможно открыть файл %s для чтения.", path.c_str()), kPlayerText, 0);
     }
     std::uint32_t trailer = 0;
     bool tableRead =
@@ -68,7 +67,7 @@ std::FILE* CGP_GameMainFrame::OpenInterfacePack(const std::string& path)
     if (!tableRead) {
         std::fclose(stream);
         LeaveFullScreen();
-        throw CGP_FatalExeption(kModule, 576, FormatNew("File %s is corrupted", kPackName), kPlayerText, 0);
+        throw CGP_FatalExeption(GP_MainFrameModule, 576, FormatNew("File %s is corrupted", kPackName), kPlayerText, 0);
     }
     GP_PackTrailer pack;
     const bool trailerWhole = GP_ReadPackTrailer(stream, trailer, pack);
@@ -82,8 +81,8 @@ std::FILE* CGP_GameMainFrame::OpenInterfacePack(const std::string& path)
     if (!accepted) {
         std::fclose(stream);
         LeaveFullScreen();
-        throw CGP_FatalExeption(kModule, 645, "Error interface data file version\nor file is corrupted\n", kPlayerText,
-                                0);
+        throw CGP_FatalExeption(GP_MainFrameModule, 645, "Error interface data file version\nor file is corrupted\n",
+                                kPlayerText, 0);
     }
     return stream;
 }

@@ -12,12 +12,6 @@
 #include "GP_SoundPlayer.h"
 #include "GP_TextServer.h"
 
-namespace {
-
-constexpr float kMessageTime = 4000.0f;
-
-}  // namespace
-
 CGP_ObjectList* CGP_GameMainFrame::GetObjectList(std::uint16_t kindIndex)
 {
     return kindIndex < objectLists.size() ? objectLists[kindIndex].get() : nullptr;
@@ -64,7 +58,7 @@ void CGP_GameMainFrame::ShowCentreMessage(std::uint32_t textID)
     CGP_Label* label = levelDisplay->messageLabel.get();
     if (!label) return;
     ShowMessage(textID, static_cast<float>(480 - *label->GetHeight()) / 2);
-    GP_State.MessageTime = kMessageTime;
+    GP_State.MessageTime = GP_MessageTime;
 }
 
 void CGP_GameMainFrame::HideMessage() { levelDisplay->HideMessage(); }

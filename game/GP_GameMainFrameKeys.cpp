@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr std::uint32_t kPauseKey = 19;
 constexpr std::uint32_t kF1 = 0x70;
 constexpr std::uint32_t kF8 = 0x77;
 constexpr std::uint32_t kF11 = 0x7A;
@@ -44,7 +43,6 @@ constexpr std::uint32_t kPausedText = 0x50004;
 constexpr std::uint32_t kSendingText = 0x5003C;
 constexpr std::uint32_t kSentText = 0x5003D;
 constexpr std::uint32_t kThanksText = 0x5003E;
-constexpr float kMessageTime = 4000.0f;
 
 struct AnswerKeys {
     std::uint32_t yes, no;
@@ -118,7 +116,7 @@ void CGP_GameMainFrame::OnKeyDown(CGP_Window*, std::uint32_t key, std::uint32_t 
             break;
         }
     }
-    if (TypedKeys[kPauseKey]) {
+    if (TypedKeys[GP_PauseKey]) {
         if (!GP_State.ShipReady) return;
         if (state == 1 && !GP_State.InGameMenu && !GP_State.GameOver) {
             if (!GP_State.Paused) {
@@ -132,7 +130,7 @@ void CGP_GameMainFrame::OnKeyDown(CGP_Window*, std::uint32_t key, std::uint32_t 
                     scene->player->stateBlock->targetX = static_cast<std::int32_t>(*scene->player->x);
             }
         }
-        TypedKeys[kPauseKey] = 0;
+        TypedKeys[GP_PauseKey] = 0;
         return;
     }
     switch (key) {
@@ -166,7 +164,7 @@ void CGP_GameMainFrame::OnKeyDown(CGP_Window*, std::uint32_t key, std::uint32_t 
         GP_State.Paused = true;
         if (levelDisplay->messageLabel) {
             ShowMessage(kPausedText, static_cast<float>(480 + *levelDisplay->messageLabel->GetHeight()) / 2);
-            GP_State.MessageTime = kMessageTime;
+            GP_State.MessageTime = GP_MessageTime;
         }
         if (soundPlayer) soundPlayer->StopAll();
         if (servers && servers->graphics) servers->graphics->FreeSurfaces(true);
@@ -209,7 +207,7 @@ void CGP_GameMainFrame::EndLevel()
     if (account.eMailKnown && PutResults && !GP_State.ResultsShown && post) {
         if (levelDisplay->messageLabel) {
             ShowMessage(kSendingText, MessageTop(levelDisplay->messageLabel.get(), 1.5f));
-            GP_State.MessageTime = kMessageTime;
+            GP_State.MessageTime = GP_MessageTime;
             levelDisplay->messageLabel->Draw();
             if (display) display->Present(1);
         }
@@ -239,7 +237,7 @@ void CGP_GameMainFrame::ShowResultsSent()
         ShowMessage(kThanksText, MessageTop(levelDisplay->messageLabel.get(), 1));
         levelDisplay->messageLabel->Draw();
     }
-    GP_State.MessageTime = kMessageTime;
+    GP_State.MessageTime = GP_MessageTime;
     if (display && display->backSurface) display->Present(1);
     GP_State.ResultsShown = true;
     GP_State.EndTimer = 0;

@@ -32,7 +32,6 @@ constexpr float kSlowFactor = 0.1f;
 constexpr std::int32_t kStageClearWait = 1000;
 constexpr std::int32_t kLevelEndWait = 5000;
 constexpr std::int32_t kResultsWait = 10000;
-constexpr std::uint8_t kPauseKey = 19;
 
 bool IsSlowLayer(std::uint32_t nameID)
 {
@@ -169,5 +168,5 @@ void CGP_GameMainFrame::CheckStageEnd(float elapsed)
     StartStage(next);
     if (scene && scene->playField) scene->playField->Draw();
     GP_FadeIn();
-    TypedKeys[kPauseKey] = 0;
+    TypedKeys[GP_PauseKey] = 0;
 }

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr const char* kModule = "GP_GameMainFrame";
 constexpr std::uint32_t kGameOverText = 0x50005;
 constexpr std::uint16_t kFieldColumns = 10;
 constexpr std::uint16_t kFieldRows = 10;
@@ -90,7 +89,8 @@ void CGP_GameMainFrame::LeaveCampaign()
     if (ioManager) ioManager->SetPackFile(nullptr);
     if (GP_InterfacePackStream && names && !LoadPackNames(GP_InterfacePackStream, *names)) {
         LeaveFullScreen();
-        throw CGP_FatalExeption(kModule, __LINE__, "The interface data file can no longer be read", nullptr, 0);
+        throw CGP_FatalExeption(GP_MainFrameModule, __LINE__, "The interface data file can no longer be read", nullptr,
+                                0);
     }
     if (servers && servers->graphics) servers->graphics->Reset();
     if (fonts) fonts->Reset();

@@ -30,7 +30,6 @@ constexpr std::uint32_t kNoStage = 0xFFFFFFFF;
 constexpr std::uint32_t kGetReadyText = 0x50002;
 constexpr std::uint32_t kPausedText = 0x50004;
 constexpr std::uint32_t kFirstMissionMusic = 0x190001;
-constexpr std::uint8_t kPauseKey = 19;
 constexpr std::int16_t kBuffer565 = 2;
 constexpr std::int16_t kBufferOther = 1;
 
@@ -206,7 +205,7 @@ void CGP_GameMainFrame::StartLevel(float elapsed)
     if (GlobalDirectMusicEnabled && GlobalMusicEnabled) PlayMusic(kFirstMissionMusic + GP_State.MissionIndex);
     if (scene && scene->playField) scene->playField->Draw();
     GP_FadeIn();
-    TypedKeys[kPauseKey] = 0;
+    TypedKeys[GP_PauseKey] = 0;
 }
 
 void CGP_GameMainFrame::OnKeyUp(CGP_Window*, std::uint32_t key, std::uint32_t)

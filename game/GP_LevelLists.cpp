@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char* kModule = "GP_GameMainFrame";
 constexpr const char* kCampaignPlayerText =
     "Unable to locate campaign files.\nYour campaign files are possibly corrupted or\nhave an inproper version.\n"
     "You may need to reinstall the game.";
@@ -68,20 +67,22 @@ void CGP_GameMainFrame::LoadLevelLists()
     for (std::uint32_t i = 0; i < listCount; ++i) objectLists.push_back(std::make_unique<CGP_ObjectList>(this));
     std::FILE* stream = ioManager ? ioManager->OpenRead(kLayerResource) : nullptr;
     if (!stream)
-        throw CGP_FatalExeption(kModule, __LINE__, "The layer resource cannot be read", kCampaignPlayerText, 0);
+        throw CGP_FatalExeption(GP_MainFrameModule, __LINE__, "The layer resource cannot be read", kCampaignPlayerText,
+                                0);
     GP_LevelListsRecord record;
     const GP_LayerReadResult result = GP_ReadLayerRecord(stream, listCount, record);
     if (!ioManager->packShared) std::fclose(stream);
     if (result != GP_LayerRead)
-        throw CGP_FatalExeption(kModule, __LINE__, FormatNew("The layer resource is damaged (%d)", result),
+        throw CGP_FatalExeption(GP_MainFrameModule, __LINE__, FormatNew("The layer resource is damaged (%d)", result),
                                 kCampaignPlayerText, 0);
     for (std::uint32_t id : record.drawOrder) {
         const GP_NameGroup* group = names->GetGroup(id >> 16);
         const std::int32_t index = names->GetIndex(id);
         if (!group || group->resourceKind != kLevelListKind || index < 0 ||
             static_cast<std::uint32_t>(index) >= listCount)
-            throw CGP_FatalExeption(kModule, __LINE__, FormatNew("The drawing order names %X, no object list", id),
-                                    kCampaignPlayerText, 0);
+            throw CGP_FatalExeption(GP_MainFrameModule, __LINE__,
+                                    FormatNew("The drawing order names %X, no object list", id), kCampaignPlayerText,
+                                    0);
         drawOrder.push_back(GP_DrawOrderEntry{index, objectLists[static_cast<std::size_t>(index)].get()});
     }
     IDGroups = std::move(record.groups);

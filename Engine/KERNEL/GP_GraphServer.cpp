@@ -17,19 +17,21 @@ GP_ModeLostHandler GP_OnDisplayModeLost = nullptr;
 
 namespace {
 
-constexpr const char* Module = "GP_GraphServer";
+constexpr const char* GraphServerModule = "GP_GraphServer";
 constexpr std::uint32_t NoMask = 0xFFFFFFFF;
 constexpr std::uint16_t MaskKept = 0xFFFF;
 constexpr size_t MaskChunk = 65536;
 
 [[noreturn]] void ThrowNotOpen(int line)
 {
-    throw CGP_FatalExeption(Module, line, FormatNew("Попытка чтения из неоткрытого для чтения файла"), nullptr, 1);
+    throw CGP_FatalExeption(GraphServerModule, line, FormatNew("Попытка чтения из неоткрытого для чтения файла"),
+                            nullptr, 1);
 }
 
 [[noreturn]] void ThrowFormat(int line, const char* name)
 {
-    throw CGP_FatalExeption(Module, line, FormatNew("Ошибочный формат файла %s", name ? name : ""), nullptr, 1);
+    throw CGP_FatalExeption(GraphServerModule, line, FormatNew("Ошибочный формат файла %s", name ? name : ""), nullptr,
+                            1);
 }
 
 template <typename T>
@@ -132,8 +134,8 @@ CGP_Surface* CGP_GraphServer::LoadSurface(std::uint32_t id, std::uint32_t maskId
     auto surface = std::make_unique<CGP_Surface>();
     const std::uint16_t kind = systemMemory ? GP_SurfaceSystem : GP_SurfaceVideoOrSystem;
     if (surface->Create(GP_DisplayPtr, kind, picture->GetWidth(), picture->GetHeight()) != GP_SurfaceOk)
-        throw CGP_FatalExeption(Module, __LINE__, FormatNew("Невозможно создать поверхность %s", NameOf(id)), nullptr,
-                                1);
+        throw CGP_FatalExeption(GraphServerModule, __LINE__, FormatNew("Невозможно создать поверхность %s", NameOf(id)),
+                                nullptr, 1);
     if (!systemMemory && (surface->kind & 0xFF) == GP_SurfaceSystem) {
         std::unique_ptr<char[]> note(FormatNew("Surface %s loaded in system memory \n", NameOf(id)));
         GP_LogWrite(note.get());

@@ -9,7 +9,7 @@
 #include "GP_ServerSet.h"
 
 namespace {
-constexpr const char* Module = "GP_SpriteManager";
+constexpr const char* SpriteManagerModule = "GP_SpriteManager";
 }
 
 CGP_SpriteManager::CGP_SpriteManager(CGP_PlayHost* owner, CGP_NameServer* names) : names(names), owner(owner)
@@ -51,12 +51,14 @@ CGP_SpriteDef* CGP_SpriteManager::GetDefinition(std::uint32_t id, bool loadImage
     const std::int32_t index = names ? names->GetIndex(id) : -1;
     if (index < 0 || index >= static_cast<std::int32_t>(slots.size()) ||
         names->GetGroup(GP_GroupOf(id))->resourceKind != SpriteKind)
-        throw CGP_FatalExeption(Module, __LINE__, FormatNew("Sprite definition 0x%X does not exist", id), nullptr, 1);
+        throw CGP_FatalExeption(SpriteManagerModule, __LINE__, FormatNew("Sprite definition 0x%X does not exist", id),
+                                nullptr, 1);
     std::unique_ptr<CGP_SpriteDef>& slot = slots[index];
     if (slot) return slot.get();
     CGP_ServerSet* servers = owner->GetServers();
     if (!servers->binary->OpenRead(id))
-        throw CGP_FatalExeption(Module, __LINE__, FormatNew("Sprite definition 0x%X cannot be opened", id), nullptr, 1);
+        throw CGP_FatalExeption(SpriteManagerModule, __LINE__, FormatNew("Sprite definition 0x%X cannot be opened", id),
+                                nullptr, 1);
     auto def = std::make_unique<CGP_SpriteDef>(owner);
     def->Load(servers, loadImages);
     slot = std::move(def);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* Module = "GP_SpriteRecords";
+constexpr const char* SpriteRecordsModule = "GP_SpriteRecords";
 
 template <typename Block>
 void ReadBlocks(CGP_BinaryServer& binary, std::vector<Block>& blocks, std::uint16_t count)
@@ -31,7 +31,7 @@ void WriteBlocks(CGP_BinaryServer& binary, std::vector<Block>& blocks)
     const std::uint32_t id = binary.currentID;
     const char* name =
         binary.io && binary.io->names ? binary.io->names->GetName(GP_IndexOf(id), GP_GroupOf(id)) : nullptr;
-    throw CGP_FatalExeption(Module, __LINE__,
+    throw CGP_FatalExeption(SpriteRecordsModule, __LINE__,
                             FormatNew("Sprite definition %s has %u states; at most %d are allowed",
                                       name ? name : "none", count, GP_SpriteRecord::StateCount),
                             nullptr, 1);

@@ -22,11 +22,10 @@
 
 namespace {
 
+using contentkit::Channel;
 using contentkit::GlyphRenderer;
 using contentkit::Picture;
 using contentkit::Rgb;
-
-std::uint8_t Channel(double value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0)); }
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;

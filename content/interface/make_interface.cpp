@@ -26,6 +26,7 @@
 
 namespace {
 
+using contentkit::Channel;
 using contentkit::GlyphRenderer;
 using contentkit::Picture;
 using contentkit::Rgb;
@@ -37,8 +38,6 @@ constexpr int kButtonHeight = 34;
 // About the account dialog's picture place, 140 x 243 dialog units of "MS Sans Serif" 8.
 constexpr int kAccountPictureWidth = 210;
 constexpr int kAccountPictureHeight = 390;
-
-std::uint8_t Channel(double value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0)); }
 
 void CentredText(Picture& p, GlyphRenderer& font, const std::u32string& text, int top, Rgb colour, Rgb shadow)
 {

@@ -18,6 +18,9 @@ struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
 };
 
+// A colour channel from a value worked out in doubles, held to 0 .. 255.
+inline std::uint8_t Channel(double value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0)); }
+
 class Picture {
 public:
     Picture(int width, int height) : width(width), height(height), pixels(static_cast<std::size_t>(width) * height) {}

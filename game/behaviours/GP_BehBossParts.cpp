@@ -10,9 +10,6 @@
 #include "GP_SpriteDef.h"
 
 namespace {
-constexpr std::int32_t SpriteShown = 1;
-constexpr std::int32_t SpriteIdle = 3;
-constexpr float HitStep = 100;
 constexpr float AnnounceTime = 2200;
 constexpr float AnnounceStep = 100;
 constexpr float AimingGunOffset = 42;
@@ -69,7 +66,7 @@ bool CGP_GunnerPartBehaviour::Hit(CGP_GameObject* object, CGP_GameObject* other)
 
 void CGP_GunnerPartBehaviour::Start(CGP_GameObject* object, float)
 {
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
     Common(object).state = 3;
     *object->heading = static_cast<float>(Header(object).baseHeading);
     ArmSlots(object, 0, 3);
@@ -96,7 +93,7 @@ CGP_MawPartBehaviour::CGP_MawPartBehaviour(CGP_BehaviourHost* owner) : CGP_PartB
 void CGP_MawPartBehaviour::Start(CGP_GameObject* object, float)
 {
     GP_BehaviourState& block = Common(object);
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
     object->frameIndex = 0;
     block.state = 1;
     block.animEnd = 0;
@@ -162,7 +159,7 @@ bool CGP_HatchGunPartBehaviour::Hit(CGP_GameObject* object, CGP_GameObject* othe
 void CGP_HatchGunPartBehaviour::Start(CGP_GameObject* object, float)
 {
     GP_BehaviourState& block = Common(object);
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
     block.state = 1;
     object->frameIndex = 0;
     block.animEnd = static_cast<float>(FrameCount(object) - 1);
@@ -210,9 +207,9 @@ bool CGP_AimingGunPartBehaviour::Hit(CGP_GameObject* object, CGP_GameObject* oth
 
 void CGP_AimingGunPartBehaviour::Start(CGP_GameObject* object, float)
 {
-    object->state = SpriteIdle;
+    object->state = gp_states::Idle;
     Common(object).state = 2;
-    const float parameter = object->def ? object->def->record.states[SpriteShown].stateParam : 0.0f;
+    const float parameter = object->def ? object->def->record.states[gp_states::Shown].stateParam : 0.0f;
     SetAux2Float(object, parameter != 0 ? 1.0f / parameter : 0.0f);
 }
 
@@ -259,7 +256,7 @@ void CGP_TremblingPartBehaviour::Start(CGP_GameObject* object, float)
     block.anchorY = static_cast<std::int32_t>(*object->y);
     block.targetX = GP_Rand() % 5 + block.anchorX - 2;
     block.targetY = GP_Rand() % 5 + block.anchorY - 2;
-    object->state = SpriteIdle;
+    object->state = gp_states::Idle;
     block.state = 2;
 }
 
@@ -294,7 +291,7 @@ CGP_FlyOffPartBehaviour::CGP_FlyOffPartBehaviour(CGP_BehaviourHost* owner) : CGP
 void CGP_FlyOffPartBehaviour::Start(CGP_GameObject* object, float)
 {
     GP_BehaviourState& block = Common(object);
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
     block.state = 2;
     block.animPos = 0;
     block.animEnd = static_cast<float>(FrameCount(object) - 1);
@@ -358,7 +355,7 @@ bool CGP_CorePartBehaviour::Hit(CGP_GameObject* object, CGP_GameObject* other)
 
 void CGP_CorePartBehaviour::Start(CGP_GameObject* object, float)
 {
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
     Common(object).state = 2;
     ArmSlots(object, 1, 4);
 }

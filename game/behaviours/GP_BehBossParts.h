@@ -10,6 +10,8 @@ public:
     using CGP_GameBehaviour::CGP_GameBehaviour;
 
 protected:
+    static constexpr float HitStep = 100;  // the time step of the spawn a hit makes
+
     // animPos moves by ±rate·dt; the frame follows, clamped.
     static void AnimateUp(CGP_GameObject* object, float timeStep);
     static void AnimateDown(CGP_GameObject* object, float timeStep);

@@ -4,14 +4,12 @@
 
 #include "GP_BehBossParts.h"
 #include "GP_Math.h"
+#include "GP_PlayKinds.h"
 #include "GP_SpriteDef.h"
 #include "GP_SpriteManager.h"
 
 namespace {
-constexpr std::int32_t SpriteShown = 1;
-constexpr std::int32_t SpriteIdle = 3;
-constexpr float HitStep = 100;
-constexpr float Middle = 320;
+constexpr float ScreenMiddle = 320;
 constexpr float CannonFrameFactor = 0.19875737f;
 constexpr float MuzzleTurn = 35;
 constexpr float MuzzleDistance = 20;
@@ -42,7 +40,7 @@ bool CGP_AimingCannonPartBehaviour::Hit(CGP_GameObject* object, CGP_GameObject* 
 
 void CGP_AimingCannonPartBehaviour::Start(CGP_GameObject* object, float)
 {
-    object->state = SpriteIdle;
+    object->state = gp_states::Idle;
     Common(object).state = 2;
 }
 
@@ -50,7 +48,7 @@ void CGP_AimingCannonPartBehaviour::Aim(CGP_GameObject* object, float)
 {
     float angle = 0;
     if (!AimFormA(object, angle)) return;
-    *object->heading = angle - (object->GetAbsX() <= Middle ? 55.0f : 45.0f);
+    *object->heading = angle - (object->GetAbsX() <= ScreenMiddle ? 55.0f : 45.0f);
     const int frame = GP_Round(*object->heading * CannonFrameFactor);
     object->frameIndex = std::clamp(frame, 0, std::max(FrameCount(object) - 1, 0));
 }
@@ -87,7 +85,7 @@ bool CGP_PopUpCannonPartBehaviour::Hit(CGP_GameObject* object, CGP_GameObject* o
 void CGP_PopUpCannonPartBehaviour::Start(CGP_GameObject* object, float)
 {
     GP_BehaviourState& block = Common(object);
-    object->state = SpriteIdle;
+    object->state = gp_states::Idle;
     object->frameIndex = 0;
     block.state = 1;
     block.animEnd = static_cast<float>(FrameCount(object) - 1);
@@ -149,7 +147,7 @@ void CGP_SwingArmPartBehaviour::Start(CGP_GameObject* object, float)
     *object->y = CentreY;
     *object->heading = 180;
     Common(object).state = 3;
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
     SetAux2Float(object, Header(object).speed * ArmRate);
     ArmSlots(object, 0, 3);
 }
@@ -173,7 +171,7 @@ void CGP_SwingArmPartBehaviour::SwingDown(CGP_GameObject* object, float timeStep
     }
     Common(object).state = 6;
     object->frameIndex = 0;
-    object->state = SpriteIdle;
+    object->state = gp_states::Idle;
     *object->x = CentreX - Radius;
     *object->y = CentreY;
     *object->heading = 0;
@@ -192,7 +190,7 @@ void CGP_SwingArmPartBehaviour::SwingUp(CGP_GameObject* object, float timeStep)
     *object->y = CentreY;
     *object->heading = 180;
     Common(object).timer = static_cast<float>(Header(object).interval);
-    object->state = SpriteIdle;
+    object->state = gp_states::Idle;
     object->frameIndex = std::max(FrameCount(object) - 1, 0);
 }
 
@@ -202,7 +200,7 @@ void CGP_SwingArmPartBehaviour::Pause(CGP_GameObject* object, float timeStep)
     block.timer -= timeStep;
     if (block.timer >= 0) return;
     block.state = *object->heading == 180 ? 3 : 2;
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
 }
 
 void CGP_SwingArmPartBehaviour::Wreck(CGP_GameObject* object, float)
@@ -217,7 +215,7 @@ void CGP_SwingArmPartBehaviour::Wreck(CGP_GameObject* object, float)
         *wreck->x = object->GetAbsX();
         *wreck->y = object->GetAbsY();
         wreck->visible = 1;
-        wreck->state = SpriteShown;
+        wreck->state = gp_states::Shown;
         wreck->frameIndex = object->frameIndex;
     }
     Remove(object);
@@ -241,7 +239,7 @@ bool CGP_SweeperPartBehaviour::Hit(CGP_GameObject* object, CGP_GameObject* other
 void CGP_SweeperPartBehaviour::Start(CGP_GameObject* object, float)
 {
     GP_BehaviourState& block = Common(object);
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
     block.state = 2;
     block.animPos = 0;
     block.animEnd = static_cast<float>(FrameCount(object) - 1);
@@ -262,7 +260,7 @@ void CGP_SweeperPartBehaviour::Sweep(CGP_GameObject* object, float timeStep)
     if (block.timer >= 0) return;
     block.timer = static_cast<float>(Header(object).interval);
     float& heading = *object->heading;
-    if (object->GetAbsX() >= Middle) {
+    if (object->GetAbsX() >= ScreenMiddle) {
         heading -= Step;
         if (heading < -Limit) heading += Wrap;
     } else {
@@ -287,7 +285,7 @@ CGP_LauncherHatchPartBehaviour::CGP_LauncherHatchPartBehaviour(CGP_BehaviourHost
 
 void CGP_LauncherHatchPartBehaviour::Start(CGP_GameObject* object, float)
 {
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
     Common(object).state = 1;
     object->frameIndex = std::max(FrameCount(object) - 1, 0);
 }
@@ -373,7 +371,7 @@ CGP_FiringHatchPartBehaviour::CGP_FiringHatchPartBehaviour(CGP_BehaviourHost* ow
 void CGP_FiringHatchPartBehaviour::Start(CGP_GameObject* object, float)
 {
     GP_BehaviourState& block = Common(object);
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
     block.state = 1;
     block.animPos = 0;
     block.animEnd = static_cast<float>(FrameCount(object) - 1);
@@ -433,7 +431,7 @@ void CGP_PulsingSidePartBehaviour::Start(CGP_GameObject* object, float)
 {
     GP_BehaviourState& block = Common(object);
     object->frameIndex = 0;
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
     block.state = 2;
     block.animPos = 0;
     block.animEnd = static_cast<float>(FrameCount(object) - 1);

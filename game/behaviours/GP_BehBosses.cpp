@@ -1,11 +1,11 @@
 // The shared commands of the boss controllers, and the fortress boss.
 #include "GP_BehBosses.h"
 
+#include "GP_PlayKinds.h"
 #include "GP_Random.h"
 #include "GP_SpriteDef.h"
 
 namespace {
-constexpr std::int32_t SpriteShown = 1;
 constexpr std::int32_t SpriteBurning = 3;
 constexpr std::int32_t PartAnnounced = 3;
 constexpr int OwnBlinkingSlots = 4;
@@ -42,7 +42,7 @@ void CGP_BossBehaviour::Announce(CGP_GameObject* boss, int k)
 {
     CGP_GameObject* part = Part(boss, k);
     if (!part) return;
-    part->state = SpriteShown;
+    part->state = gp_states::Shown;
     if (part->stateBlock) part->stateBlock->state = PartAnnounced;
     AllSlots(part, true);
     for (int slot = 0; slot < OwnBlinkingSlots; ++slot) {

@@ -3,12 +3,11 @@
 
 #include "GP_BehBosses.h"
 #include "GP_Math.h"
+#include "GP_PlayKinds.h"
 #include "GP_Random.h"
 #include "GP_SpriteDef.h"
 
 namespace {
-constexpr std::int32_t SpriteShown = 1;
-constexpr std::int32_t SpriteHidden = 3;
 constexpr float HitPuffStep = 100;
 constexpr float RageTime = 3000;
 constexpr float FadeTime = 750;
@@ -32,7 +31,7 @@ void CGP_WandererBossBehaviour::Attach(CGP_GameObject* object)
     GP_WandererState& block = EnsureBlock<GP_WandererState>(object);
     CGP_BossBehaviour::Attach(object);
     block.word = 0;
-    object->state = SpriteHidden;
+    object->state = gp_states::Hidden;
     *object->vx = *object->vy = 0;
     object->frameIndex = 0;
 }
@@ -97,7 +96,7 @@ void CGP_WandererBossBehaviour::Hunt(CGP_GameObject* object, float timeStep)
     AimAndFire(object);
     if (!Gone(object, 2) || !Gone(object, 3)) return;
     GP_BehaviourState& block = Common(object);
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
     block.targetX = Centred(GP_PlayWidth, Width(object));
     block.targetY = Centred(GP_PlayHeight, Height(object)) - 100;
     block.state = 3;
@@ -163,7 +162,7 @@ void CGP_DivingBossBehaviour::NewTargets(CGP_GameObject* object)
 void CGP_DivingBossBehaviour::Start(CGP_GameObject* object, float)
 {
     GP_BehaviourState& block = Common(object);
-    object->state = SpriteHidden;
+    object->state = gp_states::Hidden;
     block.state = 1;
     SwitchOn(object, 0, 2);
     block.animEnd = *object->x;
@@ -187,7 +186,7 @@ void CGP_DivingBossBehaviour::PhaseChange(CGP_GameObject* object)
     block.state = 2;
     block.targetX = 250;
     block.targetY = 50;
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
 }
 
 bool CGP_DivingBossBehaviour::PlayerBelow(CGP_GameObject* object) const
@@ -250,7 +249,7 @@ CGP_SequencerBossBehaviour::CGP_SequencerBossBehaviour(CGP_BehaviourHost* owner)
 void CGP_SequencerBossBehaviour::Start(CGP_GameObject* object, float)
 {
     GP_BehaviourState& block = Common(object);
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
     block.state = 1;
     block.timer = 0;
     *object->y = 80;
@@ -374,7 +373,7 @@ void CGP_HatchBossBehaviour::HideLights(CGP_GameObject* object)
 void CGP_HatchBossBehaviour::Start(CGP_GameObject* object, float)
 {
     GP_BehaviourState& block = Common(object);
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
     AllSlots(object, true);
     block.state = 1;
     block.targetX = GP_Rand() % 385;

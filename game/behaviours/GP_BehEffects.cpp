@@ -8,7 +8,6 @@
 #include "GP_SpriteManager.h"
 
 namespace {
-constexpr std::int32_t SpriteShown = 1;
 constexpr std::int32_t SpriteCruising = 3;
 constexpr float BurstStep = 100;  // the time step of a spawn made all at once
 constexpr float StarfieldHeight = 480;
@@ -53,7 +52,7 @@ CGP_SpawnerBehaviour::CGP_SpawnerBehaviour(CGP_BehaviourHost* owner) : CGP_GameB
 void CGP_SpawnerBehaviour::Start(CGP_GameObject* object, float)
 {
     GP_BehaviourState& block = Common(object);
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
     block.state = GP_FlyerFirst;
     block.animEnd = static_cast<float>(FrameCount(object) - 1);
     block.animPos = 0;
@@ -101,7 +100,7 @@ void CGP_BlockBehaviour::Start(CGP_GameObject* object, float timeStep)
     }
     object->EmitPrimary(timeStep, -1);
     object->visible = 1;
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
     block.state = GP_FlyerSecond;
     block.targetY = static_cast<std::int32_t>(*object->y);
 }
@@ -170,9 +169,9 @@ void CGP_EffectBehaviour::Wait(CGP_GameObject* object, float timeStep)
     if (*object->startDelay > 0) *object->startDelay -= static_cast<std::int32_t>(timeStep);
     if (*object->startDelay > 0) return;
     GP_BehaviourState& block = Common(object);
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
     object->visible = 1;
-    PlayStateSound(object, SpriteShown);
+    PlayStateSound(object, gp_states::Shown);
     block.state = GP_FlyerSecond;
     block.animEnd = static_cast<float>(FrameCount(object) - 1);
     object->EmitPrimary(timeStep, -1);

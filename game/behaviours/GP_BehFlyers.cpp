@@ -2,10 +2,10 @@
 #include "GP_BehFlyers.h"
 
 #include "GP_Math.h"
+#include "GP_PlayKinds.h"
 #include "GP_SpriteDef.h"
 
 namespace {
-constexpr std::int32_t SpriteFlying = 1;
 constexpr float CircleFrameFactor = -0.0888889f;
 constexpr float Middle = 320;
 constexpr float SmallRadius = 40;
@@ -45,7 +45,7 @@ void CGP_FlyerBehaviour::Attack(CGP_GameObject* object, float speed)
     *object->vy = GP_SinDeg(angle) * speed;
     CircleFrame(object, angle - 90);
     Common(object).state = GP_FlyerAttack;
-    PlayStateSound(object, SpriteFlying);
+    PlayStateSound(object, gp_states::Flying);
 }
 
 void CGP_FlyerBehaviour::FlyOut(CGP_GameObject* object, float timeStep)
@@ -74,7 +74,7 @@ CGP_LooperBehaviour::CGP_LooperBehaviour(CGP_BehaviourHost* owner) : CGP_FlyerBe
 void CGP_LooperBehaviour::Start(CGP_GameObject* object, float timeStep)
 {
     GP_BehaviourState& block = Common(object);
-    object->state = SpriteFlying;
+    object->state = gp_states::Flying;
     object->visible = 1;
     block.state = GP_FlyerFirst;
     block.aux = *object->x >= Middle ? GP_SideRight : GP_SideLeft;
@@ -161,7 +161,7 @@ void CGP_CirclerBehaviour::Wait(CGP_GameObject* object, float timeStep)
     block.timer -= timeStep;
     if (block.timer >= 0) return;
     block.state = GP_FlyerSecond;
-    object->state = SpriteFlying;
+    object->state = gp_states::Flying;
     object->visible = 1;
     block.aux = Play().SideToggle ? GP_SideRight : GP_SideLeft;
     const bool right = Right(object);
@@ -214,7 +214,7 @@ void CGP_DropperBehaviour::Animate(CGP_GameObject* object, float timeStep)
 void CGP_DropperBehaviour::Start(CGP_GameObject* object, float timeStep)
 {
     GP_BehaviourState& block = Common(object);
-    object->state = SpriteFlying;
+    object->state = gp_states::Flying;
     block.animPos = 0;
     block.state = GP_FlyerFirst;
     object->visible = 1;

@@ -12,8 +12,6 @@
 #include "GP_Weapon.h"
 
 namespace {
-constexpr std::int32_t SpriteShown = 1;
-constexpr std::int32_t SpriteHidden = 3;
 
 struct LaunchSide {
     std::int32_t frame;
@@ -44,13 +42,13 @@ void CGP_OptionBehaviour::Attach(CGP_GameObject* object)
     GP_OptionState& block = EnsureBlock<GP_OptionState>(object);
     CGP_GameBehaviour::Attach(object);
     block.targets.clear();
-    object->state = SpriteHidden;
+    object->state = gp_states::Hidden;
 }
 
 void CGP_OptionBehaviour::Hide(CGP_GameObject* object)
 {
     Common(object).state = GP_PickupStart;
-    object->state = SpriteHidden;
+    object->state = gp_states::Hidden;
 }
 
 void CGP_OptionBehaviour::TakeParentLook(CGP_GameObject* object, bool frameToo)
@@ -87,7 +85,7 @@ void CGP_OptionBehaviour::Appear(CGP_GameObject* object, float timeStep)
         FrameFromPosition(object);
         return;
     }
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
     Play().LevelPose = 0;
     TakeParentLook(object, true);
     block.state = GP_PickupWork;
@@ -187,7 +185,7 @@ void CGP_ShieldBehaviour::Wait(CGP_GameObject* object, float)
     if (!Play().ShieldOn) return;
     GP_BehaviourState& block = Common(object);
     object->frameIndex = 0;
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
     object->health = Header(object).initialHealth;  // a shield that broke before starts whole
     block.animPos = 0;
     block.state = GP_PickupFall;
@@ -228,7 +226,7 @@ void CGP_CarrierBehaviour::Start(CGP_GameObject* object, float)
 {
     GP_BehaviourState& block = Common(object);
     block.state = GP_PickupWork;
-    object->state = SpriteShown;
+    object->state = gp_states::Shown;
     block.timer = 0;
     object->SetAttachment(true, true, 0);
     PlayStateSound(object, GP_StateFirst);

@@ -12,11 +12,8 @@
 #include "GP_SpriteManager.h"
 
 namespace {
-constexpr std::int32_t SpriteFlying = 1;
 constexpr std::int32_t SpriteBurst = 3;
 constexpr std::int32_t SpriteAttached = 3;
-constexpr float ColumnsPerPixel = 0.015625f;
-constexpr float RowsPerPixel = 0.0208333f;
 constexpr int HomingFrameMask = 31;
 
 struct Centre {
@@ -164,13 +161,13 @@ void CGP_HomingMissileBehaviour::Attach(CGP_GameObject* object)
 {
     GP_HomingState& block = EnsureBlock<GP_HomingState>(object);
     object->behaviour = this;
-    object->state = SpriteFlying;
+    object->state = gp_states::Flying;
     block.state = GP_ShotStart;
     block.timer = 0;
     block.target = nullptr;  // whoever launches it gives it one
     block.def = object->def ? &object->def->record : nullptr;
     object->frameIndex = 0;
-    PlayStateSound(object, SpriteFlying);
+    PlayStateSound(object, gp_states::Flying);
 }
 
 bool CGP_HomingMissileBehaviour::SetTarget(CGP_GameObject* missile, CGP_GameObject* target)
@@ -252,7 +249,7 @@ void CGP_DetachingShotBehaviour::Detach(CGP_GameObject* object)
     object->parent = nullptr;
     *object->x = x;
     *object->y = y;
-    object->state = SpriteFlying;
+    object->state = gp_states::Flying;
     block.state = GP_ShotActive;
     block.animEnd = static_cast<float>(FrameCount(object) - 1);
     const float speed = Header(object).speed;
@@ -302,7 +299,7 @@ CGP_BlastBehaviour::CGP_BlastBehaviour(CGP_BehaviourHost* owner) : CGP_GameBehav
 void CGP_BlastBehaviour::Start(CGP_GameObject* object, float)
 {
     GP_BehaviourState& block = Common(object);
-    object->state = SpriteFlying;
+    object->state = gp_states::Flying;
     object->visible = 1;
     object->frameIndex = 0;
     block.state = GP_ShotActive;

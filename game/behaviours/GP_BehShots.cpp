@@ -12,7 +12,6 @@
 #include "platform/win32_time.h"
 
 namespace {
-constexpr std::int32_t SpriteFlying = 1;
 constexpr float BurstLine = 50;         // a burst shot bursts above this y
 constexpr int BurstAboveLineEntry = 2;  // the death spawn's entry for a burst above the line
 constexpr float FragmentSpread = 20;    // degrees between fragments
@@ -50,14 +49,14 @@ bool CGP_ShotBehaviour::Hit(CGP_GameObject* object, CGP_GameObject* other)
 void CGP_ShotBehaviour::Launch(CGP_GameObject* object, float)
 {
     GP_ShotState& block = BlockOf<GP_ShotState>(object);
-    object->state = SpriteFlying;
+    object->state = gp_states::Flying;
     block.state = GP_ShotFly;
     object->visible = 1;
     block.animPos = 0;
     block.animEnd = static_cast<float>(FrameCount(object) - 1);
     block.flySpeed = Header(object).speed;
     block.timer = 0;
-    PlayStateSound(object, SpriteFlying);
+    PlayStateSound(object, gp_states::Flying);
 }
 
 void CGP_ShotBehaviour::Fly(CGP_GameObject* object, float timeStep)
@@ -158,7 +157,7 @@ void CGP_BurstShotBehaviour::FlyToBurst(CGP_GameObject* object, float timeStep)
 {
     Fly(object, timeStep);
     if (object->state != GP_StateGone && *object->y >= BurstLine) return;
-    object->state = SpriteFlying;
+    object->state = gp_states::Flying;
     Common(object).state = GP_ShotDying;
 }
 

@@ -12,7 +12,6 @@
 #include "GP_SpriteManager.h"
 
 namespace {
-constexpr std::int32_t SpriteShown = 1;
 constexpr std::int32_t SpriteMarching = 3;
 constexpr std::int32_t FacingTurn = 5;
 constexpr int PlayerAliveStates[] = {2, 3};  // the ship resting or moving
@@ -95,7 +94,7 @@ void CGP_SplitterBehaviour::MakeClone(CGP_GameObject* object, const GP_SpawnEntr
     auto* block = dynamic_cast<GP_FormationState*>(clone->stateBlock.get());
     if (!block) return;  // a clone of another behaviour keeps its own block
     const auto& own = BlockOf<GP_FormationState>(object);
-    if (object->state == SpriteShown) block->state = GP_FormationDive;
+    if (object->state == gp_states::Shown) block->state = GP_FormationDive;
     if (object->state == SpriteMarching) block->state = GP_FormationMarch;
     block->targetY = own.targetY;
     block->aux = own.aux;

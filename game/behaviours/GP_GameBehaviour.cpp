@@ -9,8 +9,6 @@
 #include "GP_SpriteDef.h"
 
 namespace {
-constexpr float ColumnsPerPixel = 0.015625f;  // 1 / 64
-constexpr float RowsPerPixel = 0.0208333f;    // 1 / 48
 
 int CellOf(float position, float perPixel, int count)
 {

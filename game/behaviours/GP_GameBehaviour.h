@@ -33,6 +33,10 @@ public:
     CGP_BehaviourHost* owner = nullptr;
 
 protected:
+    // The play field's collision grid: a position times these gives its column and row.
+    static constexpr float ColumnsPerPixel = 0.015625f;  // 1 / 64
+    static constexpr float RowsPerPixel = 0.0208333f;    // 1 / 48
+
     // The object's block as Block, replaced by a zero-filled one when it has none or a block of another
     // behaviour that lacks Block's fields.
     template <class Block>

@@ -1,5 +1,5 @@
-// The object kinds, sprite IDs, object lists and texts that the behaviours compare against or use. Their
-// meanings come from the game data; the behaviours only test for them.
+// The object kinds, sprite IDs, sprite states, object lists and texts that the behaviours compare against or
+// use. Their meanings come from the game data; the behaviours only test for them.
 #pragma once
 #include <cstdint>
 
@@ -18,6 +18,15 @@ constexpr std::uint32_t Bottomless = 0x60015;
 constexpr std::uint32_t SplittingShot = 0x90000;
 constexpr std::uint32_t SplitBouncer = 0x90013;
 }  // namespace gp_sprites
+
+// The sprite states the behaviours put an object in, beside the engine's first and gone states: state 1 is the
+// look it is shown or flies with, state 3 a second look that each behaviour gives its own use.
+namespace gp_states {
+constexpr std::int32_t Shown = 1;
+constexpr std::int32_t Flying = 1;
+constexpr std::int32_t Idle = 3;
+constexpr std::int32_t Hidden = 3;
+}  // namespace gp_states
 
 namespace gp_lists {
 constexpr std::uint16_t Enemies = 0;

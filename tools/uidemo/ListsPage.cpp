@@ -17,8 +17,8 @@ namespace {
 
 constexpr int kPageWidth = 300;
 constexpr int kPageHeight = 300;
-constexpr int kGap = 8;
-constexpr int kListWidth = kPageWidth - 2 * kGap;
+constexpr int kSpacing = 8;
+constexpr int kListWidth = kPageWidth - 2 * kSpacing;
 constexpr int kFiles = 40;
 constexpr const char* kKinds[] = {"Mission", "Briefing", "Map", "Sound"};
 
@@ -88,7 +88,7 @@ CJWindow* AddListsPage(CJWindow& screen, int x, int y)
     page->SetBackgroundColorRGB(34, 44, 60);
     page->SetRect(Rect::At(x, y, kPageWidth, kPageHeight));
     screen.AddChildFront(page, 0, nullptr, kDefaultGap, kDefaultGap, kPlaceNoSpacing);
-    int top = page->GetTopInset() + kGap;
+    int top = page->GetTopInset() + kSpacing;
 
     auto* header = new CJHeader(page);
     header->AddColumn("Name", 110, nullptr, kJustifyLeft, true, false);
@@ -96,7 +96,7 @@ CJWindow* AddListsPage(CJWindow& screen, int x, int y)
     header->AddColumn("Size", 60, nullptr, kJustifyRight, false, false);
     header->SetTotalWidth(kListWidth - CJScrollBar::Thickness());
     header->LayOutColumns();
-    Put(*page, header, Rect::At(kGap, top, kListWidth, header->GetHeight()));
+    Put(*page, header, Rect::At(kSpacing, top, kListWidth, header->GetHeight()));
     top += header->GetHeight();
 
     auto* files = new CJListBox(page, &models.files, kListBevel, 60, CJListBox::kSortRows);
@@ -104,27 +104,28 @@ CJWindow* AddListsPage(CJWindow& screen, int x, int y)
     files->SetHeader(header);
     files->Resort();
     files->SetRowsPerPage(6);
-    Put(*page, files, Rect::At(kGap, top, kListWidth, files->GetHeight()));
+    Put(*page, files, Rect::At(kSpacing, top, kListWidth, files->GetHeight()));
     files->SetCurrentRow(0, false);
     page->header = header;
     page->files = files;
-    top += files->GetHeight() + kGap;
+    top += files->GetHeight() + kSpacing;
 
     auto* combo = new CJComboBox(page, &models.colours, 0, 30);
     combo->SetBackgroundColor(kPanel);
     combo->SelectItem(3, false);
-    Put(*page, combo, Rect::At(kGap, top, kListWidth / 2, combo->GetHeight()));
+    Put(*page, combo, Rect::At(kSpacing, top, kListWidth / 2, combo->GetHeight()));
     auto* bar = new CJScrollBar(nullptr, kHorizontalBar);
     bar->SetBackgroundColor(kPanel);
     bar->SetRange(0.0f, 100.0f);
     bar->SetPageStep(25.0f);
     bar->SetLineStep(5.0f);
-    Put(*page, bar, Rect::At(kGap + kListWidth / 2 + kGap, top, kListWidth / 2 - kGap, CJScrollBar::Thickness()));
-    top += combo->GetHeight() + kGap;
+    Put(*page, bar,
+        Rect::At(kSpacing + kListWidth / 2 + kSpacing, top, kListWidth / 2 - kSpacing, CJScrollBar::Thickness()));
+    top += combo->GetHeight() + kSpacing;
 
     auto* tree = new CJListBox(page, &models.folders, kListBevel | kListPageFromHeight, 60, 0);
     tree->SetBackgroundColor(kPanel);
-    Put(*page, tree, Rect::At(kGap, top, kListWidth, kPageHeight - top - kGap));
+    Put(*page, tree, Rect::At(kSpacing, top, kListWidth, kPageHeight - top - kSpacing));
     tree->SelectItem(3, false);
     page->ActivateChild(files);
     return page;

@@ -51,12 +51,12 @@ Setter KeyField(std::uint32_t Block::*flag, std::uint32_t Block::*key)
     };
 }
 
-struct Option {
+struct ControlOption {
     const char* name;
     Setter set;
 };
 
-std::vector<Option> CommonOptions()
+std::vector<ControlOption> CommonOptions()
 {
     using C = GP_ControlBlock;
     return {
@@ -81,7 +81,7 @@ std::vector<Option> CommonOptions()
     };
 }
 
-std::vector<Option> LabelOptions()
+std::vector<ControlOption> LabelOptions()
 {
     using L = GP_LabelBlock;
     return {{"text", Field(&L::textID)},
@@ -94,7 +94,7 @@ std::vector<Option> LabelOptions()
             {"disabledfont", Field(&L::disabledFontID)}};
 }
 
-std::vector<Option> KindOptions(std::uint32_t kind)
+std::vector<ControlOption> KindOptions(std::uint32_t kind)
 {
     switch (kind) {
     case GP_TypeForm: {
@@ -160,12 +160,12 @@ const struct {
 void ApplyOptions(CGP_Control& control, std::uint32_t kind, const std::vector<std::string>& tokens, std::size_t from,
                   const WriteContext& context, int line)
 {
-    std::vector<Option> options = KindOptions(kind);
-    for (Option& common : CommonOptions()) options.push_back(std::move(common));
+    std::vector<ControlOption> options = KindOptions(kind);
+    for (ControlOption& common : CommonOptions()) options.push_back(std::move(common));
     if ((tokens.size() - from) % 2 != 0) throw ManifestError(line, "every option needs a value");
     for (std::size_t i = from; i < tokens.size(); i += 2) {
-        const Option* found = nullptr;
-        for (const Option& option : options)
+        const ControlOption* found = nullptr;
+        for (const ControlOption& option : options)
             if (tokens[i] == option.name) found = &option;
         if (!found) throw ManifestError(line, "no such option here: " + tokens[i]);
         found->set(control, Setting{context, tokens[i + 1], line});
