@@ -11,12 +11,11 @@
 
 namespace campaignart {
 
+using contentkit::Channel;
 using contentkit::Picture;
 using contentkit::Rgb;
 
 constexpr double Pi = 3.14159265358979323846;
-
-inline std::uint8_t Channel(double value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0)); }
 
 // Opaque pixels must not turn into the key 0 once reduced to 5-6-5.
 inline Rgb Opaque(Rgb c)
