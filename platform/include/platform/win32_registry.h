@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "platform/win32_base.h"
+#include "platform/win32_shared_errors.h"
 
 using LSTATUS = LONG;
 using REGSAM = DWORD;
@@ -33,12 +34,6 @@ using PFILETIME = FILETIME*;
 #endif
 #ifndef ERROR_ACCESS_DENIED
 #define ERROR_ACCESS_DENIED 5
-#endif
-#ifndef ERROR_INVALID_HANDLE
-#define ERROR_INVALID_HANDLE 6
-#endif
-#ifndef ERROR_INVALID_PARAMETER
-#define ERROR_INVALID_PARAMETER 87
 #endif
 #ifndef ERROR_MORE_DATA
 #define ERROR_MORE_DATA 234

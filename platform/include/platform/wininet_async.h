@@ -5,6 +5,7 @@
 // 100 (request complete) once data or the end of the reply is there. A transfer holds at most a bounded amount of
 // unread data: it pauses while that much waits and resumes as the reader takes it.
 #pragma once
+#include "platform/win32_shared_errors.h"
 #include "platform/wininet.h"
 
 using INTERNET_PORT = WORD;
@@ -30,14 +31,7 @@ constexpr DWORD INTERNET_CONNECTION_LAN = 2;
 constexpr DWORD INTERNET_CONNECTION_PROXY = 4;
 constexpr DWORD INTERNET_CONNECTION_MODEM_BUSY = 8;
 
-// The thread's last error after a call of the table that failed. The first two are the registry's calls' too
-// (win32_registry.h), hence macros guarded as there.
-#ifndef ERROR_INVALID_HANDLE
-#define ERROR_INVALID_HANDLE 6
-#endif
-#ifndef ERROR_INVALID_PARAMETER
-#define ERROR_INVALID_PARAMETER 87
-#endif
+// The thread's last error after a call of the table that failed (besides those of win32_shared_errors.h).
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr DWORD ERROR_IO_PENDING = 997;
 constexpr DWORD ERROR_INTERNET_TIMEOUT = 12002;
