@@ -68,7 +68,9 @@ TEST(LayerRecord, DamagedRecordsAreRefused)
         Stream stream(c.values);
         GP_LevelListsRecord record;
         EXPECT_EQ(GP_ReadLayerRecord(stream.file, 2, record), c.result) << c.name;
-        if (c.result == GP_LayerRead) EXPECT_TRUE(record.drawOrder.empty()) << c.name;
+        if (c.result == GP_LayerRead) {
+            EXPECT_TRUE(record.drawOrder.empty()) << c.name;
+        }
     }
 }
 
