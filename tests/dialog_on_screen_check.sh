@@ -21,8 +21,9 @@ exec xvfb-run -a -s "-screen 0 ${screen}x24" sh -c '
     VEL_HEADLESS=0 VEL_REGISTRY_FILE="$PWD/registry.reg" "$tests" --gtest_filter="$TESTS_FILTER" >output.txt 2>&1 ||
       status=1
     cat output.txt
-    # A filter that matches nothing passes as well: the test must have run.
+    # A filter that matches nothing passes as well, and so does a test skipped: each test must have run.
     grep -q "^\[  PASSED  \] [1-9][0-9]* test" output.txt || status=1
+    ! grep -q "^\[  SKIPPED \]" output.txt || status=1
   done
   [ -n "$managerRun" ] && kill "$managerRun"
   exit $status' run "$manager" "$@"
