@@ -1,11 +1,12 @@
 // A connection to the X server that the server has ended (here broken off by XKillClient, as `xkill` does; a logout
-// ends it so): a request whose answer never came gives the empty answer, whether or not its caller looks at the
-// result. Run on a display under Xvfb
+// ends it so): every connection the program opens goes on after it, on every thread, and a request whose answer never
+// came gives the empty answer, whether or not its caller looks at the result. Run on a display under Xvfb
 // (tests/CMakeLists.txt); a headless run has no connection to end.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <thread>
 
 #include "platform/headless.h"
 
@@ -27,6 +28,28 @@ void EndFromOutside(Display* connection)
     XSync(connection, False);
 }
 
+// Ends the process with 0 once a connection ended under it has been used again on another thread, which would wait for
+// ever on the connection Xlib keeps for the thread that met the end.
+[[noreturn]] void UseAnEndedConnectionOnAnotherThread()
+{
+    Display* ended = XOpenDisplay(nullptr);
+    if (!ended) _exit(2);
+    alarm(10);
+    EndFromOutside(ended);
+    std::thread([ended] {
+        XMapWindow(ended, DefaultRootWindow(ended));
+        XSync(ended, False);
+    }).join();
+    _exit(0);
+}
+
+TEST(LostConnection, EveryConnectionGoesOnAfterTheServersEndOnEveryThread)
+{
+    if (platform::IsHeadless()) GTEST_SKIP() << "no connection to end without a display";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(UseAnEndedConnectionOnAnotherThread(), testing::ExitedWithCode(0), "");
+}
+
 // Memory that held something before each call, so that an answer left unwritten shows.
 constexpr unsigned char kFormerly = 0xAB;
 
@@ -35,7 +58,7 @@ TEST(LostConnection, AnAnswerThatNeverCameIsTheEmptyOne)
     if (platform::IsHeadless()) GTEST_SKIP() << "no connection to end without a display";
     Display* ended = XOpenDisplay(nullptr);
     ASSERT_NE(ended, nullptr);
-    // Going on after the end, which Xlib's default does not.
+    // Going on after the end is the test above's; here it is only made sure of.
     XSetIOErrorExitHandler(
         ended, [](Display*, void*) {}, nullptr);
     const XIOErrorHandler before = XSetIOErrorHandler([](Display*) { return 0; });
