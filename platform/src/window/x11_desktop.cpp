@@ -144,9 +144,19 @@ bool GlxSaysGone(int code)
     return glx == 2 || glx == 5 || glx == 11 || glx == 12;
 }
 
+// The keyboard given to a window that is not viewable: one that a window manager has not yet shown in its frame (a
+// manager that has just started, as at the start of a session), or one hidden meanwhile. The request has no effect.
+bool KeyboardToUnviewable(const XErrorEvent& error)
+{
+    constexpr unsigned char kSetInputFocus = 42;  // the protocol's number of the request
+    return error.request_code == kSetInputFocus && error.error_code == BadMatch;
+}
+
 int ForgiveGoneWindows(Display* display, XErrorEvent* error)
 {
-    if (error->error_code == BadWindow || error->error_code == BadDrawable || GlxSaysGone(error->error_code)) return 0;
+    if (error->error_code == BadWindow || error->error_code == BadDrawable || GlxSaysGone(error->error_code) ||
+        KeyboardToUnviewable(*error))
+        return 0;
     return errorsBefore ? errorsBefore(display, error) : 0;
 }
 

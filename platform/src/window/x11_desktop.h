@@ -47,7 +47,8 @@ bool WarpDesktopPointer(SDL_Window* window, POINT inWindow);
 
 // From now on the X server's events also reach the queue as SDL_SYSWMEVENT, and an X error that says a window or
 // drawable does not exist no longer ends the program (Xlib's default for every error): such a window was destroyed
-// by another program, and the request on it has no effect.
+// by another program, and the request on it has no effect. Nor does one that says the keyboard was given to a window
+// that is not viewable (a window manager has not yet framed it, or it was hidden meanwhile).
 void WatchForDestroyedWindows();
 // Whether the event is the X server's word that the window manager has ended with none in its place (its own window
 // destroyed, none named after it and none taking the screen over): nothing will activate the program's windows any
