@@ -32,10 +32,11 @@ CUT_TIMEOUT = 30.0  # seconds for the moment to come once it is awaited
 
 def keyboard_back(game, cut, window):
     """The keyboard taken away to the root window and given back to the game's window, whose FocusIn has SDL read the
-    keyboard's state; the server ends at its request for the modifiers' keys."""
+    keyboard's state; the server ends at its request for the modifiers' keys. A window manager may give it back first,
+    and the window be gone with the connection before the check gives it."""
     subprocess.run(["xdotool", "windowfocus", "--sync", str(game.screen.root)], check=True)
     cut.cut_at(OPCODES["GetModifierMapping"])
-    subprocess.run(["xdotool", "windowfocus", window], check=True)
+    subprocess.run(["xdotool", "windowfocus", window], stderr=subprocess.DEVNULL)
 
 
 def last_words(game, cut, window):
