@@ -45,7 +45,7 @@ def settings_bus(environment):
     """xfwm4 keeps its settings in xfconf, which it reaches over a session bus: one of the run's own, in a process
     group of its own with the services it starts."""
     bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
-                           text=True, env=environment, start_new_session=True)
+                           stderr=subprocess.DEVNULL, text=True, env=environment, start_new_session=True)
     environment["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
     return bus
 

@@ -255,8 +255,11 @@ bool WindowManagerIconifies(SDL_Window* window)
 {
     const auto x = X11Of(window);
     if (!x) return true;
-    return WindowManagerRunning(window) && RootListHolds(x->display, XInternAtom(x->display, "_NET_SUPPORTED", False),
-                                                         XInternAtom(x->display, "_NET_WM_STATE_HIDDEN", False));
+    const auto supports = [&](const char* name) {
+        return RootListHolds(x->display, XInternAtom(x->display, "_NET_SUPPORTED", False),
+                             XInternAtom(x->display, name, False));
+    };
+    return WindowManagerRunning(window) && supports("_NET_WM_STATE_HIDDEN") && supports("_NET_WM_ACTION_MINIMIZE");
 }
 
 bool WindowOnScreen(SDL_Window* window)

@@ -19,8 +19,9 @@ namespace platform {
 
 // A window manager that names itself on the root window (as EWMH asks; matchbox and openbox do).
 bool WindowManagerRunning(SDL_Window* window);
-// A window manager that can iconify: it names "_NET_WM_STATE_HIDDEN" among what it supports (openbox does; matchbox
-// does not, and leaves a window it is asked to iconify on the screen).
+// A window manager that can iconify: it names "_NET_WM_STATE_HIDDEN" and the action "_NET_WM_ACTION_MINIMIZE" among
+// what it supports (openbox does; matchbox names neither, and i3 the state only, which it gives the windows of tabs
+// out of sight: both leave a window they are asked to iconify on the screen).
 bool WindowManagerIconifies(SDL_Window* window);
 // Mapped and viewable: neither hidden nor iconified (SDL misses an iconify that sets no _NET_WM_STATE_HIDDEN).
 bool WindowOnScreen(SDL_Window* window);
