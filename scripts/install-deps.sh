@@ -10,6 +10,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   xvfb xauth matchbox-window-manager openbox xdotool x11-utils clang-format pulseaudio
   zip unzip locales
+  # The window managers that the logout checks end under, beside openbox and matchbox (xfwm4 keeps its settings in
+  # xfconf, over a session bus of the check's own).
+  xfwm4 xfconf dbus-daemon i3-wm metacity icewm fluxbox twm
 )
 
 missing=()

@@ -38,8 +38,9 @@ import time
 import game_campaign_check as campaign
 from game_arcade_screen_check import (ALL_GAMES, ARCADE_BUTTON, OPTIONS_BACK, OPTIONS_BUTTON, QUIT_BUTTON,
                                       ArcadeGame)
-from game_desktop_check import ACCOUNT_BUTTON, on_screen, wait_for, windows_named, without_f11_binding
+from game_desktop_check import ACCOUNT_BUTTON, on_screen, wait_for, windows_named
 from screen_game import Screen, fail, fresh_folder, key
+from window_managers import WindowManager
 
 PLACES = ("startup", "menu", "options", "question", "hidden", "minimised", "arcade", "list", "play", "paused", "dialog",
           "message", "showing")
@@ -87,13 +88,8 @@ class XServer:
 
 
 def start_manager(manager, work):
-    """The window manager named, F11 left to the game (matchbox's own bindings take it), or None for "none"."""
-    if manager == "none":
-        return None
-    process = subprocess.Popen((manager + without_f11_binding(manager, work)).split(), stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    time.sleep(0.5)
-    return process
+    """The window manager named, holding the screen (window_managers.py), or None for "none"."""
+    return None if manager == "none" else WindowManager(manager, work)
 
 
 def game_window():
@@ -224,8 +220,10 @@ def saved_as_at_a_close(game, place, status, how):
 @contextlib.contextmanager
 def game_on_own_server(dist, work, manager, size, first):
     """The game of a player with progress on an X server of its own, of the size given, under the window manager named;
-    at the end the game is killed if it still runs, and then the X server, whatever happened."""
+    at the end the game is killed if it still runs, and then the X server and the window manager, whatever
+    happened."""
     server = XServer(size, first)
+    window_manager = None
     try:
         screen = Screen()
         prepared(work)
@@ -239,6 +237,8 @@ def game_on_own_server(dist, work, manager, size, first):
     finally:
         server.process.kill()
         server.process.wait()
+        if window_manager:
+            window_manager.close()
 
 
 def logout(dist, work, manager, size, first, place, end, limit):
