@@ -20,24 +20,17 @@ LEAST_SEEN = 3.5
 
 
 def first_picture(game):
-    """The start-up screen once it holds still (a picture that is not black), and when something was first seen."""
-    screen = game.screen
-    deadline = time.time() + SETTLE_TIMEOUT
-    seen = None
-    last = None
-    while time.time() < deadline:
-        if not game.running():
-            fail("the game ended before its first screen")
-        if seen is None:
-            screen.fit_to_game()  # its window may come only now
-        grab = screen.grab()
-        if seen is None and any(b for row in grab[::40] for b in row[::160]):
-            seen = time.monotonic()
-        if seen is not None and grab == last:
-            return grab, seen
-        last = grab
-        time.sleep(0.05)
-    fail("the start-up screen did not appear")
+    """The start-up screen once it shows in its own colours (its first frame may not), and when something of it was
+    first seen."""
+    seen = []
+
+    def shows(grab):
+        if not seen and any(b for row in grab[::40] for b in row[::160]):
+            seen.append(time.monotonic())
+        return game.on_startup_screen(grab)
+    shows.__doc__ = game.on_startup_screen.__doc__
+    startup = game.until_shown("the start-up screen", shows, fitting=True)
+    return startup, seen[0]
 
 
 def main():
