@@ -28,9 +28,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kTitle = "Resting loop on screen";
-// How long the window may take to have the pointer's first move and the keyboard's focus: generous, for a loaded
-// machine.
-constexpr auto kEnterTimeout = std::chrono::seconds(60);
+// How long the window may take to show on the X server, to have the pointer's first move and the keyboard's focus,
+// and a frame to come after an input: a deadline only for a failure, generous for a loaded machine.
+constexpr auto kTimeout = std::chrono::seconds(60);
 // The input comes this far into a rest, well before the rest's end.
 constexpr auto kIntoTheRest = std::chrono::milliseconds(50);
 // A rest that the input ended comes to its end within a few milliseconds of it, 50 ms into the rest; one that slept
@@ -94,7 +94,8 @@ public:
     // The window of that title, once the X server has it.
     bool Find(const char* title)
     {
-        for (int tries = 0; tries < 100 && !window_; ++tries) {
+        const auto deadline = Clock::now() + kTimeout;
+        while (!window_ && Clock::now() < deadline) {
             window_ = Search(DefaultRootWindow(display_), title);
             if (!window_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -176,7 +177,7 @@ void PlayInto(HWND window, Player& player, std::vector<Wake>& wakes, std::string
     }
     // The first move and the focus come to the window before the rests are measured, so that neither ends one.
     player.Enter();
-    const auto entered = Clock::now() + kEnterTimeout;
+    const auto entered = Clock::now() + kTimeout;
     while (!(seen.moved.load() && seen.focused.load()) && Clock::now() < entered)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!seen.moved.load() || !seen.focused.load()) {
@@ -197,7 +198,7 @@ void PlayInto(HWND window, Player& player, std::vector<Wake>& wakes, std::string
         const long long sent = Now();
         seen.sent = sent;
         player.Send(kKinds[kind].message);
-        const auto deadline = Clock::now() + std::chrono::seconds(2);
+        const auto deadline = Clock::now() + kTimeout;
         while (seen.stepAfter.load() == 0 && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         Wake wake;
