@@ -320,16 +320,21 @@ class Game(GameLooks):
     def running(self):
         return self.process.poll() is None
 
-    def until_shown(self, what, shows, fitting=False):
-        """The game's picture once the predicate accepts it (each look first finding where the game's window shows
-        it, when fitting: the window may still be coming or moving). A wait that fails keeps the last picture it saw
-        and says what it looked for."""
+    def until_shown(self, what, shows, fitting=False, aiming=None):
+        """The game's picture once the predicate accepts it. When fitting, each look first finds where the game's
+        window shows its picture (the window may still be coming, or a window manager moving or enlarging it), and
+        the pointer aimed at a place of the picture is taken there again whenever the place has moved. A wait that
+        fails keeps the last picture it saw and says what it looked for."""
+        aimed = None
         deadline = time.monotonic() + SETTLE_TIMEOUT
         while True:
             if not self.running():
                 fail("the game ended (exit status %d) while waiting for %s" % (self.process.returncode, what))
             if fitting:
                 self.screen.fit_to_game()
+            if aiming is not None and self.screen.to_screen(aiming) != aimed:
+                aimed = self.screen.to_screen(aiming)
+                self.go(*aimed)
             grab = self.screen.grab()
             if shows(grab):
                 return grab
@@ -380,12 +385,11 @@ class Game(GameLooks):
 
     def point_at(self, place, what, shows=None):
         """Takes the desktop's pointer to where the place of the game's picture shows on the screen, which is where
-        the game's cursor goes; the picture once the cursor is drawn there (and it is one the predicate accepts, when
-        given). A slow frame can hold the picture still for a while before the move shows, and a press sent then
-        would reach the game with the cursor elsewhere."""
-        self.go(*self.screen.to_screen(place))
+        the game's cursor goes, and again if the picture moves meanwhile; the picture once the cursor is drawn there
+        (and it is one the predicate accepts, when given). A slow frame can hold the picture still for a while before
+        the move shows, and a press sent then would reach the game with the cursor elsewhere."""
         self.at = place
-        return self.until_shown(what, all_of(self.cursor_at(place), shows))
+        return self.until_shown(what, all_of(self.cursor_at(place), shows), fitting=True, aiming=place)
 
     def press(self):
         """The mouse's button pressed and released, held as a hand holds it."""

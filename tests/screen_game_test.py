@@ -91,6 +91,9 @@ class StandInScreen(Screen):
     def grab(self, whole=False):
         return self.game.picture()
 
+    def fit_to_game(self):
+        """The stand-in's picture stays where it is."""
+
     def warp_to(self, x, y):
         self.game.point(x, y)
 
