@@ -280,6 +280,7 @@ def all_of(*tests):
 
 
 def changed_from(before):
+    """A predicate that accepts any picture but the one before."""
     def changed(grab):
         """a picture other than the one before"""
         return grab != before

@@ -51,6 +51,8 @@ class Root:
             ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
         x11.XFree.argtypes = [ctypes.c_void_p]
         x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XSetErrorHandler.restype = ctypes.c_void_p  # the handler before, put back once the looks are done
+        x11.XSetErrorHandler.argtypes = [ctypes.c_void_p]
         self.display = x11.XOpenDisplay(None)
         if not self.display:
             sys.exit("FAILED: no X display to start a window manager on")
@@ -86,7 +88,8 @@ class Root:
         self.x11.XCloseDisplay(self.display)
 
 
-# An X error (the named window gone between the two reads) is an answer of "no", not an end of the program.
+# An X error while the screen is looked at (the named window gone between the two reads) is an answer of "no", not an
+# end of the program.
 IGNORE_X_ERRORS = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda display, error: 0)
 
 
@@ -100,7 +103,7 @@ def await_holding(manager, ended):
     """Returns once the manager holds the screen; None, or what went wrong: it ended (ended() says how) or the time
     ran out."""
     root = Root()
-    root.x11.XSetErrorHandler(IGNORE_X_ERRORS)
+    previous = root.x11.XSetErrorHandler(ctypes.cast(IGNORE_X_ERRORS, ctypes.c_void_p))
     try:
         deadline = time.monotonic() + HOLD_TIMEOUT
         while not holds_the_screen(root, manager):
@@ -114,6 +117,7 @@ def await_holding(manager, ended):
             time.sleep(0.01)
         return None
     finally:
+        root.x11.XSetErrorHandler(previous)
         root.close()
 
 
