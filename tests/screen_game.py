@@ -21,7 +21,7 @@ from window_manager import start_window_manager
 
 GAME_WIDTH, GAME_HEIGHT = 640, 480
 SETTLE_TIMEOUT = 60.0  # seconds a wait may take before it fails: generous for the sanitizer build on a loaded machine
-LOOK_INTERVAL = 0.05  # seconds between looks
+LOOK_INTERVAL = 0.1  # seconds between looks: each look of a large screen costs the game processor time
 # The search around an expected cursor position, in game pixels.
 CURSOR_SEARCH = 40
 # Where the main menu's cursor is taken to show that the menu answers the mouse: a place of its stars, away from its
