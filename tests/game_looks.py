@@ -19,8 +19,9 @@ CURSORS = [[(x, y, c) for y, row in enumerate(rows) for x, c in enumerate(row) i
 # A cursor's fill is this much brighter than its outline, whatever the palette of the form it is drawn on.
 CURSOR_CONTRAST = 60
 
-# The start-up screen's title, gold once the screen shows in its own colours (its first frame may not).
+# The start-up screen's title and its gold, which the screen shows once it has faded in from black.
 STARTUP_TITLE = (80, 160, 560, 220)
+TITLE_GOLD = (255, 214, 90)
 # The options form's Shadows box, green while ticked.
 SHADOWS_BOX = (72, 108)
 # The main menu's column of buttons and its arcade button, at the left of their faces, away from their captions.
@@ -69,11 +70,6 @@ def is_ticked_green(colour):
     return green > red + 60
 
 
-def is_gold(colour):
-    red, green, blue = colour
-    return red > 230 and green > 180 and blue < 130
-
-
 def is_light_grey(colour):
     return min(colour) > 170 and max(colour) - min(colour) < 40
 
@@ -102,11 +98,12 @@ class GameLooks:
         return len(fill) >= 2 and len(outline) >= 2 and min(fill) >= max(outline) + CURSOR_CONTRAST
 
     def on_startup_screen(self, grab):
-        """The start-up screen in its own colours: its title gold."""
+        """The start-up screen faded in: most of its title in the title's own gold, which no step of the fade
+        shows."""
         left, top, right, bottom = STARTUP_TITLE
-        gold = sum(is_gold(self.screen.colour_at(grab, (x, y))) for x in range(left, right, 2)
+        gold = sum(self.screen.colour_at(grab, (x, y)) == TITLE_GOLD for x in range(left, right, 2)
                    for y in range(top, bottom, 2))
-        return gold >= 1000
+        return gold >= 2000
 
     def on_main_menu(self, grab):
         """The main menu: its blue buttons (one may be under the cursor)."""

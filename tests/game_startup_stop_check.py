@@ -9,7 +9,7 @@ import signal
 import sys
 import time
 
-from screen_game import SETTLE_TIMEOUT, fail, save_png, start_game
+from screen_game import fail, save_png, start_game
 
 STARTUP_SECONDS = 5.0
 SHOWN_BEFORE_STOP = 2.0
@@ -20,8 +20,7 @@ LEAST_SEEN = 3.5
 
 
 def first_picture(game):
-    """The start-up screen once it shows in its own colours (its first frame may not), and when something of it was
-    first seen."""
+    """The start-up screen once it has faded in, and when something of it was first seen."""
     seen = []
 
     def shows(grab):
@@ -29,25 +28,29 @@ def first_picture(game):
             seen.append(time.monotonic())
         return game.on_startup_screen(grab)
     shows.__doc__ = game.on_startup_screen.__doc__
-    startup = game.until_shown("the start-up screen", shows, fitting=True)
-    return startup, seen[0]
+    game.until_shown("the start-up screen", shows, fitting=True)
+    return seen[0]
+
+
+def still_starting(game):
+    game.screen.fit_to_game()
+    return game.on_startup_screen(game.screen.grab())
 
 
 def main():
     screen, game = start_game(*sys.argv[1:4])
     try:
-        startup, seen = first_picture(game)
+        seen = first_picture(game)
         time.sleep(max(0.0, seen + SHOWN_BEFORE_STOP - time.monotonic()))
-        if screen.grab() != startup:
-            fail("the start-up screen did not stand for %g s before the stop" % SHOWN_BEFORE_STOP)
+        if not still_starting(game):
+            kept = game.keep("before-stop.png", screen.grab(whole=True))
+            fail("the start-up screen did not stand for %g s before the stop (%s)" % (SHOWN_BEFORE_STOP, kept))
         stopped = time.monotonic()
         os.kill(game.process.pid, signal.SIGSTOP)
         time.sleep(STOPPED_SECONDS)
         os.kill(game.process.pid, signal.SIGCONT)
         continued = time.monotonic()
-        deadline = continued + SETTLE_TIMEOUT
-        while time.monotonic() < deadline and screen.grab() == startup:
-            time.sleep(0.05)
+        game.until("the start-up screen's end", lambda: not still_starting(game))
         ended = time.monotonic()
         standing = (stopped - seen) + (ended - continued)
         print("the start-up screen stood %.2f s of running time (%.2f s before a stop of %g s, %.2f s after)" %
