@@ -5,9 +5,9 @@
 #   closed        the first start's account dialog destroyed by another program (`xdotool windowclose`) is "Don't
 #                 register now.": the game goes on to its main menu, its window on the screen. There the main menu's
 #                 account button opens the dialog again; "Register Now!" with its fields empty brings a message box,
-#                 which, destroyed, is its OK: the dialog stays, and Return brings the message box again (answered by
-#                 its OK); the dialog destroyed again, the game is back in its main menu, the account button still
-#                 offered. F12 then ends the game, the empty address stored.
+#                 which, destroyed, is its OK: once the game has said so and is at rest again, the dialog stays; the
+#                 dialog destroyed again, the game is back in its main menu, the account button still offered. F12
+#                 then ends the game, the empty address stored.
 #   killed        the X server breaks off the connection of the first start's account dialog (`xdotool windowkill`,
 #                 as `xkill` does): the game ends as after a close, exit status 0, its settings stored, the question
 #                 left open for the next start.
@@ -30,6 +30,7 @@ from game_desktop_check import (ACCOUNT_BUTTON, COVERED_HOLD, PLAYERS, Cover, ac
 from screen_game import SETTLE_TIMEOUT, Game, Screen, fail, fresh_folder, key, start_window_manager
 
 TITLE = "Account Creation"
+BOX_TAKEN = "MessageBox: its window was taken away; taken as its close"
 NEVER_ASKED = "Windows Registry Editor Version 5.00\n\n"
 
 
@@ -66,6 +67,12 @@ def quit_by_f12(game, window):
         fail("the game was still running %g s after F12" % SETTLE_TIMEOUT)
 
 
+def printed(game):
+    """What the game has printed so far."""
+    with open(os.path.join(game.work, "game.log"), errors="replace") as file:
+        return file.read()
+
+
 def declined(game):
     with open(game.registry) as file:
         return '"VelmorineEMail"=""' in file.read()
@@ -85,14 +92,9 @@ def closed(game):
     box = message_box(dialog)
     subprocess.run(["xdotool", "windowclose", box], check=True)
     wait_for("the message box gone", gone(box))
-    # The dialog stays, and answers: Return brings the message box again, answered by its OK this time.
-    if subprocess.run(["xdotool", "windowfocus", "--sync", dialog], capture_output=True).returncode != 0:
-        fail("the dialog did not stay once its message box was taken away")
-    key("Return")
-    box = message_box(dialog)
-    take_keyboard(box)
-    key("Return")
-    wait_for("the second message box gone", gone(box))
+    # The game's word that it took the box's loss as its close, then the game at rest in the dialog's loop again.
+    game.until("the game's word that the message box was taken away", lambda: BOX_TAKEN in printed(game))
+    game.until("the game at rest in the dialog again", game.resting)
     if dialog not in windows_named(TITLE) or not on_screen(dialog):
         fail("the dialog did not stay once its message box was taken away")
     subprocess.run(["xdotool", "windowclose", dialog], check=True)

@@ -53,8 +53,6 @@ PLAY_BUTTON = (320, 147)
 PLAYERS_PLAY = (520, 435)
 FIRST_MISSION = (320, 177)
 SHADOWS = (72, 108)
-# The system call the game's main thread waits in for its window's map (SDL's XIfEvent): poll, on x86-64.
-POLL = 7
 ACCOUNT_TITLE = "Account Creation"
 PLAYERS = {"Ada": [("Demo campaign", 1200, 1, 3)]}
 DISPLAY_ENDED = "The connection to the display ended"
@@ -173,15 +171,8 @@ def withhold_the_map(window_manager, game):
     key("Escape")
     if not withholding.stdout.readline().startswith("map request"):
         fail("the game did not ask to show its window again after the account dialog")
-    game.until("the game waiting for its window's map", lambda: main_thread_call(game.process) == POLL)
+    game.until("the game waiting for its window's map", game.resting)
     return withholding
-
-
-def main_thread_call(process):
-    """The number of the system call the process's main thread is in, or None while it runs."""
-    with open("/proc/%d/syscall" % process.pid) as file:
-        call = file.read().split()[0]
-    return int(call) if call.isdigit() else None
 
 
 def prepared(work):

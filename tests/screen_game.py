@@ -22,6 +22,9 @@ from window_manager import start_window_manager
 GAME_WIDTH, GAME_HEIGHT = 640, 480
 SETTLE_TIMEOUT = 60.0  # seconds a wait may take before it fails: generous for the sanitizer build on a loaded machine
 LOOK_INTERVAL = 0.1  # seconds between looks: each look of a large screen costs the game processor time
+# The system call the game's main thread waits for its next event in (its toolkits' loops, SDL's wait for a window's
+# map): poll, on x86-64.
+POLL = 7
 # The search around an expected cursor position, in game pixels.
 CURSOR_SEARCH = 40
 # Where the main menu's cursor is taken to show that the menu answers the mouse: a place of its stars, away from its
@@ -320,6 +323,11 @@ class Game(GameLooks):
 
     def running(self):
         return self.process.poll() is None
+
+    def resting(self):
+        """Whether the game's main thread waits for its next event: in poll, not running."""
+        with open("/proc/%d/syscall" % self.process.pid) as file:
+            return file.read().split()[0] == str(POLL)
 
     def until_shown(self, what, shows, fitting=False, aiming=None):
         """The game's picture once the predicate accepts it. When fitting, each look first finds where the game's
