@@ -25,6 +25,7 @@ from cutting_display import OPCODES, CuttingDisplay
 from game_arcade_screen_check import ArcadeGame
 from game_desktop_check import on_screen, wait_for
 from screen_game import Screen, fail
+from window_manager import start_window_manager
 
 SIZE = "640x480"
 CUT_TIMEOUT = 30.0  # seconds for the moment to come once it is awaited
@@ -66,7 +67,7 @@ def cut_run(dist, work, manager, first, moment, limit):
     try:
         screen = Screen()
         logout.prepared(work)
-        window_manager = logout.start_manager(manager, work)
+        window_manager = start_window_manager(manager, work)
         game = ArcadeGame(dist, work, screen, environment={"DISPLAY": cut.display})
         try:
             game.wait_for_main_menu()
