@@ -2,7 +2,8 @@
 """The on-screen checks' harness (screen_game.py) waits for what it looks for: a click's answer while a caret
 blinks, a star crosses the form and each look of the screen is slow, as on a loaded machine; the cursor drawn where the pointer went, not a
 picture that a slow frame holds still on the way; the cursors told at their place in every palette, and not a pixel
-off; a window manager until it holds the screen, and a failed wait that keeps what it saw. The game is a stand-in
+off; a form's state told away from the cursor that clicked it, and a click whose answer shows before it refused; a
+window manager until it holds the screen, and a failed wait that keeps what it saw. The game is a stand-in
 drawn here (a picture of 640 x 480 at scale 1), the window managers stand-ins on an X server of the test's own.
   xvfb-run -a python3 screen_game_test.py"""
 import os
@@ -183,6 +184,11 @@ class HarnessWaits(unittest.TestCase):
                     paint(rows, SHADOWS_SQUARE[:2], ["#" * SHADOWS_SQUARE[2]] * SHADOWS_SQUARE[2], {"#": (124, 230, 124)})
                 paint(rows, SHADOWS_CLICKED, ARROW, {"#": OUTLINE, ".": CREAM})
                 self.assertEqual(game.shadows_off([bytes(row) for row in rows]), not ticked)
+
+    def test_a_click_whose_answer_already_shows_before_it_fails_the_check(self):
+        game = harnessed(StandInGame(), self.work)
+        said = self.failure_of(lambda: game.click(BUTTON, "the cursor's own look", lambda grab: True))
+        self.assertIn("the cursor's own look showed before the click that is to lead to it", said)
 
     def test_a_failed_wait_keeps_the_picture_it_saw_and_names_what_it_looked_for(self):
         screen_game.SETTLE_TIMEOUT = 0.5
