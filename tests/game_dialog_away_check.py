@@ -5,7 +5,8 @@
 #   closed        the first start's account dialog destroyed by another program (`xdotool windowclose`) is "Don't
 #                 register now.": the game goes on to its main menu, its window on the screen. There the main menu's
 #                 account button opens the dialog again; "Register Now!" with its fields empty brings a message box,
-#                 which, destroyed, is its OK: once the game has said so and is at rest again, the dialog stays; the
+#                 which, destroyed, is its OK: once the game has said so, the dialog stays and answers its very first
+#                 input, each of FIRST_INPUTS in turn, by the message box again (the last one answered by its OK); the
 #                 dialog destroyed again, the game is back in its main menu, the account button still offered. F12
 #                 then ends the game, the empty address stored.
 #   killed        the X server breaks off the connection of the first start's account dialog (`xdotool windowkill`,
@@ -18,6 +19,7 @@
 #                 game goes on to its main menu; F12 ends it.
 #   xvfb-run -a -s "-screen 0 1280x1024x24" python3 game_dialog_away_check.py <dist> <work> <manager> <way>
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -26,20 +28,22 @@ import time
 
 import game_campaign_check as campaign
 from game_desktop_check import (ACCOUNT_BUTTON, COVERED_HOLD, PLAYERS, Cover, account_button, focused, in_front,
-                                on_screen, press_where, second_start, shown_named, wait_for, windows_named)
+                                on_screen, press_where, second_start, shown_named, wait_for, window_info, windows_named)
 from screen_game import SETTLE_TIMEOUT, Game, Screen, fail, fresh_folder, key, start_window_manager
 
 TITLE = "Account Creation"
 BOX_TAKEN = "MessageBox: its window was taken away; taken as its close"
 NEVER_ASKED = "Windows Registry Editor Version 5.00\n\n"
+# The middle of the account dialog's "Register Now!", as parts of the dialog's width and height (its template's).
+REGISTER_NOW = (350 / 522, 242 / 257)
 
 
 def the_dialog():
     return wait_for("the account dialog on the screen", lambda: shown_named(TITLE))[0]
 
 
-def message_box(dialog):
-    return wait_for("the message box asking for the first name",
+def message_box(dialog, after="\"Register Now!\""):
+    return wait_for("the message box asking for the first name after %s" % after,
                     lambda: [w for w in shown_named(TITLE) if w != dialog])[0]
 
 
@@ -73,6 +77,24 @@ def printed(game):
         return file.read()
 
 
+def return_on_the_dialog(game, dialog):
+    wait_for("the keyboard back on the dialog", lambda: focused(dialog))
+    key("Return")
+
+
+def click_on_register_now(game, dialog):
+    info = window_info(dialog)
+    left, top, width, height = (int(re.search(name + r":\s+(-?\d+)", info).group(1))
+                                for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+    game.screen.place_at(left + int(width * REGISTER_NOW[0]), top + int(height * REGISTER_NOW[1]))
+    game.press()
+
+
+# The dialog's first input once its message box has been taken away, in turn; each is "Register Now!" again.
+FIRST_INPUTS = (("a Return with the keyboard on the dialog", return_on_the_dialog),
+                ("a click on \"Register Now!\"", click_on_register_now))
+
+
 def declined(game):
     with open(game.registry) as file:
         return '"VelmorineEMail"=""' in file.read()
@@ -90,13 +112,20 @@ def closed(game):
     take_keyboard(dialog)
     key("Return")  # "Register Now!" with every field empty
     box = message_box(dialog)
-    subprocess.run(["xdotool", "windowclose", box], check=True)
-    wait_for("the message box gone", gone(box))
-    # The game's word that it took the box's loss as its close, then the game at rest in the dialog's loop again.
-    game.until("the game's word that the message box was taken away", lambda: BOX_TAKEN in printed(game))
-    game.until("the game at rest in the dialog again", game.resting)
-    if dialog not in windows_named(TITLE) or not on_screen(dialog):
-        fail("the dialog did not stay once its message box was taken away")
+    # Once the game has said that it took the box's loss as its close, the dialog's very first input is answered,
+    # as after a box closed by its own button: nothing of the box that is gone may take it.
+    for taken, (first_input, give) in enumerate(FIRST_INPUTS, 1):
+        subprocess.run(["xdotool", "windowclose", box], check=True)
+        wait_for("the message box gone", gone(box))
+        game.until("the game's word that the message box was taken away",
+                   lambda: printed(game).count(BOX_TAKEN) == taken)
+        if dialog not in windows_named(TITLE) or not on_screen(dialog):
+            fail("the dialog did not stay once its message box was taken away")
+        give(game, dialog)
+        box = message_box(dialog, first_input + ", the dialog's first input once its message box was taken away")
+    take_keyboard(box)
+    key("Return")
+    wait_for("the message box gone after its OK", gone(box))
     subprocess.run(["xdotool", "windowclose", dialog], check=True)
     wait_for("the dialog gone", gone(dialog))
     window = main_menu_shown(game)

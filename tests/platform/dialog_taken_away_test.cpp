@@ -1,10 +1,13 @@
 // A dialog or message box whose window another program destroys (as `xdotool windowclose` does) ends as by its close
-// box, and the program goes on showing dialogs. Run on a display under Xvfb, with and without a window manager, and
+// box, and the program goes on showing dialogs; the dialog beneath a message box taken away answers its very next click. Run on a display under Xvfb, with and without a window manager, and
 // the connection broken off below without one (tests/CMakeLists.txt); a headless run has no window to take away.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dialog_testing.h"
@@ -16,6 +19,7 @@
 
 // Xlib's names (None, Bool, Status) would clash with the programs' own above.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -23,7 +27,9 @@ using platform::DialogItemKind;
 
 constexpr int kEndsOnCancelDialog = 7201;
 constexpr int kStaysOpenDialog = 7202;
+constexpr int kAsksAgainDialog = 7203;
 constexpr INT_PTR kCancelledResult = 7;
+constexpr INT_PTR kAnsweredResult = 8;
 
 // The windows below, and below them, that bear the name.
 void FindNamed(Display* display, Window window, const std::string& name, std::vector<Window>& found)
@@ -123,6 +129,106 @@ TEST(DialogTakenAway, ADialogOrMessageBoxWhoseWindowIsDestroyedEndsAsByItsCloseB
         EXPECT_EQ(said.find("CRITICAL"), std::string::npos) << said;
     }
     platform::SetDialogShownHook(nullptr);
+}
+
+// The dialog's first "OK" opens a message box, its second ends the dialog as answered.
+std::atomic<int> asked{0};
+INT_PTR AsksAgain(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message != WM_COMMAND) return FALSE;
+    if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+    } else if (LOWORD(wParam) == IDOK && ++asked == 1) {
+        MessageBoxA(dialog, "Taken away at once.", "Taken at once", MB_OK);
+    } else if (LOWORD(wParam) == IDOK) {
+        EndDialog(dialog, kAnsweredResult);
+    }
+    return TRUE;
+}
+
+// The first window of that name that is on the screen; 0 while there is none.
+Window ViewableNamed(Display* display, const std::string& name)
+{
+    std::vector<Window> named;
+    FindNamed(display, DefaultRootWindow(display), name, named);
+    for (Window window : named) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) return window;
+    }
+    return 0;
+}
+
+// Whether the window of that name is the one on top at the place's middle (a window manager's frame around it too).
+bool OnTopAt(Display* display, const std::string& name, const RECT& place)
+{
+    const Window root = DefaultRootWindow(display);
+    Window top = 0;
+    int x = 0, y = 0;
+    XTranslateCoordinates(display, root, root, (place.left + place.right) / 2, (place.top + place.bottom) / 2, &x, &y,
+                          &top);
+    std::vector<Window> named;
+    if (top) FindNamed(display, top, name, named);
+    return !named.empty();
+}
+
+void ClickAt(Display* display, const RECT& place)
+{
+    XTestFakeMotionEvent(display, -1, (place.left + place.right) / 2, (place.top + place.bottom) / 2, 0);
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XSync(display, False);
+}
+
+// Another program: it clicks the dialog's "OK", destroys the message box that brings the moment the box is on the
+// screen, and clicks "OK" again as soon as nothing of the box covers it. Should the dialog not answer, it takes the
+// dialog away as well, which ends it.
+std::thread other;
+void ClickTakeTheBoxAwayAndClickAgain(HWND, const platform::ShownOnScreen& shown)
+{
+    if (other.joinable()) return;  // the message box's show
+    const RECT ok = shown.buttons.front();
+    other = std::thread([ok] {
+        Display* display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto awaited = [&](const std::function<bool()>& found) {
+            while (!found() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return found();
+        };
+        ClickAt(display, ok);
+        Window box = 0;
+        EXPECT_TRUE(awaited([&] { return (box = ViewableNamed(display, "Taken at once")) != 0; }));
+        if (box) XDestroyWindow(display, box);
+        EXPECT_TRUE(awaited([&] { return OnTopAt(display, "Asks again", ok); }));
+        ClickAt(display, ok);
+        if (!awaited([] { return asked >= 2; })) {
+            ADD_FAILURE() << "the dialog did not answer its first click once its message box was taken away";
+            std::vector<Window> dialogs;
+            FindNamed(display, DefaultRootWindow(display), "Asks again", dialogs);
+            for (Window dialog : dialogs) XDestroyWindow(display, dialog);
+        }
+        XSync(display, False);
+        XCloseDisplay(display);
+    });
+}
+
+TEST(DialogTakenAway, ADialogAnswersItsFirstClickOnceItsMessageBoxIsTakenAway)
+{
+    if (platform::IsHeadless()) GTEST_SKIP() << "no window to take away without a display";
+    RegisterTemplate(kAsksAgainDialog, "Asks again");
+    asked = 0;
+    platform::SetDialogShownHook(ClickTakeTheBoxAwayAndClickAgain);
+    testing::internal::CaptureStderr();
+    const INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kAsksAgainDialog), nullptr, AsksAgain, 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    platform::SetDialogShownHook(nullptr);
+    if (other.joinable()) other.join();
+    EXPECT_EQ(result, kAnsweredResult);
+    EXPECT_EQ(asked, 2);
+    EXPECT_NE(said.find("MessageBox: its window was taken away; taken as its close"), std::string::npos) << said;
+    EXPECT_EQ(said.find("CRITICAL"), std::string::npos) << said;
 }
 
 // A connection the X server broke off (as `xkill` does) while a toolkit still draws on it: every request made after its

@@ -63,6 +63,7 @@ void WaitUntilPlaced(GtkWidget* window)
     gint64 placedAt = 0;
     for (gint64 now = g_get_monotonic_time(); now < until && !DialogConnectionLost(); now = g_get_monotonic_time()) {
         if (!gtk_main_iteration_do(FALSE)) g_usleep(2000);
+        if (TakenAway(window)) break;  // it will not be placed: its owner is to hear of it at once
         if (!Mapped(window)) continue;
         const RECT place = FrameOnScreen(window);
         if (placedAt == 0 || std::memcmp(&place, &last, sizeof place) != 0) {

@@ -9,7 +9,7 @@ namespace platform::dialogs {
 
 // A window manager places and maps a window in its own time, and may move it once it is mapped: waits until the X
 // server says the window is mapped and it has kept its place for a moment, and goes on after two seconds if it never
-// shows.
+// shows, and at once if another program takes it away.
 void WaitUntilPlaced(GtkWidget* window);
 
 // Whether another program destroyed the window's X window (`xdotool windowclose`); GTK keeps the widget.

@@ -61,8 +61,22 @@ bool BringFrontDialogForward()
     return true;
 }
 
+namespace {
+
+// A window taken away lets go of the modal grab it has held since it was shown, at once: GTK would otherwise give it
+// every key and click of the program's other windows until its owner destroys it, and its owner may be busy for a
+// while yet (waiting for it to be placed, say).
+gboolean LetGoOfInput(GtkWidget* window, GdkEvent*, gpointer)
+{
+    gtk_grab_remove(window);
+    return FALSE;  // the owner's handler comes next
+}
+
+}  // namespace
+
 void WatchForTakingAway(GtkWidget* window, TakenAwayHandler taken, gpointer data)
 {
+    g_signal_connect(window, "destroy-event", G_CALLBACK(LetGoOfInput), nullptr);
     g_signal_connect(window, "destroy-event", G_CALLBACK(taken), data);
 }
 

@@ -26,7 +26,8 @@ private:
 };
 
 // Another program may destroy a dialog's X window (`xdotool windowclose`): GTK would then destroy the widget under
-// its owner. It is left for the owner to destroy instead: taken(window, event, data) is called and returns TRUE, which
+// its owner. It is left for the owner to destroy instead: the window lets go of its modal grab at once, so that the
+// next key or click reaches the window beneath it, and taken(window, event, data) is called and returns TRUE, which
 // keeps GTK's hands off the widget.
 using TakenAwayHandler = gboolean (*)(GtkWidget* window, GdkEvent* event, gpointer data);
 void WatchForTakingAway(GtkWidget* window, TakenAwayHandler taken, gpointer data);
