@@ -144,9 +144,20 @@ bool GlxSaysGone(int code)
     return glx == 2 || glx == 5 || glx == 11 || glx == 12;
 }
 
+// The keyboard given to a window that is not viewable: SDL gives its window the keyboard as soon as a window manager
+// offers it (WM_TAKE_FOCUS) without looking whether the window is on the screen, and fluxbox offers it as it maps the
+// window, before it is viewable. The request has no effect.
+constexpr unsigned char kSetInputFocus = 42;  // X_SetInputFocus
+bool KeyboardToWindowOffScreen(const XErrorEvent& error)
+{
+    return error.error_code == BadMatch && error.request_code == kSetInputFocus;
+}
+
 int ForgiveGoneWindows(Display* display, XErrorEvent* error)
 {
-    if (error->error_code == BadWindow || error->error_code == BadDrawable || GlxSaysGone(error->error_code)) return 0;
+    if (error->error_code == BadWindow || error->error_code == BadDrawable || GlxSaysGone(error->error_code) ||
+        KeyboardToWindowOffScreen(*error))
+        return 0;
     return errorsBefore ? errorsBefore(display, error) : 0;
 }
 
