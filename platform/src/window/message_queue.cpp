@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "display/presenter.h"
 #include "platform/headless.h"
 #include "platform/single_instance.h"
 #include "platform/win32_time.h"
@@ -113,6 +114,8 @@ void PumpSdl()
     serverEventsRead = false;
     while (PollSdlEvent(event)) events.push_back(event);
     if (platform::ConnectionLost()) NoteDestroyedWindows(nullptr);
+    // The window's picture, where the window lost it, is shown again whether the program draws a new one or not.
+    platform::display::ActivePresenter().ShowAgainWhereLost();
     const std::optional<POINT> heldPointer = platform::FollowDesktopPointer(events, PollSdlEvent, !serverEventsRead);
     for (const SDL_Event& e : events) {
         if (IsInputEvent(e.type)) {
