@@ -10,6 +10,8 @@ packages=(
   xvfb xauth matchbox-window-manager openbox xdotool x11-utils clang-format pulseaudio
   zip unzip
 )
+# The window managers the desktop checks change under the game, and the D-Bus session xfwm4 keeps its settings through.
+packages+=(xfwm4 i3-wm metacity icewm fluxbox twm dbus-daemon)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,9 +5,9 @@
 // window off the screen is shown; once on it, it is raised and given the keyboard when the screen has just become the
 // program's (the manager gone, the window given back to the root) or the window has just come on the screen, and it
 // takes the keyboard whenever that is nobody's, as where no manager ran from the start. A window the screen has just
-// become the program's under is put where the program puts a window it makes, in the middle of the screen: a manager
-// that ends leaves it where its frame was, off by the frame's edges, and after a few ends it leaves the screen. A
-// window put somewhere new or shown again has lost its picture, which is drawn again.
+// become the program's under is put in the middle of the screen, as the program makes its windows: a manager that
+// ends leaves it where its frame was, off by the frame's edges, and after a few ends it leaves the screen. A window
+// put somewhere new or shown again has lost its picture, which is drawn again.
 #pragma once
 #include "platform/win32_base.h"
 
