@@ -1,19 +1,40 @@
-# The two commands of the README: `make play` and `make test`. Both install what is missing first.
+# The two commands of the README: `make play` and `make test`. Each installs what it needs and this machine lacks.
 JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN  ?= build-asan
 TSAN  ?= build-tsan
 # Each target's sources compiled several to a translation unit (cmake/VelUnityBuild.cmake).
 UNITY ?= ON
+# The sanitizer tree is built by Clang, whose sanitizers check at least as much as GCC's, so that `make test` builds
+# the project with both compilers. The other trees are built by the compilers CC and CXX name when a tree is first
+# configured (GCC, the system's cc and c++, unless given: `CC=clang CXX=clang++ make play`).
+ASAN_CC  ?= clang
+ASAN_CXX ?= clang++
 
-.PHONY: play test deps build build-tree bench build-asan build-tsan test-main test-asan test-tsan format-check clean
+CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEL_UNITY_BUILD=$(UNITY)
+# A tree that `make play` configures first leaves out the tests and the benchmarks, whose packages play does not
+# install; a tree that exists keeps what it was configured with, so that play after test takes no tests away.
+PLAY_OPTIONS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DVEL_BUILD_TESTS=OFF -DVEL_BUILD_BENCH=OFF)
 
+.PHONY: play test deps-play deps dist build build-tree bench build-asan build-tsan test-main test-asan test-tsan \
+	format-check clean
+
+# What building and playing need (scripts/install-deps.sh play).
+deps-play:
+	./scripts/install-deps.sh play
+
+# That and what the tests, the benchmarks and the format check need (scripts/install-deps.sh test).
 deps:
-	./scripts/install-deps.sh
+	./scripts/install-deps.sh test
+
+# The runnable tree alone ($(BUILD)/dist/): the programs, their libraries and the demo data.
+dist: deps-play
+	$(CONFIGURE) -B $(BUILD) $(PLAY_OPTIONS)
+	cmake --build $(BUILD) -j$(JOBS) --target dist
 
 # The runnable tree, the tools and the tests.
 build-tree: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEL_UNITY_BUILD=$(UNITY)
+	$(CONFIGURE) -B $(BUILD) -DVEL_BUILD_TESTS=ON -DVEL_BUILD_BENCH=ON
 	cmake --build $(BUILD) -j$(JOBS)
 
 # The benchmarks, into $(BUILD)/bench/.
@@ -23,15 +44,16 @@ bench: build-tree
 build: build-tree bench
 
 build-asan: deps
-	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEL_UNITY_BUILD=$(UNITY) -DVEL_SANITIZE=ON -DVEL_BUILD_BENCH=OFF
+	$(CONFIGURE) -B $(ASAN) -DCMAKE_C_COMPILER=$(ASAN_CC) -DCMAKE_CXX_COMPILER=$(ASAN_CXX) -DVEL_SANITIZE=ON \
+	  -DVEL_BUILD_BENCH=OFF
 	cmake --build $(ASAN) -j$(JOBS)
 
 # The HTTP service's tests under ThreadSanitizer: only their program and what it links are built.
 build-tsan: deps
-	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEL_UNITY_BUILD=$(UNITY) -DVEL_SANITIZE_THREAD=ON -DVEL_BUILD_BENCH=OFF
+	$(CONFIGURE) -B $(TSAN) -DVEL_SANITIZE_THREAD=ON -DVEL_BUILD_BENCH=OFF
 	cmake --build $(TSAN) -j$(JOBS) --target http_tests
 
-play: build
+play: dist
 	./scripts/play.sh $(BUILD)/dist
 
 test-main: build-tree

@@ -121,7 +121,7 @@ void GP_BuildKeyNames()
     for (const KeyName& key : kKeyNames) Name(key.code, key.name);
     char name[GP_KeyNameSize];
     for (int digit = 0; digit < 10; ++digit) {
-        std::snprintf(name, sizeof name, " NUMPAD %d", digit);
+        std::snprintf(name, sizeof name, " NUMPAD %c", static_cast<char>('0' + digit));
         Name(kFirstNumpadDigit + digit, name);
     }
     for (int key = 0; key < kFunctionKeys; ++key) {
@@ -137,7 +137,7 @@ void GP_BuildKeyNames(std::uint32_t language)
     for (const KeyName& key : kGermanKeyNames) Name(key.code, key.name);
     char name[GP_KeyNameSize];
     for (int digit = 0; digit < 10; ++digit) {
-        std::snprintf(name, sizeof name, " NUM %d", digit);
+        std::snprintf(name, sizeof name, " NUM %c", static_cast<char>('0' + digit));
         Name(kFirstNumpadDigit + digit, name);
     }
 }

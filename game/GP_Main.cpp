@@ -16,6 +16,7 @@
 #include "GP_MenuLibrary.h"
 #include "platform/desktop_end.h"
 #include "platform/process.h"
+#include "platform/sanitizers.h"
 #include "platform/shell.h"
 #include "platform/single_instance.h"
 #include "platform/structured_exceptions.h"
@@ -23,7 +24,7 @@
 #include "platform/win32_time.h"
 #include "platform/win32_window.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEL_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -135,7 +136,7 @@ std::string CurrentFolder()
 // and is never freed; the run ends right after the report, so the leak checker is told it is meant.
 void KeepThrownText(const CGP_Exeption& error)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEL_ADDRESS_SANITIZER)
     if (error.text) __lsan_ignore_object(error.text);
 #else
     (void)error;

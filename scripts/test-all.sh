@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# `make test`: the format check, the Release tree's tests, the ASan/UBSan tree's tests and the TSan tree's HTTP tests,
-# in that order, each run as its own make target alone runs it.
+# `make test`: the format check, the Release tree's tests, the ASan/UBSan tree's tests (that tree built by Clang) and
+# the TSan tree's HTTP tests, in that order, each run as its own make target alone runs it.
 #
 # The tests spend much of their time waiting (on X servers, window managers, timers and loopback servers), and a
 # build uses every processor it is given. So each build that later tests need is made while the tests before them

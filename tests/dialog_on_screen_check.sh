@@ -8,21 +8,27 @@ set -e
 screen=$1 manager=$2 work=$3
 export TESTS_FILTER="$4"
 shift 4
+here=$(cd "$(dirname "$0")" && pwd)
 # GTK's libraries keep some allocations for the whole run; the sanitizer build's leak checker lets them be.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/gtk_leaks.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/gtk_leaks.supp"
 rm -rf "$work" && mkdir -p "$work"
 cd "$work"
 exec xvfb-run -a -s "-screen 0 ${screen}x24" sh -c '
-  manager=$1
-  shift
-  if [ "$manager" != none ]; then "$manager" >/dev/null 2>&1 & managerRun=$!; sleep 1; fi
+  here=$1 manager=$2
+  shift 2
+  # The window manager, once it holds the screen (window_manager.py).
+  if [ "$manager" != none ]; then
+    "$manager" >/dev/null 2>&1 & managerRun=$!
+    python3 "$here/window_manager.py" "$managerRun" "$manager" || exit 1
+  fi
   status=0
   for tests in "$@"; do
     VEL_HEADLESS=0 VEL_REGISTRY_FILE="$PWD/registry.reg" "$tests" --gtest_filter="$TESTS_FILTER" >output.txt 2>&1 ||
       status=1
     cat output.txt
-    # A filter that matches nothing passes as well: the test must have run.
+    # A filter that matches nothing passes as well, and so does a test skipped: each test must have run.
     grep -q "^\[  PASSED  \] [1-9][0-9]* test" output.txt || status=1
+    ! grep -q "^\[  SKIPPED \]" output.txt || status=1
   done
   [ -n "$managerRun" ] && kill "$managerRun"
-  exit $status' run "$manager" "$@"
+  exit $status' run "$here" "$manager" "$@"

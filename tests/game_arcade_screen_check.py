@@ -32,13 +32,11 @@ import time
 from screen_game import (GAME_WIDTH, SETTLE_TIMEOUT, Game, Screen, differences, fail, fresh_folder, near, save_png,
                          start_window_manager)
 
-# Places in game pixels: the main menu's arcade and options buttons, the options form's Back and a spot of its
-# green title band, an empty corner of the main menu and of the arcade's title, and the arcade's buttons at its 0.625
-# layout (design pixels x 0.625).
+# Places in game pixels: the main menu's arcade and options buttons, the options form's Back, an empty corner of the
+# main menu and of the arcade's title, and the arcade's buttons at its 0.625 layout (design pixels x 0.625).
 ARCADE_BUTTON = (320, 447)
 OPTIONS_BUTTON = (320, 197)
 OPTIONS_BACK = (500, 403)
-OPTIONS_BAND = (40, 20)
 EMPTY_CORNER = (600, 20)
 ALL_GAMES = (562, 94)
 FIRST_ROW_PICTURE = (200, 125)
@@ -91,7 +89,16 @@ class ArcadeGame(Game):
         if self.go == self.screen.count_to:
             self.screen.move_by(100, 0)
         self.at = (GAME_WIDTH - 1, self.at[1])
-        self.settled("the cursor at the screen's right edge", before)
+        self.until_shown("the cursor at the screen's right edge", self.tip_shown_at(self.at, before))
+
+    def tip_shown_at(self, place, background):
+        """A screen with a cursor's tip at the place, where the background has none: of a cursor at the picture's
+        right edge only the tip's column shows, and only a cursor whose top left is there covers that pixel."""
+
+        def shows(grab):
+            return self.screen.colour_at(grab, place) != self.screen.colour_at(background, place)
+        shows.__doc__ = "the tip of a cursor drawn at %s" % (place,)
+        return shows
 
     # The pages a click leads to, known by their look: a change alone is not enough, for a slow frame can hold a
     # button's pressed look still on the screen while the page the click leads to is made, and a move sent then
@@ -108,13 +115,6 @@ class ArcadeGame(Game):
 
     def off_arcade(self, grab):
         return not self.shows_arcade(self.screen, grab)
-
-    def on_options(self, grab):
-        red, green, blue = self.screen.colour_at(grab, OPTIONS_BAND)
-        return green > red + 15 and green > blue + 10
-
-    def on_main_menu(self, grab):
-        return self.off_arcade(grab) and not self.on_options(grab)
 
     def cursor_shown_at(self, place, background, exactly=True):
         """A screen with the cursor drawn at the place (or near it), where the background has none: a move that a
@@ -168,7 +168,7 @@ def visit(game, number, menu_background, menu_cursor, first_front):
         save_png(os.path.join(game.work, "arcade-game.png"), screen.grab(whole=True))
     game.click(BACK, "the list after Back (visit %d)" % number, game.on_list)
     game.click(BACK, "the game information page after Back (visit %d)" % number, game.on_game_page)
-    menu = game.click(RETURN, "the main menu after the arcade (visit %d)" % number, game.off_arcade)
+    menu = game.click(RETURN, "the main menu after the arcade (visit %d)" % number, game.on_main_menu)
     # The game's cursor now goes on from where the arcade's was.
     cursor = game.cursor_near(menu, menu_background, RETURN, "the game's cursor after leaving")
     if not near(cursor, menu_cursor):
@@ -213,7 +213,7 @@ def short_run(game, screen):
     game.click(ARCADE_BUTTON, "the arcade's front page", game.on_front_page)
     game.click(ALL_GAMES, "the game list", game.on_list)
     game.click(FIRST_ROW_PICTURE, "a game information page", game.on_game_page)
-    game.click(RETURN, "the main menu after the arcade", game.off_arcade)
+    game.click(RETURN, "the main menu after the arcade", game.on_main_menu)
     game.click(QUIT_BUTTON, "the question whether to quit", game.asks_whether_to_quit(menu))
     return game.quit(QUIT_YES)
 
@@ -222,8 +222,8 @@ def main():
     dist, work, manager = sys.argv[1:4]
     short = sys.argv[4:] == ["short"]
     screen = Screen()
-    start_window_manager(manager)
     fresh_folder(work)
+    start_window_manager(manager, work)
     game = ArcadeGame(dist, work, screen)
     try:
         status = (short_run if short else whole_run)(game, screen)

@@ -100,7 +100,7 @@ def main():
     dist, work, manager, limit = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4])
     screen = Screen()
     screen.x11.XSetErrorHandler(IGNORE_X_ERRORS)
-    start_window_manager(manager)
+    start_window_manager(manager, work)
     for how in ("the window manager's close", "SIGTERM"):
         folder = os.path.join(work, "signal" if how == "SIGTERM" else "close")
         fresh_folder(folder)

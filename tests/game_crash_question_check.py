@@ -11,10 +11,9 @@ import os
 import re
 import signal
 import sys
-import time
 
 from game_desktop_check import window_info, windows_named
-from screen_game import Game, Screen, fail, fresh_folder, save_png, start_window_manager
+from screen_game import Game, Screen, differences, fail, fresh_folder, save_png, start_window_manager
 
 GRAB_SUCCESS = 0
 # The question's "No" button, in its dialog's units (x, y, width, height), and the dialog's size: the window is the
@@ -40,25 +39,32 @@ def taken_by_another_program(screen):
     return pointer == GRAB_SUCCESS, keyboard == GRAB_SUCCESS
 
 
-def middle_of_no(window):
+def no_button(window):
+    """The question's No button on the screen: (left, top, right, bottom)."""
     info = window_info(window)
     left, top, width, height = (int(re.search(pattern + r":\s+(-?\d+)", info).group(1)) for pattern in
                                 ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
     x, y, w, h = NO_BUTTON
-    return (left + int((x + w / 2) * width / DIALOG_SIZE[0]), top + int((y + h / 2) * height / DIALOG_SIZE[1]))
+    return (left + x * width // DIALOG_SIZE[0], top + y * height // DIALOG_SIZE[1],
+            left + (x + w) * width // DIALOG_SIZE[0], top + (y + h) * height // DIALOG_SIZE[1])
+
+
+def lit(screen, button, before):
+    """Whether the button looks other than it did before: lit, once the pointer over it has reached the dialog."""
+    left, top, right, bottom = button
+    return differences(screen.grab(whole=True), before, (left, top, right, bottom)) is not None
 
 
 def main():
     dist, work, manager, limit = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4])
     screen = Screen()
     fresh_folder(work)
-    start_window_manager(manager)
+    start_window_manager(manager, work)
     game = Game(dist, work, screen)
     try:
         game.wait_for_main_menu()
         if taken_by_another_program(screen) != (False, True):
             fail("the game in its main menu does not hold the pointer alone, as this check expects")
-        time.sleep(1.0)  # the keyboard's grab for the look above moved the focus: the game at rest again
         game.process.send_signal(signal.SIGSEGV)
         question = game.until("the crash question", lambda: windows_named("Application error"))[0]
         game.until("the crash question on the screen", lambda: "IsViewable" in window_info(question))
@@ -67,11 +73,11 @@ def main():
         if not pointer or not keyboard:
             fail("while the crash question shows, the game still holds the desktop's %s" %
                  " and ".join(what for what, free in (("pointer", pointer), ("keyboard", keyboard)) if not free))
-        screen.place_at(*middle_of_no(question))
-        time.sleep(0.2)
-        screen.press(True)
-        time.sleep(0.1)
-        screen.press(False)
+        button = no_button(question)
+        before = screen.grab(whole=True)
+        screen.place_at((button[0] + button[2]) // 2, (button[1] + button[3]) // 2)
+        game.until("the crash question's No lit under the pointer", lambda: lit(screen, button, before))
+        game.press()
         status, took = game.ending("a click on the crash question's No", limit)
     finally:
         if game.running():

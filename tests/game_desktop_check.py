@@ -24,7 +24,8 @@ import time
 import urllib.parse
 
 import game_campaign_check as campaign
-from screen_game import SETTLE_TIMEOUT, Game, Screen, fail, fresh_folder, key, start_window_manager
+from screen_game import (LOOK_INTERVAL, SETTLE_TIMEOUT, Game, Screen, fail, fresh_folder, keep_the_screen, key,
+                         start_window_manager)
 
 # Places in game pixels: the main menu's hall-of-fame account and page buttons, a spot of the account button's face
 # away from its caption.
@@ -72,13 +73,16 @@ def stand_in_browser(work):
 
 
 def wait_for(what, test, timeout=SETTLE_TIMEOUT):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
+    """What the test finds, once it finds something; a wait that fails keeps the screen it ended on."""
+    deadline = time.monotonic() + timeout
+    while True:
         found = test()
         if found:
             return found
-        time.sleep(0.1)
-    fail("%s did not happen within %g s" % (what, timeout))
+        if time.monotonic() > deadline:
+            break
+        time.sleep(LOOK_INTERVAL)
+    fail("%s did not happen within %g s; the screen is %s" % (what, timeout, keep_the_screen("failed-wait.png")))
 
 
 def windows_named(title):
@@ -95,6 +99,11 @@ def window_info(window):
 def on_screen(window):
     """Mapped and viewable: not iconified, not hidden."""
     return "Map State: IsViewable" in window_info(window)
+
+
+def shown_named(title):
+    """The windows of that title on the screen (a window takes the keyboard only once it is viewable)."""
+    return [window for window in windows_named(title) if on_screen(window)]
 
 
 def iconic(window):
@@ -174,12 +183,20 @@ def in_front(screen, window, other):
     return mine in order and theirs in order and order.index(mine) > order.index(theirs)
 
 
+def whole_lines(path):
+    """What the file holds up to its last line's end ("" while it is missing or holds no whole line)."""
+    try:
+        with open(path) as file:
+            text = file.read()
+    except OSError:
+        return ""
+    return text[:text.rfind("\n") + 1]
+
+
 def press_where(game, place, what):
     """A click that changes nothing on the game's screen."""
     game.point_at(place, "the pointer at %s" % what)
-    game.screen.press(True)
-    time.sleep(0.1)
-    game.screen.press(False)
+    game.press()
 
 
 def account_button(game):
@@ -196,14 +213,13 @@ def account_button(game):
 def hall_of_fame_buttons(game, window, server):
     opened = os.path.join(game.work, "opened.txt")
     press_where(game, PAGE_BUTTON, "the hall of fame's page button")
-    wait_for("the hall of fame's page opening", lambda: os.path.exists(opened))
-    with open(opened) as file:
-        if file.read() != server + "/cgi-bin/velm_hof.pl\n":
-            fail("the desktop's handler was asked to open %r" % open(opened).read())
+    asked = wait_for("the hall of fame's page opening", lambda: whole_lines(opened))
+    if asked != server + "/cgi-bin/velm_hof.pl\n":
+        fail("the desktop's handler was asked to open %r" % asked)
     if account_button(game) != "enabled":
         fail("the account button is not enabled for a player without an account")
     press_where(game, ACCOUNT_BUTTON, "the account button")
-    dialog = wait_for("the account dialog", lambda: windows_named("Account Creation"))[0]
+    dialog = wait_for("the account dialog", lambda: shown_named("Account Creation"))[0]
     subprocess.run(["xdotool", "windowfocus", "--sync", dialog], check=True)
     for text in ("Ada", "Tab", "Vell", "Tab", EMAIL):
         if text == "Tab":
@@ -218,7 +234,7 @@ def hall_of_fame_buttons(game, window, server):
     # dialog and shows it again, in front, once the dialog has gone (GTK shows the message's button pressed for a
     # moment first): until then the screen holds no main menu to judge, and a window put over the game would have the
     # game come back over it.
-    message = wait_for("the success message", lambda: [w for w in windows_named("Account Creation") if w != dialog])
+    message = wait_for("the success message", lambda: [w for w in shown_named("Account Creation") if w != dialog])
     subprocess.run(["xdotool", "windowfocus", "--sync", message[0]], check=True)
     key("Return")
     wait_for("the game's main menu back with the account button greyed out",
@@ -246,9 +262,9 @@ def covered_and_back(game, window):
     cover = Cover(game.screen)
     try:
         wait_for("the other window over the game", lambda: on_screen(hex(cover.window)) and
-                 in_front(game.screen, cover.window, int(window, 16)), 10)
+                 in_front(game.screen, cover.window, int(window, 16)))
         cover.take_keyboard()
-        wait_for("the other window taking the keyboard", lambda: focused(hex(cover.window)), 10)
+        wait_for("the other window taking the keyboard", lambda: focused(hex(cover.window)))
         deadline = time.time() + COVERED_HOLD
         while time.time() < deadline:
             if not in_front(game.screen, cover.window, int(window, 16)) or not focused(hex(cover.window)):
@@ -256,16 +272,16 @@ def covered_and_back(game, window):
             time.sleep(0.1)
         second_start(game)
         wait_for("the game in front of the other window after a second start",
-                 lambda: in_front(game.screen, int(window, 16), cover.window), 10)
-        wait_for("the game's window taking the keyboard after a second start", lambda: focused(window), 10)
+                 lambda: in_front(game.screen, int(window, 16), cover.window))
+        wait_for("the game's window taking the keyboard after a second start", lambda: focused(window))
     finally:
         cover.close()
 
 
 def hidden_and_back(game, window, manager, seconds):
-    wait_for("the game's window taking the keyboard", lambda: focused(window), 10)
+    wait_for("the game's window taking the keyboard", lambda: focused(window))
     key("F11")
-    wait_for("the game leaving the screen and staying off it", lambda: not on_screen(window), 10)
+    wait_for("the game leaving the screen and staying off it", lambda: not on_screen(window))
     if manager != "none" and manager_iconifies() and not iconic(window):
         fail("the game's window is off the screen but not iconified: the window manager cannot restore it")
     deadline = time.time() + seconds
@@ -276,19 +292,8 @@ def hidden_and_back(game, window, manager, seconds):
             fail("the game ended while hidden")
         time.sleep(0.2)
     second_start(game)
-    wait_for("the game back on the screen after a second start", lambda: on_screen(window), 10)
+    wait_for("the game back on the screen after a second start", lambda: on_screen(window))
     game.wait_for_main_menu()
-
-
-def without_f11_binding(manager, work):
-    """matchbox's own key bindings take F11 (its full-screen toggle) before any program sees it: it runs with its
-    other bindings only, so that F11 reaches the game."""
-    if os.path.basename(manager.split()[0]) != "matchbox-window-manager":
-        return ""
-    path = os.path.join(work, "kbdconfig")
-    with open(path, "w") as file:
-        file.write("<alt>f4=close\n<alt>Tab=next\n")
-    return " -kbdconfig " + path
 
 
 def end(game, window, how):
@@ -309,7 +314,7 @@ def main():
     buttons = sys.argv[6:] == ["buttons"]
     screen = Screen()
     fresh_folder(work)
-    start_window_manager(manager + without_f11_binding(manager, work))
+    start_window_manager(manager, work)
     server = start_hall_of_fame()
     with open(os.path.join(work, "Players.cdf"), "wb") as file:
         file.write(campaign.players_file({3: ("Ada", PLAYERS["Ada"])}))

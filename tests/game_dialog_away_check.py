@@ -5,8 +5,9 @@
 #   closed        the first start's account dialog destroyed by another program (`xdotool windowclose`) is "Don't
 #                 register now.": the game goes on to its main menu, its window on the screen. There the main menu's
 #                 account button opens the dialog again; "Register Now!" with its fields empty brings a message box,
-#                 which, destroyed, is its OK: the dialog stays; the dialog destroyed again, the game is back in its
-#                 main menu, the account button still offered. F12 then ends the game, the empty address stored.
+#                 which, destroyed, is its OK: once the game has said so and is at rest again, the dialog stays; the
+#                 dialog destroyed again, the game is back in its main menu, the account button still offered. F12
+#                 then ends the game, the empty address stored.
 #   killed        the X server breaks off the connection of the first start's account dialog (`xdotool windowkill`,
 #                 as `xkill` does): the game ends as after a close, exit status 0, its settings stored, the question
 #                 left open for the next start.
@@ -25,15 +26,21 @@ import time
 
 import game_campaign_check as campaign
 from game_desktop_check import (ACCOUNT_BUTTON, COVERED_HOLD, PLAYERS, Cover, account_button, focused, in_front,
-                                on_screen, press_where, second_start, wait_for, windows_named)
+                                on_screen, press_where, second_start, shown_named, wait_for, windows_named)
 from screen_game import SETTLE_TIMEOUT, Game, Screen, fail, fresh_folder, key, start_window_manager
 
 TITLE = "Account Creation"
+BOX_TAKEN = "MessageBox: its window was taken away; taken as its close"
 NEVER_ASKED = "Windows Registry Editor Version 5.00\n\n"
 
 
 def the_dialog():
-    return wait_for("the account dialog", lambda: windows_named(TITLE))[0]
+    return wait_for("the account dialog on the screen", lambda: shown_named(TITLE))[0]
+
+
+def message_box(dialog):
+    return wait_for("the message box asking for the first name",
+                    lambda: [w for w in shown_named(TITLE) if w != dialog])[0]
 
 
 def gone(window):
@@ -60,6 +67,12 @@ def quit_by_f12(game, window):
         fail("the game was still running %g s after F12" % SETTLE_TIMEOUT)
 
 
+def printed(game):
+    """What the game has printed so far."""
+    with open(os.path.join(game.work, "game.log"), errors="replace") as file:
+        return file.read()
+
+
 def declined(game):
     with open(game.registry) as file:
         return '"VelmorineEMail"=""' in file.read()
@@ -76,11 +89,12 @@ def closed(game):
     dialog = the_dialog()
     take_keyboard(dialog)
     key("Return")  # "Register Now!" with every field empty
-    box = wait_for("the message box asking for the first name",
-                   lambda: [w for w in windows_named(TITLE) if w != dialog])[0]
+    box = message_box(dialog)
     subprocess.run(["xdotool", "windowclose", box], check=True)
     wait_for("the message box gone", gone(box))
-    time.sleep(1)
+    # The game's word that it took the box's loss as its close, then the game at rest in the dialog's loop again.
+    game.until("the game's word that the message box was taken away", lambda: BOX_TAKEN in printed(game))
+    game.until("the game at rest in the dialog again", game.resting)
     if dialog not in windows_named(TITLE) or not on_screen(dialog):
         fail("the dialog did not stay once its message box was taken away")
     subprocess.run(["xdotool", "windowclose", dialog], check=True)
@@ -110,16 +124,16 @@ def covered_then_second_start(game, manager):
     covers = os.path.basename(manager) != "matchbox-window-manager"
     try:
         wait_for("the other window on the screen", lambda: on_screen(hex(cover.window)) and
-                 (not covers or in_front(game.screen, cover.window, int(dialog, 16))), 10)
+                 (not covers or in_front(game.screen, cover.window, int(dialog, 16))))
         cover.take_keyboard()
-        wait_for("the other window taking the keyboard", lambda: focused(hex(cover.window)), 10)
+        wait_for("the other window taking the keyboard", lambda: focused(hex(cover.window)))
         time.sleep(COVERED_HOLD)
         if (covers and in_front(game.screen, int(dialog, 16), cover.window)) or focused(dialog):
             fail("the dialog came in front of the other window, or took the keyboard, by itself")
         second_start(game)
         wait_for("the dialog in front of the other window after a second start",
-                 lambda: in_front(game.screen, int(dialog, 16), cover.window), 10)
-        wait_for("the dialog taking the keyboard after a second start", lambda: focused(dialog), 10)
+                 lambda: in_front(game.screen, int(dialog, 16), cover.window))
+        wait_for("the dialog taking the keyboard after a second start", lambda: focused(dialog))
         key("Escape")
         wait_for("the dialog gone after Escape", gone(dialog))
     finally:
@@ -134,7 +148,7 @@ def main():
     dist, work, manager, way = sys.argv[1:5]
     screen = Screen()
     fresh_folder(work)
-    start_window_manager(manager)
+    start_window_manager(manager, work)
     with open(os.path.join(work, "Players.cdf"), "wb") as file:
         file.write(campaign.players_file({3: ("Ada", PLAYERS["Ada"])}))
     # The one-copy lock and socket in a short folder: a socket's path is limited to 107 bytes.

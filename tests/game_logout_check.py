@@ -38,8 +38,9 @@ import time
 import game_campaign_check as campaign
 from game_arcade_screen_check import (ALL_GAMES, ARCADE_BUTTON, OPTIONS_BACK, OPTIONS_BUTTON, QUIT_BUTTON,
                                       ArcadeGame)
-from game_desktop_check import ACCOUNT_BUTTON, on_screen, wait_for, windows_named, without_f11_binding
+from game_desktop_check import ACCOUNT_BUTTON, on_screen, shown_named, wait_for, windows_named
 from screen_game import Screen, fail, fresh_folder, key
+from window_manager import start_window_manager
 
 PLACES = ("startup", "menu", "options", "question", "hidden", "minimised", "arcade", "list", "play", "paused", "dialog",
           "message", "showing")
@@ -86,19 +87,9 @@ class XServer:
         fail("no X server could be started on a display from :%d" % first)
 
 
-def start_manager(manager, work):
-    """The window manager named, F11 left to the game (matchbox's own bindings take it), or None for "none"."""
-    if manager == "none":
-        return None
-    process = subprocess.Popen((manager + without_f11_binding(manager, work)).split(), stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    time.sleep(0.5)
-    return process
-
-
 def game_window():
     return wait_for("the game's window on the screen",
-                    lambda: [w for w in windows_named("Velmorine") if on_screen(w)], 10)[0]
+                    lambda: [w for w in windows_named("Velmorine") if on_screen(w)])[0]
 
 
 def given_keyboard(window):
@@ -106,30 +97,20 @@ def given_keyboard(window):
 
 
 def in_play(game):
-    game.click(PLAY_BUTTON, "the player form")
-    game.click(PLAYERS_PLAY, "the mission form")
-    game.point_at(FIRST_MISSION, "the pointer on the first mission")
-    before = game.screen.grab()
-    game.screen.press(True)
-    time.sleep(0.1)
-    game.screen.press(False)
-    game.until("play", lambda: game.screen.grab() != before)
-    time.sleep(1.0)
+    game.click(PLAY_BUTTON, "the player form", game.on_player_form)
+    game.click(PLAYERS_PLAY, "the mission form", game.on_mission_form)
+    game.click(FIRST_MISSION, "play", game.in_play)
 
 
 def account_dialog(game):
     game.point_at(ACCOUNT_BUTTON, "the pointer on the account button")
-    game.screen.press(True)
-    time.sleep(0.1)
-    game.screen.press(False)
-    dialog = game.until("the account dialog", lambda: windows_named(ACCOUNT_TITLE))[0]
-    time.sleep(0.5)
-    return dialog
+    game.press()
+    return game.until("the account dialog on the screen", lambda: shown_named(ACCOUNT_TITLE))[0]
 
 
 def shadows_off(game):
     game.click(OPTIONS_BUTTON, "the options form", game.on_options)
-    game.click(SHADOWS, "\"Shadows\" switched off")
+    game.click(SHADOWS, "\"Shadows\" switched off", game.shadows_off)
 
 
 def go_to(game, place):
@@ -142,13 +123,11 @@ def go_to(game, place):
         window = game_window()
         given_keyboard(window)
         key("F11")
-        wait_for("the game's window off the screen", lambda: not on_screen(window), 10)
-        time.sleep(0.5)
+        wait_for("the game's window off the screen", lambda: not on_screen(window))
     elif place == "minimised":
         window = game_window()
         subprocess.run(["xdotool", "windowminimize", window], check=True)
-        wait_for("the game's window iconified", lambda: not on_screen(window), 10)
-        time.sleep(0.5)
+        wait_for("the game's window iconified", lambda: not on_screen(window))
     elif place == "question":
         menu = game.screen.grab()
         game.click(QUIT_BUTTON, "the quit question", game.asks_whether_to_quit(menu))
@@ -160,20 +139,17 @@ def go_to(game, place):
         in_play(game)
         if place == "paused":
             given_keyboard(game_window())
-            before = game.screen.grab()
             key("Pause")
-            game.until("the pause", lambda: game.screen.grab() != before)
-            time.sleep(0.5)
+            game.until_shown("the pause", game.paused)
     elif place in THROUGH_DIALOG:
         dialog = account_dialog(game)
         if place == "message":
             given_keyboard(dialog)
             key("Return")  # "Register Now!" with every field empty
-            wait_for("the message box", lambda: [w for w in windows_named(ACCOUNT_TITLE) if w != dialog], 10)
-            time.sleep(0.5)
+            wait_for("the message box on the screen", lambda: [w for w in shown_named(ACCOUNT_TITLE) if w != dialog])
 
 
-def withhold_the_map(window_manager):
+def withhold_the_map(window_manager, game):
     """From the account dialog: the window manager ended and one that never grants a map put in its place, the dialog
     declined by Escape; once the game has asked to show its window again, the withholding manager (now the one to end
     first)."""
@@ -190,7 +166,7 @@ def withhold_the_map(window_manager):
     key("Escape")
     if not withholding.stdout.readline().startswith("map request"):
         fail("the game did not ask to show its window again after the account dialog")
-    time.sleep(0.3)
+    game.until("the game waiting for its window's map", game.resting)
     return withholding
 
 
@@ -224,12 +200,14 @@ def saved_as_at_a_close(game, place, status, how):
 @contextlib.contextmanager
 def game_on_own_server(dist, work, manager, size, first):
     """The game of a player with progress on an X server of its own, of the size given, under the window manager named;
-    at the end the game is killed if it still runs, and then the X server, whatever happened."""
+    at the end the game is killed if it still runs, and then the X server and the window manager, whatever
+    happened."""
     server = XServer(size, first)
+    window_manager = None
     try:
         screen = Screen()
         prepared(work)
-        window_manager = start_manager(manager, work)
+        window_manager = start_window_manager(manager, work)
         game = ArcadeGame(dist, work, screen)
         try:
             yield server, window_manager, game
@@ -239,6 +217,8 @@ def game_on_own_server(dist, work, manager, size, first):
     finally:
         server.process.kill()
         server.process.wait()
+        if window_manager:
+            window_manager.close()
 
 
 def logout(dist, work, manager, size, first, place, end, limit):
@@ -256,7 +236,7 @@ def logout(dist, work, manager, size, first, place, end, limit):
             game.wait_for_main_menu()
             go_to(game, place)
         if place == "showing":
-            window_manager = withhold_the_map(window_manager)
+            window_manager = withhold_the_map(window_manager, game)
         if window_manager:
             window_manager.send_signal(signal.SIGTERM)
             window_manager.wait(10)

@@ -12,11 +12,13 @@
 # (places: some of menu, arcade and play, joined by a comma; all of them when not given)
 import os
 import signal
+import subprocess
 import sys
 import time
 
-from game_arcade_screen_check import ALL_GAMES, ARCADE_BUTTON, OPTIONS_BACK, OPTIONS_BUTTON, ArcadeGame
-from game_logout_check import game_on_own_server, in_play, start_manager
+from game_arcade_screen_check import ALL_GAMES, ARCADE_BUTTON, OPTIONS_BACK, OPTIONS_BUTTON
+from game_desktop_check import wait_for
+from game_logout_check import game_on_own_server, game_window, in_play, start_manager
 from screen_game import GAME_HEIGHT, GAME_WIDTH, SETTLE_TIMEOUT, Screen, fail, key, save_png
 
 PLACES = ("menu", "arcade", "play")
@@ -64,6 +66,12 @@ def play_shown(game, what):
     fail("%s: the picture of play did not come back within %g s of the window manager's end" % (what, SHOWN_WITHIN))
 
 
+def framed(window):
+    """Whether the window is in a window manager's frame: its parent is not the root."""
+    tree = subprocess.run(["xwininfo", "-children", "-id", window], capture_output=True, text=True).stdout
+    return "Parent window id" in tree and "(the root window)" not in tree.split("Parent window id")[1].splitlines()[0]
+
+
 def snapshot(screen):
     """Where the game's picture was on the screen, to read the picture taken there later."""
     copy = Screen.__new__(Screen)
@@ -86,17 +94,18 @@ def manager_gone(dist, work, manager, size, first, place):
         window_manager.send_signal(signal.SIGTERM)
         window_manager.wait(10)
         if place == "play":
-            shown = play_shown(game, what)
+            play_shown(game, what)
             key("Escape")
-            game.settled("%s: the in-game menu" % what, shown)
+            game.until_shown("%s: the in-game menu" % what, game.on_in_game_menu)
         else:
             picture_back(game, before_screen, before, what)
             game.at = None  # the pointer's place on the new picture is not known
             if place == "menu":
                 game.click(OPTIONS_BUTTON, "%s: the options form" % what, game.on_options)
                 start_manager(manager, work)
-                time.sleep(1.0)
-                game.screen.fit_to_game()
+                wait_for("%s: the game's window taken over by a window manager started afterwards" % what,
+                         lambda: framed(game_window()))
+                game.until_shown("%s: the options form under it" % what, game.on_options, fitting=True)
                 game.click(OPTIONS_BACK, "%s: the main menu under a window manager started afterwards" % what,
                            game.on_main_menu)
             else:

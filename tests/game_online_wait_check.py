@@ -208,7 +208,6 @@ def screen_term(dist, work, limit):
     game = start_game(work, server, display=True)
     # The dialog writes its picture once it is on the screen.
     wait_for(lambda: os.path.exists(os.path.join(work, "shots", "dialog-1.png")), "account dialog", game)
-    time.sleep(0.3)
     game.send_signal(signal.SIGTERM)
     ended_within(game, time.monotonic(), limit, "SIGTERM with the account dialog on the screen")
     check_unanswered_and_saved(work)

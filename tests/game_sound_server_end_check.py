@@ -16,9 +16,10 @@ import time
 
 from game_arcade_screen_check import ArcadeGame
 from game_logout_check import ENDS, XServer, go_to, prepared, start_manager
-from screen_game import Screen, fail
+from screen_game import SETTLE_TIMEOUT, Screen, fail
 
 PLACES = ("menu", "play")
+MENU_CORNER = (600, 20)  # a corner of the main menu, in game pixels
 SOUND_DEVICE_LOST = "was lost while the game ran"
 
 
@@ -37,7 +38,7 @@ class SoundServer:
              "-L", "module-null-sink sink_name=check", "-L",
              "module-native-protocol-unix auth-anonymous=1 socket=" + self.socket, "-v",
              "--log-target=file:" + self.log], env=settings, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 20
+        deadline = time.time() + SETTLE_TIMEOUT
         while not self.answers():
             if self.process.poll() is not None or time.time() > deadline:
                 fail("the sound server did not start:\n" + self.said())
@@ -77,10 +78,12 @@ class SoundServer:
 
 
 def answers_the_mouse(game, place):
-    """The frames go on: in the main menu a move of the mouse shows, in play the picture moves by itself."""
-    before = game.screen.grab()
+    """The frames go on: in the main menu the cursor goes where the mouse takes it, in play the picture moves by
+    itself."""
     if place == "menu":
-        game.screen.move_by(30, 0)
+        game.point_at(MENU_CORNER, "the cursor moved after the sound server's end")
+        return
+    before = game.screen.grab()
     game.until("the game's picture to change after the sound server's end", lambda: game.screen.grab() != before)
 
 

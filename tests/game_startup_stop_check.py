@@ -9,7 +9,7 @@ import signal
 import sys
 import time
 
-from screen_game import SETTLE_TIMEOUT, fail, save_png, start_game
+from screen_game import fail, save_png, start_game
 
 STARTUP_SECONDS = 5.0
 SHOWN_BEFORE_STOP = 2.0
@@ -20,41 +20,37 @@ LEAST_SEEN = 3.5
 
 
 def first_picture(game):
-    """The start-up screen once it holds still (a picture that is not black), and when something was first seen."""
-    screen = game.screen
-    deadline = time.time() + SETTLE_TIMEOUT
-    seen = None
-    last = None
-    while time.time() < deadline:
-        if not game.running():
-            fail("the game ended before its first screen")
-        if seen is None:
-            screen.fit_to_game()  # its window may come only now
-        grab = screen.grab()
-        if seen is None and any(b for row in grab[::40] for b in row[::160]):
-            seen = time.monotonic()
-        if seen is not None and grab == last:
-            return grab, seen
-        last = grab
-        time.sleep(0.05)
-    fail("the start-up screen did not appear")
+    """The start-up screen once it has faded in, and when something of it was first seen."""
+    seen = []
+
+    def shows(grab):
+        if not seen and any(b for row in grab[::40] for b in row[::160]):
+            seen.append(time.monotonic())
+        return game.on_startup_screen(grab)
+    shows.__doc__ = game.on_startup_screen.__doc__
+    game.until_shown("the start-up screen", shows, fitting=True)
+    return seen[0]
+
+
+def still_starting(game):
+    game.screen.fit_to_game()
+    return game.on_startup_screen(game.screen.grab())
 
 
 def main():
     screen, game = start_game(*sys.argv[1:4])
     try:
-        startup, seen = first_picture(game)
+        seen = first_picture(game)
         time.sleep(max(0.0, seen + SHOWN_BEFORE_STOP - time.monotonic()))
-        if screen.grab() != startup:
-            fail("the start-up screen did not stand for %g s before the stop" % SHOWN_BEFORE_STOP)
+        if not still_starting(game):
+            kept = game.keep("before-stop.png", screen.grab(whole=True))
+            fail("the start-up screen did not stand for %g s before the stop (%s)" % (SHOWN_BEFORE_STOP, kept))
         stopped = time.monotonic()
         os.kill(game.process.pid, signal.SIGSTOP)
         time.sleep(STOPPED_SECONDS)
         os.kill(game.process.pid, signal.SIGCONT)
         continued = time.monotonic()
-        deadline = continued + SETTLE_TIMEOUT
-        while time.monotonic() < deadline and screen.grab() == startup:
-            time.sleep(0.05)
+        game.until("the start-up screen's end", lambda: not still_starting(game))
         ended = time.monotonic()
         standing = (stopped - seen) + (ended - continued)
         print("the start-up screen stood %.2f s of running time (%.2f s before a stop of %g s, %.2f s after)" %

@@ -20,6 +20,19 @@ UPDATE_ARCADE = (562, 119)  # "Update arcade..." on the front page, in game pixe
 FAILURE_TEXT = (60, 95)  # the failure page's text, left of where the front page's featured picture stands
 
 
+def update_failed(game):
+    """The arcade's page with the update's failure: light text where the front page's featured picture begins."""
+    screen = game.screen
+
+    def shows(grab):
+        left, top = FAILURE_TEXT
+        text = sum(min(screen.colour_at(grab, (x, y))) > 180 for x in range(left, left + 160) for y in
+                   range(top - 6, top + 7))
+        return game.shows_arcade(screen, grab) and not game.on_front_page(grab) and text >= 10
+    shows.__doc__ = update_failed.__doc__
+    return shows
+
+
 def close_every_connection(port):
     listener = socket.socket()
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -76,7 +89,7 @@ def main():
         game.fiddle_while_loading()
         game.wait_for_main_menu()
         game.click(ARCADE_BUTTON, "the arcade's front page", game.on_front_page)
-        page = game.click(UPDATE_ARCADE, "the update page's end")
+        page = game.click(UPDATE_ARCADE, "the update page's end", update_failed(game))
         save_png(os.path.join(work, "update-failed-%s.png" % how), screen.grab(whole=True))
     finally:
         game.process.kill()

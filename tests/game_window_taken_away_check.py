@@ -50,7 +50,7 @@ def main():
     print("seed %d" % seed, flush=True)
     screen = Screen()
     screen.x11.XSetErrorHandler(IGNORE_X_ERRORS)
-    start_window_manager(manager)
+    start_window_manager(manager, work)
     slowest = 0.0
     for run, moment in enumerate(moments(runs, random.Random(seed))):
         slowest = max(slowest, taken_away(dist, os.path.join(work, str(run)), screen, moment, limit))

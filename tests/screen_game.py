@@ -2,7 +2,10 @@
 the screen read back from the server, the desktop's pointer moved in counts (XTest's relative motion, as a mouse
 moves) or by places (an absolute pointer: a warp as `xdotool mousemove` makes, or XTest's absolute motion as a
 remote desktop sends) to where a place of the game's picture shows on the screen, the keyboard through `xdotool`,
-and the game run from a copy of its own in a work folder."""
+and the game run from a copy of its own in a work folder. Every wait is for what it looks for (a form's picture,
+the cursor drawn where the pointer went, a window, a file), never for a screen that holds still: what moves by design
+(a caret, a glide, the stars of play) moves on while the game waits for input, and a loaded machine can hold the
+screen still long before what was asked for shows."""
 import ctypes
 import ctypes.util
 import os
@@ -13,10 +16,20 @@ import sys
 import time
 import zlib
 
+from game_looks import GameLooks
+from window_manager import start_window_manager
+
 GAME_WIDTH, GAME_HEIGHT = 640, 480
-SETTLE_TIMEOUT = 60.0  # seconds; the sanitizer build starts slowly
+SETTLE_TIMEOUT = 60.0  # seconds a wait may take before it fails: generous for the sanitizer build on a loaded machine
+LOOK_INTERVAL = 0.1  # seconds between looks: each look of a large screen costs the game processor time
+# The system call the game's main thread waits for its next event in (its toolkits' loops, SDL's wait for a window's
+# map): poll, on x86-64.
+POLL = 7
 # The search around an expected cursor position, in game pixels.
 CURSOR_SEARCH = 40
+# Where the main menu's cursor is taken to show that the menu answers the mouse: a place of its stars, away from its
+# buttons.
+MENU_PROBE = (100, 300)
 # A player who has declined the account once: the game goes straight to its main menu.
 DECLINED_ACCOUNT = ('Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Morvadel]\n'
                     '"VelmorineEMail"=""\n')
@@ -51,7 +64,7 @@ class Screen:
         x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                                   ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
         x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XFree.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         ulong, place = ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)
         x11.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ulong, ulong, place, place, place, place,
                                       ctypes.POINTER(ctypes.c_uint)]
@@ -66,6 +79,9 @@ class Screen:
         self.width = x11.XDisplayWidth(self.display, 0)
         self.height = x11.XDisplayHeight(self.display, 0)
         self.fit(0, 0, self.width, self.height)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
 
     def fit(self, left, top, width, height):
         """The game's picture in its window there: it fills the window's height or width, its aspect kept,
@@ -166,6 +182,10 @@ class Screen:
         blue, green, red = grab[y][x * 4:x * 4 + 3]
         return red, green, blue
 
+    @staticmethod
+    def in_picture(place):
+        return 0 <= place[0] < GAME_WIDTH and 0 <= place[1] < GAME_HEIGHT
+
 
 def save_png(path, rows):
     """The rows of 4-byte pixels as an RGB PNG."""
@@ -211,16 +231,24 @@ def key(name):
     subprocess.run(["xdotool", "key", name], check=True)
 
 
-def start_window_manager(manager):
-    """The window manager named ("none" for none), running until the X server ends."""
-    if manager != "none":
-        subprocess.Popen(manager.split(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
+# The folder a wait that fails without a game of its own keeps the screen in: the work folder last made fresh.
+work_folder = "."
 
 
 def fresh_folder(work):
+    global work_folder
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
+    work_folder = work
+
+
+def keep_the_screen(name):
+    """The whole screen kept as a picture in the work folder; its path."""
+    path = os.path.join(work_folder, name)
+    screen = Screen()
+    save_png(path, screen.grab(whole=True))
+    screen.close()
+    return path
 
 
 def copy_program(dist, work):
@@ -238,12 +266,36 @@ def copy_program(dist, work):
 def start_game(dist, work, manager, kind=None):
     """The screen, its window manager, a fresh work folder and the game (of the kind given) started from it."""
     screen = Screen()
-    start_window_manager(manager)
     fresh_folder(work)
+    start_window_manager(manager, work)
     return screen, (kind or Game)(dist, work, screen)
 
 
-class Game:
+def all_of(*tests):
+    """A predicate over grabs that accepts what every one of the tests accepts (None stands for none), described by
+    their descriptions."""
+    tests = [test for test in tests if test is not None]
+
+    def accepts(grab):
+        return all(test(grab) for test in tests)
+    accepts.__doc__ = "; ".join(test.__doc__.strip() for test in tests if test.__doc__)
+    return accepts
+
+
+def changed_from(before):
+    """A predicate that accepts any picture but the one before."""
+    def changed(grab):
+        """a picture other than the one before"""
+        return grab != before
+    return changed
+
+
+def looked_for(shows):
+    """A predicate's own words for what it looks for."""
+    return (shows.__doc__ or "").strip() or "what the check's predicate accepts"
+
+
+class Game(GameLooks):
     """The game run from a copy of its own in the work folder (the program, its library's folder, its registry and
     one-copy lock there too), its output in game.log. The environment's values are added to the run's (None takes
     a variable out: VEL_SOUNDFONT=None plays the music with Debian's SoundFont)."""
@@ -272,36 +324,50 @@ class Game:
     def running(self):
         return self.process.poll() is None
 
-    def settled(self, what, before=None, shows=None):
-        """The screen once it holds still for two looks in a row (and differs from the one before, when given; is
-        one the predicate accepts, when given)."""
-        deadline = time.time() + SETTLE_TIMEOUT
-        last = self.screen.grab()
-        still = 0
-        while time.time() < deadline:
+    def resting(self):
+        """Whether the game's main thread waits for its next event: in poll, not running."""
+        with open("/proc/%d/syscall" % self.process.pid) as file:
+            return file.read().split()[0] == str(POLL)
+
+    def until_shown(self, what, shows, fitting=False, aiming=None):
+        """The game's picture once the predicate accepts it. When fitting, each look first finds where the game's
+        window shows its picture (the window may still be coming, or a window manager moving or enlarging it), and
+        the pointer aimed at a place of the picture is taken there again whenever the place has moved. A wait that
+        fails keeps the last picture it saw and says what it looked for."""
+        aimed = None
+        deadline = time.monotonic() + SETTLE_TIMEOUT
+        while True:
             if not self.running():
-                fail("the game ended while waiting for %s" % what)
-            time.sleep(0.1)
-            now = self.screen.grab()
-            still = still + 1 if now == last else 0
-            changed = before is None or now != before
-            if still >= 2 and changed and (shows is None or shows(now)):
-                return now
-            last = now
-        self.keep_screens(before, last)
-        fail("%s did not appear" % what)
+                fail("the game ended (exit status %d) while waiting for %s" % (self.process.returncode, what))
+            if fitting:
+                self.screen.fit_to_game()
+            if aiming is not None and self.screen.to_screen(aiming) != aimed:
+                aimed = self.screen.to_screen(aiming)
+                self.go(*aimed)
+            grab = self.screen.grab()
+            if shows(grab):
+                return grab
+            if time.monotonic() > deadline:
+                break
+            time.sleep(LOOK_INTERVAL)
+        kept = self.keep("failed-wait.png", grab)
+        fail("%s did not appear within %g s (looked for %s); the last picture seen is %s" %
+             (what, SETTLE_TIMEOUT, looked_for(shows), kept))
 
     def until(self, what, test):
-        """What the test finds, once it finds something while the game runs."""
-        deadline = time.time() + SETTLE_TIMEOUT
-        while time.time() < deadline:
+        """What the test finds, once it finds something while the game runs. A wait that fails keeps the screen."""
+        deadline = time.monotonic() + SETTLE_TIMEOUT
+        while True:
             if not self.running():
                 fail("the game ended (exit status %d) while waiting for %s" % (self.process.returncode, what))
             found = test()
             if found:
                 return found
-            time.sleep(0.1)
-        fail("%s did not happen" % what)
+            if time.monotonic() > deadline:
+                break
+            time.sleep(LOOK_INTERVAL)
+        kept = self.keep("failed-wait.png", self.screen.grab(whole=True))
+        fail("%s did not happen within %g s; the screen is %s" % (what, SETTLE_TIMEOUT, kept))
 
     def ending(self, what, timeout=30):
         """The exit status of the game's end, which something has just asked for, and the seconds it took; fails when
@@ -310,76 +376,59 @@ class Game:
         try:
             status = self.process.wait(timeout)
         except subprocess.TimeoutExpired:
-            fail("the game was still running %g s after %s" % (timeout, what))
+            kept = self.keep("failed-end.png", self.screen.grab(whole=True))
+            fail("the game was still running %g s after %s; the screen is %s" % (timeout, what, kept))
         return status, time.monotonic() - since
 
-    def keep_screens(self, before, last):
-        """A wait that failed keeps, in the work folder, the screen it began from and the last it saw."""
-        if before is not None:
-            save_png(os.path.join(self.work, "failed-wait-before.png"), before)
-        save_png(os.path.join(self.work, "failed-wait-last.png"), last)
+    def keep(self, name, grab):
+        """A picture kept in the work folder; its path."""
+        path = os.path.join(self.work, name)
+        save_png(path, grab)
+        return path
 
     def wait_for_main_menu(self):
-        """The main menu is there when the game's cursor answers the mouse: a move shows it elsewhere, the move
-        back shows the screen as it was."""
-        deadline = time.time() + SETTLE_TIMEOUT
-        while time.time() < deadline:
-            if not self.running():
-                fail("the game ended before its main menu")
-            self.screen.fit_to_game()
-            before = self.settled("the game's first screen")
-            self.screen.move_by(30, 0)
-            moved = self.settled("the cursor's move", None)
-            self.screen.move_by(-30, 0)
-            back = self.settled("the cursor's move back", None)
-            if moved != before and back == before:
-                # The main menu puts the cursor in its centre, perhaps during an earlier move: it is where it shows.
-                box = differences(before, moved)
-                self.at = tuple(round(v) for v in self.screen.to_game(box[0], box[1]))
-                return before
-            time.sleep(0.3)
-        fail("the main menu did not appear")
+        """The main menu once it shows and its cursor answers the mouse: the pointer taken to a place of the menu away
+        from its buttons, the cursor drawn there."""
+        self.until_shown("the main menu", self.on_main_menu, fitting=True)
+        return self.point_at(MENU_PROBE, "the main menu's cursor answering the mouse", self.on_main_menu)
 
     def point_at(self, place, what, shows=None):
         """Takes the desktop's pointer to where the place of the game's picture shows on the screen, which is where
-        the game's cursor goes; the screen once it shows the move (and is one the predicate accepts, when given). A
-        slow frame can hold the screen still for a while before the move shows, so a still screen alone does not say
-        the cursor has arrived: a press sent then would reach the game with the cursor outside."""
-        before = self.screen.grab() if place != self.at else None
-        self.go(*self.screen.to_screen(place))
+        the game's cursor goes, and again if the picture moves meanwhile; the picture once the cursor is drawn there
+        (and it is one the predicate accepts, when given). A slow frame can hold the picture still for a while before
+        the move shows, and a press sent then would reach the game with the cursor elsewhere."""
         self.at = place
-        return self.settled(what, before, shows)
+        return self.until_shown(what, all_of(self.cursor_at(place), shows), fitting=True, aiming=place)
 
-    def click(self, place, what, shows=None):
-        """Clicks there; the screen once it shows what the click leads to."""
-        before = self.point_at(place, "the pointer at %s" % what)
+    def press(self):
+        """The mouse's button pressed and released, held as a hand holds it."""
         self.screen.press(True)
         time.sleep(0.1)
         self.screen.press(False)
-        return self.settled(what, before, shows)
+
+    def click(self, place, what, shows):
+        """Clicks there; the picture once it shows what the click leads to (a change, and one the predicate
+        accepts)."""
+        before = self.point_at(place, "the pointer at %s" % what)
+        self.press()
+        return self.until_shown(what, all_of(changed_from(before), shows))
 
     def tap(self, place, what, shows):
         """A touch screen's tap there: the pointer put on the place (XTest's absolute motion) and pressed and
-        released at once, so the move and the press reach the game in one frame; the screen once it shows what the
+        released at once, so the move and the press reach the game in one frame; the picture once it shows what the
         tap leads to."""
         before = self.screen.grab()
         self.screen.place_at(*self.screen.to_screen(place))
         self.screen.press(True)
         self.screen.press(False)
         self.at = place
-        return self.settled(what, before, shows)
+        return self.until_shown(what, all_of(changed_from(before), shows))
 
     def quit(self, place):
         """Clicks the answer that quits; the game's exit status."""
         self.point_at(place, "the pointer at the answer")
-        self.screen.press(True)
-        time.sleep(0.1)
-        self.screen.press(False)
-        try:
-            return self.process.wait(SETTLE_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            self.keep_screens(None, self.screen.grab())
-            fail("the game did not quit from its main menu")
+        self.press()
+        return self.ending("a click on the answer that quits", SETTLE_TIMEOUT)[0]
 
     def search_box(self, place):
         """Where a grab is searched for the cursor drawn near a place."""

@@ -107,8 +107,9 @@ void CGP_MouseCursor::SteerPlayer(const Steering& steer, float timeStep)
     if (steer.fire1) player->Event4();
     if (steer.fire2) player->Event5();
     const std::uint8_t* pressed = mainFrame->GameKeys.pressed;
-    for (int weapon = 0; weapon < static_cast<int>(std::size(WeaponChoices)); ++weapon)
-        if (pressed[FirstWeaponKey + weapon]) (player->*WeaponChoices[weapon])();
+    int key = FirstWeaponKey;
+    for (const auto choose : WeaponChoices)
+        if (pressed[key++]) (player->*choose)();
 }
 
 void CGP_MouseCursor::Animate(float timeStep)

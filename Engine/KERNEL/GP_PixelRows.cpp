@@ -61,7 +61,9 @@ bool GP_FadeOutRowPlain(std::uint16_t* row, int count, const GP_FadeChannels& c)
     bool changed = false;
     for (int i = 0; i < count; ++i) {
         int r = Get(c.r, row[i]), g = Get(c.g, row[i]), b = Get(c.b, row[i]);
-        changed |= StepDown(c.r, r) | StepDown(c.g, g) | StepDown(c.b, b);
+        // Every component steps, whether or not another one moved.
+        const bool red = StepDown(c.r, r), green = StepDown(c.g, g), blue = StepDown(c.b, b);
+        changed = changed || red || green || blue;
         row[i] = static_cast<std::uint16_t>(Put(c.r, r) | Put(c.g, g) | Put(c.b, b));
     }
     return changed;
@@ -72,7 +74,10 @@ bool GP_FadeInRowPlain(std::uint16_t* row, int count, const GP_FadeTargets& targ
     bool changed = false;
     for (int i = 0; i < count; ++i) {
         int r = Get(c.r, row[i]), g = Get(c.g, row[i]), b = Get(c.b, row[i]);
-        changed |= StepUp(c.r, r, targets.r[i]) | StepUp(c.g, g, targets.g[i]) | StepUp(c.b, b, targets.b[i]);
+        // Every component steps, whether or not another one moved.
+        const bool red = StepUp(c.r, r, targets.r[i]), green = StepUp(c.g, g, targets.g[i]),
+                   blue = StepUp(c.b, b, targets.b[i]);
+        changed = changed || red || green || blue;
         row[i] = static_cast<std::uint16_t>(Put(c.r, r) | Put(c.g, g) | Put(c.b, b));
     }
     return changed;

@@ -98,6 +98,10 @@ enum BlitTypeIndex : int {
 class BlitTypeList : public KeyedValueList {
 public:
     int Add(const char* name, BlitType* type);
+    // A name alone, as any named list adds one, has no blit type: its type is null, so the names and the types
+    // stay in step.
+    int Add(const CString& name) override { return Add(name.GetText(), nullptr); }
+    int Add(const char* name) override { return Add(name, nullptr); }
     // The blit type at an index; null outside the list.
     BlitType* GetType(int i) const { return i >= 0 && i < static_cast<int>(m_types.size()) ? m_types[i] : nullptr; }
 

@@ -90,8 +90,14 @@ public:
     int Count() const override { return static_cast<int>(m_records.size()); }
     void RemoveAt(int i) override;
 
+    // A class is added by its record; by a bare name, as in any named list, nothing is added.
+    using NamedList::Add;
     bool Add(ClassInfo* record, void* module);
+    // The record of a class by its name, the leading "C" optional; its index through index.
     ClassInfo* Find(const char* name, int* index = nullptr) const;
+    // The index of a name, as in any named list. No default hint, so that Find(name) is the record's find above.
+    int Find(const CString& name, int hint) const override { return NamedList::Find(name, hint); }
+    int Find(const char* name, int hint) const override { return NamedList::Find(name, hint); }
     CObject* CreateObject(const char* name, int arg1, int arg2) const;
     int IndexOf(const ClassInfo* record) const;
     ClassInfo* Get(int i) const { return m_records[i]; }

@@ -93,7 +93,10 @@ class FileEnumerator : public FileSearchReceiver, public NamedList {
 public:
     int Count() override { return static_cast<int>(m_entries.size()); }
     int Count() const override { return static_cast<int>(m_entries.size()); }
+    // A file is added as a search finds it, with its size and time; by a bare name, as in any named list, nothing is
+    // added.
     void Add(const char* name, const FileInfo& info) override;
+    using NamedList::Add;
     bool IsListed(const char* name) override;
     const char* ItemNameText(int i) const override { return m_entries[i].name.GetText(); }
 

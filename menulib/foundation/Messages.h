@@ -17,7 +17,8 @@ public:
 
 private:
     std::int32_t m_typeId;
-    std::int32_t m_reserved = 0;
+    // Kept as the message's record lists it; nothing reads it.
+    [[maybe_unused]] std::int32_t m_reserved = 0;
 };
 
 class IMessageReceiver {

@@ -61,6 +61,8 @@ public:
     void GetItemName(CString& out, int i) const override;
     int Count() const override { return static_cast<int>(m_entries.size()); }
 
+    // A collection is added with its folder and guard; by a bare name, as in any named list, nothing is added.
+    using NamedList::Add;
     // guardFactory: the collection's load guard factory, null for collections without one.
     int Add(const char* displayName, const char* folder, PersistentCollection* collection,
             LoadGuardFactory guardFactory, int value);

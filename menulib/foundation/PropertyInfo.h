@@ -165,6 +165,8 @@ public:
     const char* ItemNameText(int i) const override;
     int Count() const override { return static_cast<int>(m_entries.size()); }
 
+    // A property is added with its argument; by a bare name, as in any named list, nothing is added.
+    using NamedList::Add;
     void Add(PropertyInfo* info, int argument);
     PropertyInfo* Get(int i) const { return m_entries[i].info; }
     int GetArgument(int i) const { return m_entries[i].argument; }

@@ -12,7 +12,8 @@ public:
     std::uint32_t GetWord(int i) const { return m_words[i]; }
 
 private:
-    std::int32_t m_enabled = 1;
+    // The generator's fields in the order its record lists them; nothing in the library reads the enabled flag.
+    [[maybe_unused]] std::int32_t m_enabled = 1;
     std::int32_t m_index = 0;
     std::uint32_t m_seed = 0;
     std::uint32_t m_state = 0;

@@ -283,11 +283,11 @@ bool CJGridControl::OnDoubleClick(int button, int x, int y, bool& pressToo)
         pressToo = true;
         return true;
     }
-    Activate(m_selectedRow);
+    ActivateRow(m_selectedRow);
     return true;
 }
 
-void CJGridControl::Activate(int row)
+void CJGridControl::ActivateRow(int row)
 {
     NotifyParent(kNotifyRowActivated);
     OnActivate(row);
@@ -311,7 +311,7 @@ bool CJGridControl::OnKey(int code)
     case kKeyDown: row = row == kNoRow ? 0 : row + 1; break;
     case kKeyHome: row = 0; break;
     case kKeyEnd: row = last; break;
-    case kKeyEnter: Activate(m_selectedRow); return true;
+    case kKeyEnter: ActivateRow(m_selectedRow); return true;
     default: return CJWindow::OnKey(code);
     }
     SetSelectedRow(row, false);

@@ -78,7 +78,7 @@ private:
     void DrawRow(int row, CFrameInterface* frame);
     void DrawColumnLines(CFrameInterface* frame);
     void Glide();
-    void Activate(int row);
+    void ActivateRow(int row);
 
     CJHeader* m_header = nullptr;  // not owned
     Color m_gridLineColor;

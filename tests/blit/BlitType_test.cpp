@@ -67,6 +67,18 @@ void DrawB(CFrameInterface*, const Rect&, CFrameInterface*, const Rect&, BlitTyp
 
 struct PlainType : BlitType {};
 
+TEST(BlitTypeRegistryTest, ANameAddedAloneKeepsTheNamesAndTheTypesInStep)
+{
+    PlainType type;
+    BlitTypeList list;
+    NamedList& named = list;
+    const int alone = named.Add("Alone");
+    const int typed = list.Add("Typed", &type);
+    EXPECT_EQ(list.Find("Typed"), typed);
+    EXPECT_EQ(list.GetType(typed), &type);
+    EXPECT_EQ(list.GetType(alone), nullptr);
+}
+
 TEST(BlitTypeRegistryTest, AddingAKeyAgainReplacesItInPlaceAndDropsTheCache)
 {
     PlainType type;

@@ -202,8 +202,8 @@ TEST_F(TextEntryTest, ElevenCharactersStopTypingButNotBackspaceOrEnter)
     EXPECT_EQ(entry.TextWithoutCaret(), "abcdefghijx");
     Type("q");
     EXPECT_EQ(entry.TextWithoutCaret(), "abcdefghijx");
-    EXPECT_EQ(frame.TypedKeys['q'], 1);  // left for others
-    frame.TypedKeys['q'] = 0;
+    EXPECT_EQ(frame.TypedKeys[std::uint8_t{'q'}], 1);  // left for others
+    frame.TypedKeys[std::uint8_t{'q'}] = 0;
     Type("\r");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(target.data()), 12), std::string("abcdefghijx\0", 12));
     EXPECT_EQ(target[12], 0x7F);
@@ -257,8 +257,8 @@ TEST_F(KindsTest, HintLabelShowsTheHintTextOrNothing)
 TEST_F(KindsTest, KeyLabelTakesTheNextKeyButNotEscape)
 {
     const char* names[256] = {};
-    names['A'] = " A";
-    names['Q'] = " Q";
+    names[std::uint8_t{'A'}] = " A";
+    names[std::uint8_t{'Q'}] = " Q";
     names[13] = " Enter";
     GP_KeyNames = names;
     CGP_KeyLabel label(nullptr, &cursor, nullptr);

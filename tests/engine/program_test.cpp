@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TempDir.h"
+#include "platform/sanitizers.h"
 
 using testsupport::ReadFile;
 using testsupport::TempDir;
@@ -71,7 +72,7 @@ TEST(VelmorineProgram, ClosingTheWindowEndsTheRun)
 
 TEST(VelmorineProgram, AStartWithoutADisplaySaysWhichAndWhyAndEndsAtOnce)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEL_ADDRESS_SANITIZER)
     constexpr double kLimit = 6.0;  // the sanitizer build's exit looks for leaks
 #else
     constexpr double kLimit = 2.0;

@@ -28,6 +28,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kTitle = "Resting loop on screen";
+// How long the window may take to show on the X server, to have the pointer's first move and the keyboard's focus,
+// and a frame to come after an input: a deadline only for a failure, generous for a loaded machine.
+constexpr auto kTimeout = std::chrono::seconds(60);
 // The input comes this far into a rest, well before the rest's end.
 constexpr auto kIntoTheRest = std::chrono::milliseconds(50);
 // A rest that the input ended comes to its end within a few milliseconds of it, 50 ms into the rest; one that slept
@@ -43,6 +46,8 @@ const Kind kKinds[] = {
 
 // What the loop's side saw, read by the sending thread.
 struct Seen {
+    std::atomic<bool> moved{false};       // the pointer's move into the window has come
+    std::atomic<bool> focused{false};     // the keyboard's focus has come (SDL tells it a little late, by design)
     std::atomic<long long> lastStep{0};   // when the last idle step ran, in Clock ticks
     std::atomic<int> wanted{-1};          // the kind whose message is awaited
     std::atomic<long long> sent{0};       // when its input was sent; messages before it are not its
@@ -54,6 +59,8 @@ long long Now() { return Clock::now().time_since_epoch().count(); }
 
 LRESULT RecordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_MOUSEMOVE) seen.moved = true;
+    if (message == WM_ACTIVATEAPP && wParam) seen.focused = true;
     const int wanted = seen.wanted.load();
     if (wanted >= 0 && message == kKinds[wanted].message && seen.sent.load() != 0 && seen.message.load() == 0)
         seen.message = Now();
@@ -87,7 +94,8 @@ public:
     // The window of that title, once the X server has it.
     bool Find(const char* title)
     {
-        for (int tries = 0; tries < 100 && !window_; ++tries) {
+        const auto deadline = Clock::now() + kTimeout;
+        while (!window_ && Clock::now() < deadline) {
             window_ = Search(DefaultRootWindow(display_), title);
             if (!window_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -167,8 +175,16 @@ void PlayInto(HWND window, Player& player, std::vector<Wake>& wakes, std::string
         PostMessageA(window, WM_CLOSE, 0, 0);
         return;
     }
+    // The first move and the focus come to the window before the rests are measured, so that neither ends one.
     player.Enter();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto entered = Clock::now() + kTimeout;
+    while (!(seen.moved.load() && seen.focused.load()) && Clock::now() < entered)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!seen.moved.load() || !seen.focused.load()) {
+        failure = "the window never had the pointer's move and the keyboard's focus";
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        return;
+    }
     for (int kind = 0; kind < static_cast<int>(std::size(kKinds)); ++kind) {
         seen.sent = 0;
         seen.message = 0;
@@ -182,7 +198,7 @@ void PlayInto(HWND window, Player& player, std::vector<Wake>& wakes, std::string
         const long long sent = Now();
         seen.sent = sent;
         player.Send(kKinds[kind].message);
-        const auto deadline = Clock::now() + std::chrono::seconds(2);
+        const auto deadline = Clock::now() + kTimeout;
         while (seen.stepAfter.load() == 0 && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         Wake wake;

@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "FileFaults.h"
 #include "FileSizeLimit.h"
 #include "FoundationFixture.h"
+#include "ReadOnlyFolder.h"
 #include "TestClasses.h"
 #include "foundation/CFile.h"
 #include "foundation/CompressedBlockCodec.h"
@@ -214,15 +216,20 @@ TEST_F(FileTest, MakingFoldersFailsWhereAFileIsInTheWay)
     EXPECT_EQ(Read("blocker"), "a file");
 }
 
+// The folder refuses writes in a child of the test, the superuser's too (support/ReadOnlyFolder.h).
 TEST_F(FileTest, MakingFoldersFailsInAFolderThatMayNotBeWritten)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser makes folders in read-only folders";
     std::filesystem::create_directory(Path("locked"));
-    std::filesystem::permissions(Path("locked"),
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    ReturnsWithin limit(10);
-    EXPECT_FALSE(CreateFolderPath(Path("locked/sub/child").c_str()));
-    std::filesystem::permissions(Path("locked"), std::filesystem::perms::owner_all);
+    constexpr int kNothingMade = 0, kFoldersMade = 1, kFolderTakesWrites = 2;  // the child's answers
+    const int answer = testsupport::RunInChild({.seconds = 10}, [this] {
+        std::string why;
+        if (!testsupport::MakeFolderRefuseWrites(Path("locked"), why)) {
+            std::fprintf(stderr, "The folder cannot be made to refuse writes: %s\n", why.c_str());
+            return kFolderTakesWrites;
+        }
+        return CreateFolderPath(Path("locked/sub/child").c_str()) ? kFoldersMade : kNothingMade;
+    });
+    EXPECT_EQ(answer, kNothingMade) << "1: folders made; 2: the folder took writes (why on stderr); -1: no end in 10 s";
 }
 
 TEST_F(FileTest, AFolderDoesNotOpenAsAFile)

@@ -384,7 +384,8 @@ TEST(ObjectProperties, EnumNamesAndNumbers)
 TEST(ObjectProperties, NumbersIgnoreTheProcessLocale)
 {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale here";
+    // A German locale writes 1,5: scripts/install-deps.sh makes this one.
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "no locale de_DE.UTF-8 (scripts/install-deps.sh)";
     CTestB object;
     const PropertyInfo* ratio = object.GetClassInfo()->FindProperty("Ratio");
     ratio->SetFromText(HolderOf(&object), CString("1.5"), nullptr);

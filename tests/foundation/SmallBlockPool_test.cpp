@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/SmallBlockPool.h"
+#include "platform/sanitizers.h"
 
 TEST(SmallBlockPool, ClassBoundaries)
 {
@@ -62,7 +63,7 @@ TEST(PoolMallocDeathTest, AnOverrunIsSeenBySanitizer)
 TEST(PoolMallocDeathTest, AWrongSizeAtFreeIsCaught) { EXPECT_DEATH(PoolFree(PoolAlloc(24), 32), ""); }
 #endif
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(VEL_ADDRESS_SANITIZER)
 // The allocator's own report of a request it cannot meet replaces AddressSanitizer's here.
 TEST(SmallBlockPoolDeathTest, MemoryThatCannotBeHadEndsTheProcessWithAMessage)
 {

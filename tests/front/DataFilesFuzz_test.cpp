@@ -13,12 +13,13 @@
 #include "foundation/CFile.h"
 #include "front/CatalogRecords.h"
 #include "platform/process.h"
+#include "platform/sanitizers.h"
 
 namespace {
 
 using namespace fronttest;
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEL_ADDRESS_SANITIZER)
 constexpr double kSecondsPerTarget = 3.0;
 #else
 constexpr double kSecondsPerTarget = 0.3;

@@ -10,6 +10,7 @@
 
 #include "LibraryFolder.h"
 #include "LoadedLibrary.h"
+#include "platform/sanitizers.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ TEST_F(Reliability, AHundredLoadsStartsAndUnloadsLeaveTheProcessAsItWas)
 {
     InstallArchive();
     constexpr int kCycles = 100;
-    constexpr long kAllowedGrowth = 2L << 20;
     long afterFirst = 0;
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         LoadedLibrary library(LibraryPath());
@@ -43,8 +43,9 @@ TEST_F(Reliability, AHundredLoadsStartsAndUnloadsLeaveTheProcessAsItWas)
     const long growth = ResidentBytes() - afterFirst;
     std::printf("resident size after the first cycle %ld KiB, growth over %d cycles %ld KiB\n", afterFirst >> 10,
                 kCycles - 1, growth >> 10);
-#ifndef __SANITIZE_ADDRESS__
+#if !defined(VEL_ADDRESS_SANITIZER)
     // The sanitizer's quarantine holds freed memory back on purpose; its build checks the frees themselves.
+    constexpr long kAllowedGrowth = 2L << 20;
     EXPECT_LT(growth, kAllowedGrowth);
 #endif
     EXPECT_EQ(fs::current_path(), startFolder);

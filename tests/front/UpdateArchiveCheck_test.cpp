@@ -15,6 +15,7 @@
 #include "foundation/FileFlags.h"
 #include "foundation/ZipArchive.h"
 #include "front/UpdateArchiveCheck.h"
+#include "platform/sanitizers.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ void ExpectReadWhole(const std::string& input, const std::string& path)
 // A few seconds under the sanitizers, a moment in the normal build; VEL_FUZZ_SECONDS for a longer run by hand.
 TEST(UpdateArchiveCheck, FuzzedDownloadsAreAnsweredQuicklyAndWhatPassesReadsWhole)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEL_ADDRESS_SANITIZER)
     constexpr double kBudgetSeconds = 3.0;
 #else
     constexpr double kBudgetSeconds = 0.3;

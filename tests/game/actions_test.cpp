@@ -178,12 +178,12 @@ TEST_F(ActionsTest, AtMostOneKeyLabelWaitsForAKeyAndTheResetRestoresTheDefaults)
                              Add<CGP_KeyLabel>(static_cast<CGP_FontCache*>(nullptr))};
     CGP_Button* reset = Add<CGP_Button>();
     table->Run(39, keys[0]);
-    frame->TypedKeys['A'] = 1;
+    frame->TypedKeys[std::uint8_t{'A'}] = 1;
     table->Run(39, keys[2]);
     EXPECT_EQ(keys[0]->Block<GP_LabelBlock>()->active, 0);
     EXPECT_EQ(keys[1]->Block<GP_LabelBlock>()->active, 0);
     EXPECT_EQ(keys[2]->Block<GP_LabelBlock>()->active, 1);
-    EXPECT_EQ(frame->TypedKeys['A'], 0);  // a key typed before the choice is not taken
+    EXPECT_EQ(frame->TypedKeys[std::uint8_t{'A'}], 0);  // a key typed before the choice is not taken
 
     frame->GameKeys.codes[0] = 'Z';
     frame->GameKeys.codes[3] = 'X';

@@ -344,7 +344,7 @@ TEST_F(PlayFlowTest, WhileTheResultsAreBeingSentOnlyF12ActsAndAQuitAbandonsThePo
     AwaitPostAnswer();
     EXPECT_EQ(frame->state, 0u);
     EXPECT_EQ(frame->TypedKeys[GP_KeyEscape], 0) << "a key of the wait is left for the next form";
-    EXPECT_EQ(frame->TypedKeys['a'], 0);
+    EXPECT_EQ(frame->TypedKeys[std::uint8_t{'a'}], 0);
     EXPECT_EQ(server.Targets().size(), 1u) << "posted once only";
 
     testsupport::LoopbackHttpServer silent;

@@ -1,6 +1,6 @@
 // A dialog or message box whose window another program destroys (as `xdotool windowclose` does) ends as by its close
-// box, and the program goes on showing dialogs. Run on a display under Xvfb, with and without a window manager
-// (tests/CMakeLists.txt); a headless run has no window to take away.
+// box, and the program goes on showing dialogs. Run on a display under Xvfb, with and without a window manager, and
+// the connection broken off below without one (tests/CMakeLists.txt); a headless run has no window to take away.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/sanitizers.h"
 #include "platform/structured_exceptions.h"
 
 namespace {
@@ -96,7 +97,7 @@ constexpr int kEndedByTheGuardedCall = 255;
 // Waits for the child, killing it when it has not ended in good time (a sanitized child is slower).
 bool WaitForChild(pid_t child, int& status)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEL_ADDRESS_SANITIZER)
     constexpr int kWaitSteps = 3000;
 #else
     constexpr int kWaitSteps = 1000;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "ElfFixture.h"
 #include "TempDir.h"
 #include "platform/win32_version.h"
@@ -145,6 +149,56 @@ TEST(VersionInfo, DamagedBlocksAreNeverReadPastTheirEnd)
             bytes[at + 1] = high;
             queryAll(bytes);
         }
+}
+
+// A header that claims more than the file holds: the claim is refused before any room is made for it, so a file of
+// a few hundred bytes can make the reader take no more than a few hundred bytes (the child's memory is bounded).
+TEST(VersionInfo, PartsClaimedBeyondTheFilesEndAreRefusedBeforeRoomIsMadeForThem)
+{
+    using Header = std::function<void(Elf64_Ehdr&)>;
+    using Section = std::function<void(Elf64_Shdr&)>;
+    struct Case {
+        const char* what;
+        Header header;
+        Section names;  // the section name table's entry
+        Section block;  // the version block's entry
+    };
+    const Case cases[] = {
+        {"a section table of 65,535 entries", [](Elf64_Ehdr& h) { h.e_shnum = 0xFFFF; }, {}, {}},
+        {"a section table past the file's end", [](Elf64_Ehdr& h) { h.e_shoff = 1u << 20; }, {}, {}},
+        {"a section table whose end overflows", [](Elf64_Ehdr& h) { h.e_shoff = ~std::uint64_t{0} - 64; }, {}, {}},
+        {"a name table of 1 MiB", {}, [](Elf64_Shdr& s) { s.sh_size = 1u << 20; }, {}},
+        {"a name table past the file's end", {}, [](Elf64_Shdr& s) { s.sh_offset = 1u << 30; }, {}},
+        {"a block of 64 KiB", {}, {}, [](Elf64_Shdr& s) { s.sh_size = 0xFFFF; }},
+        {"a block whose end overflows", {}, {}, [](Elf64_Shdr& s) { s.sh_offset = ~std::uint64_t{0} - 8; }},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file =
+            ElfWithSection(VEL_VERSION_SECTION, platform::BuildVersionBlock(Description(0x0409, 0x04E4)));
+        Elf64_Ehdr header;
+        std::memcpy(&header, file.data(), sizeof header);
+        const auto edit = [&](const Section& change, std::size_t index) {
+            if (!change) return;
+            Elf64_Shdr section;
+            char* at = file.data() + header.e_shoff + index * sizeof section;
+            std::memcpy(&section, at, sizeof section);
+            change(section);
+            std::memcpy(at, &section, sizeof section);
+        };
+        edit(c.names, header.e_shstrndx);
+        edit(c.block, 1);
+        if (c.header) c.header(header);
+        std::memcpy(file.data(), &header, sizeof header);
+        const std::string path = dir / "hostile";
+        WriteFile(path, file);
+
+        const int answer = testsupport::RunInChild({.seconds = 10, .moreMemory = 512u << 10}, [&] {
+            return GetFileVersionInfoSizeA(path.c_str(), nullptr) == 0 ? 0 : 1;
+        });
+        EXPECT_EQ(answer, 0) << "1: a block was read, " << testsupport::kStepThrew << ": out of memory, -1: killed";
+    }
 }
 
 TEST(VersionInfo, TheSystemLibraryAnswersWithTheLanguageOfTheLocale)

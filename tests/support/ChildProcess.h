@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/sanitizers.h"
+
 namespace testsupport {
 
 // The child's answers when the step threw, and when its memory could not be bounded.
@@ -41,7 +43,7 @@ int RunInChild(const ChildBounds& bounds, Step step)
     const pid_t child = ::fork();
     if (child == 0) {
         if (bounds.seconds) ::alarm(bounds.seconds);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(VEL_ADDRESS_SANITIZER)
         if (bounds.moreMemory) {
             const std::size_t inUse = AddressSpaceInUse();
             rlimit limit{};

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sanitizers.h"
+
 namespace testsupport {
 
 inline std::chrono::nanoseconds ProcessorTime()
@@ -24,7 +26,7 @@ inline std::chrono::nanoseconds ProcessorTime()
 
 // Code under AddressSanitizer runs a few times slower; the limits tell a walk from a walk per character, so they
 // stretch by as much there.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(VEL_ADDRESS_SANITIZER) || defined(VEL_THREAD_SANITIZER)
 inline constexpr int kSanitizerSlowdown = 4;
 #else
 inline constexpr int kSanitizerSlowdown = 1;

@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/sanitizers.h"
+
+#if defined(VEL_ADDRESS_SANITIZER)
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -138,7 +140,7 @@ private:
 
     void Remember(const std::string& input)
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEL_ADDRESS_SANITIZER)
         Current() = {&name_, &input};
         __sanitizer_set_death_callback(&WriteCurrent);
 #else
@@ -148,12 +150,12 @@ private:
 
     void Forget()
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEL_ADDRESS_SANITIZER)
         Current().input = nullptr;
 #endif
     }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEL_ADDRESS_SANITIZER)
     struct Pending {
         const std::string* name;
         const std::string* input;

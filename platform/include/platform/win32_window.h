@@ -29,7 +29,9 @@ struct MSG {
     POINT pt;
 };
 
-constexpr LPCSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id)); }
+// A resource named by a number: the number stands in the pointer's place. Not constexpr: a pointer made from an
+// integer is never a constant expression.
+inline LPCSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id)); }
 
 // Class styles.
 constexpr UINT CS_VREDRAW = 0x0001;

@@ -1,9 +1,6 @@
 #include "audio/midi_synth.h"
 
 #include <fluidsynth.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +9,11 @@
 #include "audio/audio_report.h"
 #include "audio/soundfont.h"
 #include "platform/music_testing.h"
+#include "platform/sanitizers.h"
+
+#if defined(VEL_ADDRESS_SANITIZER)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace platform::audio {
 
@@ -40,7 +42,7 @@ void QuietFluidLog()
 // the load allocates on this thread; what the synthesiser holds afterwards is freed with it as ever.
 bool LoadSoundFontInto(fluid_synth_t* synth, const std::string& path)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEL_ADDRESS_SANITIZER)
     const __lsan::ScopedDisabler lostByFluidSynthWhenRefused;
 #endif
     if (const SoundFontLoadHook hook = loadHook.load()) hook();

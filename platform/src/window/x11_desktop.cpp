@@ -11,7 +11,7 @@
 #include "platform/desktop_end.h"
 #include "quit_signals.h"
 #include "window/desktop_follow.h"
-#include "window/lost_connection_room.h"
+#include "window/kept_connections.h"
 #include "window/lost_connection_waits.h"
 #include "window/property_notes.h"
 #include "window/x11_manager.h"
@@ -87,19 +87,18 @@ bool GlxSaysGone(int code)
     return glx == 2 || glx == 5 || glx == 11 || glx == 12;
 }
 
-// The keyboard given to a window that is not viewable: SDL gives its window the keyboard as soon as a window manager
-// offers it (WM_TAKE_FOCUS) without looking whether the window is on the screen, and fluxbox offers it as it maps the
-// window, before it is viewable. The request has no effect.
-constexpr unsigned char kSetInputFocus = 42;  // X_SetInputFocus
-bool KeyboardToWindowOffScreen(const XErrorEvent& error)
+// The keyboard given to a window that is not viewable: one that a window manager has not yet shown in its frame (a
+// manager that has just started, as at the start of a session), or one hidden meanwhile. The request has no effect.
+bool KeyboardToUnviewable(const XErrorEvent& error)
 {
-    return error.error_code == BadMatch && error.request_code == kSetInputFocus;
+    constexpr unsigned char kSetInputFocus = 42;  // the protocol's number of the request
+    return error.request_code == kSetInputFocus && error.error_code == BadMatch;
 }
 
 int ForgiveGoneWindows(Display* display, XErrorEvent* error)
 {
     if (error->error_code == BadWindow || error->error_code == BadDrawable || GlxSaysGone(error->error_code) ||
-        KeyboardToWindowOffScreen(*error))
+        KeyboardToUnviewable(*error))
         return 0;
     return errorsBefore ? errorsBefore(display, error) : 0;
 }
@@ -112,14 +111,13 @@ void LearnGlxErrors(Display* display)
 }
 
 // The two connections to the X server, SDL's (the windows') and GTK's (the dialogs'), and whether the server has ended
-// or broken off either (a logout, `xkill`): Xlib's default ends the program on the spot, and other toolkits' handlers
-// (GTK's) too. A lost connection answers no request any more, and a call that reads a reply then reads nothing.
+// or broken off either (a logout, `xkill`): every connection of the program's goes on then (kept_connections.h), and
+// the end of these two is the end of its windows, or of its dialogs. A lost connection answers no request any more
+// (lost_connection_answers.cpp).
 Display* connection = nullptr;
 Display* dialogConnection = nullptr;
-Display* afar = nullptr;  // a connection of the program's own for a moment, to act on its windows from outside
 bool connectionLost = false;
 bool dialogConnectionLost = false;
-XIOErrorHandler connectionErrorsBefore = nullptr;
 // SDL's windows and their X windows, from their making to their end: SDL may be waiting for the map or unmap of any.
 std::vector<std::pair<SDL_Window*, Window>> windowsOnConnection;
 
@@ -129,17 +127,10 @@ bool OnConnection(Window window)
                        [window](const auto& known) { return known.second == window; });
 }
 
-int NoteLostConnection(Display* display)
-{
-    // The exit handlers of these, below, keep the program going.
-    if (display && (display == connection || display == dialogConnection || display == afar)) return 0;
-    return connectionErrorsBefore ? connectionErrorsBefore(display) : 0;
-}
-
 // SDL's windows are all gone with it: the queue closes each (message_queue.cpp), and the program ends as after a close.
 // A wait of SDL's for a window's map or unmap that the end met ends with it. The X server's events are no longer passed
-// on as SDL_SYSWMEVENT: SDL wakes a wait for events over a second connection of its own, which has ended too and whose
-// end Xlib would take as the program's, and the words left in the queue would each be such an event.
+// on as SDL_SYSWMEVENT: the words left in the queue would each be such an event, and each would wake a wait for events
+// over a second connection of SDL's, which has ended too.
 void KeepGoingWithoutConnection(Display* display, void*)
 {
     if (!connectionLost) {
@@ -149,7 +140,7 @@ void KeepGoingWithoutConnection(Display* display, void*)
         EndWindowWaitsOnLostConnection(display, windows);
     }
     connectionLost = true;
-    LeaveRoomOnLostConnection(display);
+    GoOnWithoutServer(display);
 }
 
 // A dialog cannot be answered any more, nor the game's window seen: the end of the connection under a dialog is the
@@ -157,7 +148,7 @@ void KeepGoingWithoutConnection(Display* display, void*)
 void QuitWithoutDialogConnection(Display* display, void*)
 {
     dialogConnectionLost = true;
-    LeaveRoomOnLostConnection(display);  // GTK may go on drawing the dialog in the turn of its loop that met the end
+    GoOnWithoutServer(display);  // GTK may go on drawing the dialog in the turn of its loop that met the end
     AskToQuit();
 }
 
@@ -193,8 +184,11 @@ bool WindowManagerIconifies(SDL_Window* window)
 {
     const auto x = X11Of(window);
     if (!x) return true;
-    return WindowManagerRunning(window) && RootListHolds(x->display, XInternAtom(x->display, "_NET_SUPPORTED", False),
-                                                         XInternAtom(x->display, "_NET_WM_STATE_HIDDEN", False));
+    const auto supports = [&](const char* name) {
+        return RootListHolds(x->display, XInternAtom(x->display, "_NET_SUPPORTED", False),
+                             XInternAtom(x->display, name, False));
+    };
+    return WindowManagerRunning(window) && supports("_NET_WM_STATE_HIDDEN") && supports("_NET_WM_ACTION_MINIMIZE");
 }
 
 bool WindowOnScreen(SDL_Window* window)
@@ -282,8 +276,7 @@ bool DisplayConnectionEnded() { return connectionLost || dialogConnectionLost; }
 
 void KeepConnectionLossHandled()
 {
-    const XIOErrorHandler before = XSetIOErrorHandler(NoteLostConnection);
-    if (before != NoteLostConnection) connectionErrorsBefore = before;
+    KeepConnectionsGoing();
     GdkDisplay* dialogs = gdk_display_get_default();
     if (dialogConnection || !dialogs || !GDK_IS_X11_DISPLAY(dialogs)) return;
     dialogConnection = gdk_x11_display_get_xdisplay(dialogs);
@@ -343,15 +336,13 @@ void UngrabDesktopInput()
 void TakeOffScreenFromAfar(const std::vector<SDL_Window*>& windows)
 {
     if (!connection || connectionLost) return;
-    afar = XOpenDisplay(DisplayString(connection));
+    // The server gone meanwhile leaves nothing to take off, and the connection goes on as every other does.
+    Display* afar = XOpenDisplay(DisplayString(connection));
     if (!afar) return;
-    XSetIOErrorExitHandler(
-        afar, [](Display* display, void*) { LeaveRoomOnLostConnection(display); },
-        nullptr);  // the server gone meanwhile: nothing to take off
     for (SDL_Window* window : windows)
         if (const auto x = X11Of(window)) XUnmapWindow(afar, x->window);
     XSync(afar, False);
-    XCloseDisplay(std::exchange(afar, nullptr));
+    XCloseDisplay(afar);
 }
 
 bool TellsOfDestroyedWindow(const SDL_Event& event, SDL_Window* window)

@@ -18,8 +18,9 @@ namespace platform {
 
 // A window manager that names itself on the root window (as EWMH asks; matchbox and openbox do).
 bool WindowManagerRunning(SDL_Window* window);
-// A window manager that can iconify: it names "_NET_WM_STATE_HIDDEN" among what it supports (openbox does; matchbox
-// does not, and leaves a window it is asked to iconify on the screen).
+// A window manager that can iconify: it names "_NET_WM_STATE_HIDDEN" and the action "_NET_WM_ACTION_MINIMIZE" among
+// what it supports (openbox does; matchbox names neither, and i3 the state only, which it gives the windows of tabs
+// out of sight: both leave a window they are asked to iconify on the screen).
 bool WindowManagerIconifies(SDL_Window* window);
 // Mapped and viewable: neither hidden nor iconified (SDL misses an iconify that sets no _NET_WM_STATE_HIDDEN).
 bool WindowOnScreen(SDL_Window* window);
@@ -46,7 +47,8 @@ bool WarpDesktopPointer(SDL_Window* window, POINT inWindow);
 
 // From now on the X server's events also reach the queue as SDL_SYSWMEVENT, and an X error that says a window or
 // drawable does not exist no longer ends the program (Xlib's default for every error): such a window was destroyed
-// by another program, and the request on it has no effect.
+// by another program, and the request on it has no effect. Nor does one that says the keyboard was given to a window
+// that is not viewable (a window manager has not yet framed it, or it was hidden meanwhile).
 void WatchForDestroyedWindows();
 // Whether the event is the X server's word that the window is destroyed. The program forgets its own windows before
 // it destroys them, so this is another program's doing (`xdotool windowclose`, a window manager's forced close),
