@@ -18,8 +18,9 @@ import time
 
 from game_arcade_screen_check import ALL_GAMES, ARCADE_BUTTON, OPTIONS_BACK, OPTIONS_BUTTON
 from game_desktop_check import wait_for
-from game_logout_check import game_on_own_server, game_window, in_play, start_manager
+from game_logout_check import game_on_own_server, game_window, in_play
 from screen_game import GAME_HEIGHT, GAME_WIDTH, SETTLE_TIMEOUT, Screen, fail, key, save_png
+from window_manager import start_window_manager
 
 PLACES = ("menu", "arcade", "play")
 SHOWN_WITHIN = 3.0  # seconds from the window manager's end
@@ -102,7 +103,7 @@ def manager_gone(dist, work, manager, size, first, place):
             game.at = None  # the pointer's place on the new picture is not known
             if place == "menu":
                 game.click(OPTIONS_BUTTON, "%s: the options form" % what, game.on_options)
-                start_manager(manager, work)
+                start_window_manager(manager, work)
                 wait_for("%s: the game's window taken over by a window manager started afterwards" % what,
                          lambda: framed(game_window()))
                 game.until_shown("%s: the options form under it" % what, game.on_options, fitting=True)

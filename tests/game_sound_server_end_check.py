@@ -15,8 +15,9 @@ import sys
 import time
 
 from game_arcade_screen_check import ArcadeGame
-from game_logout_check import ENDS, XServer, go_to, prepared, start_manager
+from game_logout_check import ENDS, XServer, go_to, prepared
 from screen_game import SETTLE_TIMEOUT, Screen, fail
+from window_manager import start_window_manager
 
 PLACES = ("menu", "play")
 MENU_CORNER = (600, 20)  # a corner of the main menu, in game pixels
@@ -98,8 +99,8 @@ def server_ends(dist, work, size, first, place, end, limit):
     sound = None
     try:
         screen = Screen()
-        start_manager("openbox", work)
         prepared(work)
+        start_window_manager("openbox", work)
         sound = SoundServer(work)
         game = ArcadeGame(dist, work, screen, environment=sound.clients_environment())
         try:
