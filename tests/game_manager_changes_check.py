@@ -7,21 +7,20 @@
 # keyboard on the game's window, then clicks the form's button (Options on the main menu, Back on the options form)
 # and waits for the other form whole.
 # The changes (ten of the kind given, each checked, and what comes between them checked too):
-#   restarted  the manager runs as the game starts; it ends with none after it (SIGTERM, its end awaited), is started
+#   restarted  the manager runs as the game starts; it ends with none after it (asked to, its end awaited), is started
 #              again, ends again, ...
 #   started    the game starts with no window manager; the manager is started after it, ends, is started again, ...
 #   replaced   the manager runs as the game starts and is replaced by another of its kind (`--replace`), again and
 #              again; a manager that cannot be replaced (matchbox, fluxbox, twm) meets `openbox --replace`, which it
 #              refuses, and then ends and is started again
-# A manager holds the screen once it has the game's window in a frame of its own, or, for one that leaves it in none
-# (metacity, a window without decorations), once it names itself on the root (EWMH) and lists the window among those it
-# manages; it has let go of it once its process has ended, nothing holds the screen's WM_S0 selection nor names itself,
-# and the window is the root's.
-# The run has an X server of its own (Xvfb) of the size given, on the first display number from the one given that is
-# free, and for the managers a D-Bus session (xfwm4 keeps its settings through one) and a home of their own. It prints
-# how many changes of each kind left the game shown and answering, and fails if one did not; the game goes on to the
-# next change, and the screen of each failure is kept in the work folder (failed-<n>.png), beside the two forms as
-# they were first seen (main-menu.png, options-form.png).
+# A manager has taken the game's window once it holds the screen and has the window in a frame of its own, or, for one
+# that leaves it in none (metacity, a window without decorations), lists it among those it manages (EWMH); it has let
+# go of it once its process has ended, none holds the screen, and the window is the root's.
+# Each manager is started as players run it and awaited until it holds the screen (window_manager.py), and its end
+# until none holds it. The run has an X server of its own (Xvfb) of the size given, on the first display number from
+# the one given that is free. It prints how many changes of each kind left the game shown and answering, and fails if
+# one did not; the game goes on to the next change, and the screen of each failure is kept in the work folder
+# (failed-<n>.png), beside the two forms as they were first seen (main-menu.png, options-form.png).
 #   python3 game_manager_changes_check.py <dist> <work> <manager> <change> <size> <first display number> [<changes>]
 import ctypes
 import os
@@ -31,10 +30,11 @@ import subprocess
 import sys
 import time
 
+import window_manager
 from game_arcade_screen_check import OPTIONS_BACK, OPTIONS_BUTTON
 from game_desktop_check import wait_for
 from game_logout_check import XServer, prepared
-from screen_game import GAME_HEIGHT, GAME_WIDTH, SETTLE_TIMEOUT, Game, Screen, fail, save_png
+from screen_game import GAME_HEIGHT, GAME_WIDTH, LOOK_INTERVAL, SETTLE_TIMEOUT, Game, Screen, fail, save_png
 
 CHANGES = ("restarted", "started", "replaced")
 XA_WINDOW = 33  # the type of a property that names windows
@@ -63,32 +63,6 @@ FADED_IN = {"main menu": [((x, y), (32, 68, 139)) for x, y in ((230, 140), (230,
                              ((190, 300), (16, 40, 90)), ((470, 300), (16, 40, 90)), ((70, 400), (16, 40, 90))]}
 
 
-def manager_command(manager, work, replacing=False):
-    """The manager's command line (with `--replace` when replacing): i3 with a configuration of its own, which starts
-    nothing beside it."""
-    command = [manager]
-    if manager == "i3":
-        config = os.path.join(work, "i3config")
-        with open(config, "w") as file:
-            file.write("# i3 config file (v4)\n")  # an empty one is taken for an old one and given a bar
-        command += ["-c", config]
-    return command + (["--replace"] if replacing else [])
-
-
-def quiet_home(home):
-    """A home for the managers where fluxbox shows no toolbar and sets no wallpaper: its wallpaper setter, finding
-    none of the programs it drives, opens a window saying so at each start, over the game."""
-    os.makedirs(os.path.join(home, ".fluxbox"))
-    with open(os.path.join(home, ".fluxbox", "init"), "w") as file:
-        file.write("session.configVersion: 13\nsession.screen0.toolbar.visible: false\n")
-    programs = os.path.join(home, "bin")
-    os.makedirs(programs)
-    with open(os.path.join(programs, "fbsetbg"), "w") as file:
-        file.write("#!/bin/sh\n")
-    os.chmod(os.path.join(programs, "fbsetbg"), 0o755)
-    return programs
-
-
 def game_window():
     """The game's window, once it is made: of the game's name and at least the picture's size (GTK's hidden leader
     window has the name too)."""
@@ -104,32 +78,17 @@ def replaceable(manager):
 
 
 class Desktop:
-    """The X server's side: the game's window, who holds the screen, and the managers run on it, with a home and a
-    D-Bus session of their own. Asked through Xlib, as a program of the desktop asks, not through other programs: a
-    check asks many times a second."""
+    """The X server's side: the game's window, and whether a manager has taken it. Asked through Xlib, as a program
+    of the desktop asks, not through other programs: a check asks many times a second."""
 
     def __init__(self, work, screen):
         self.work, self.screen = work, screen
-        home = os.path.join(work, "home")
-        programs = quiet_home(home)
-        self.started = []
-        self.bus = self.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE)
-        self.env = dict(os.environ, HOME=home, PATH=programs + os.pathsep + os.environ["PATH"],
-                        DBUS_SESSION_BUS_ADDRESS=self.bus.stdout.readline().decode().strip())
         self.window = None
         self.x11, self.display = screen.x11, screen.display
         declare_xlib(self.x11)
         self.x11.XSetErrorHandler(IGNORE_X_ERRORS)
         self.atoms = {name: self.x11.XInternAtom(self.display, name.encode(), 0)
-                      for name in ("WM_S0", "_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST")}
-
-    def start(self, command, stdout=subprocess.DEVNULL):
-        """A program of the desktop's, in a process group of its own (a manager's helpers with it), ended at the
-        close."""
-        process = subprocess.Popen(command, env=getattr(self, "env", None), stdout=stdout, stderr=subprocess.DEVNULL,
-                                   start_new_session=True)
-        self.started.append(process)
-        return process
+                      for name in ("_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST")}
 
     def geometry(self):
         """The game's window's place on the screen and its size: left, top, width, height."""
@@ -149,10 +108,6 @@ class Desktop:
         focus, revert = ctypes.c_ulong(), ctypes.c_int()
         self.x11.XGetInputFocus(self.display, ctypes.byref(focus), ctypes.byref(revert))
         return focus.value == self.window
-
-    def selection_owner(self):
-        """The window that holds the screen's manager selection, 0 for none."""
-        return self.x11.XGetSelectionOwner(self.display, self.atoms["WM_S0"])
 
     def parent(self):
         """The game's window's parent, and whether that is the root; None when the window is gone."""
@@ -199,37 +154,11 @@ class Desktop:
         return self.named_manager() is not None and self.window in self.windows_named(self.screen.root,
                                                                                       "_NET_CLIENT_LIST")
 
-    def until_held(self, what, not_in=None):
-        """Waits for a manager to hold the screen and the game's window; fails saying what the screen shows."""
-        deadline = time.monotonic() + SETTLE_TIMEOUT
-        while not self.held(not_in):
-            if time.monotonic() > deadline:
-                save_png(os.path.join(self.work, "failed-hold.png"), self.screen.grab(whole=True))
-                fail("%s did not happen: the window's parent %s, the manager named %s, the windows it manages %s" %
-                     (what, self.parent()[0], self.named_manager(),
-                      self.windows_named(self.screen.root, "_NET_CLIENT_LIST")))
-            time.sleep(0.1)
-
-    def let_go(self):
-        """No manager holds the screen, and the game's window is the root's."""
-        return self.parent()[1] and self.named_manager() is None and self.selection_owner() == 0
-
-    def close(self):
-        for process in self.started:
-            try:
-                os.killpg(process.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            process.wait()
-
-
 def declare_xlib(x11):
     """The Xlib calls the check makes beside those of screen_game.py."""
     ulong, place, size = ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_uint)
     x11.XInternAtom.restype = ctypes.c_ulong
     x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XGetSelectionOwner.restype = ctypes.c_ulong
-    x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ulong, place]
     x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ulong, place, place, size, size, size, size]
     x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
@@ -312,9 +241,12 @@ class Session:
         return grab_rectangle(self.screen, left, top, right - left, bottom - top)
 
     def put_pointer(self, place):
-        """The desktop's pointer where a place of the game's picture shows, or as near to it as the screen goes."""
+        """The desktop's pointer moved as a mouse moves it, in counts, to where a place of the game's picture shows,
+        or as near to it as the screen goes: a window manager may hold the pointer for a moment (as it gives the
+        window the keyboard at a click), and a single warp made then is never the game's to see, where a hand's move
+        goes on past the moment."""
         x, y = self.screen.to_screen(place)
-        self.warp(min(max(x, 0), self.screen.width - 1), min(max(y, 0), self.screen.height - 1))
+        self.screen.count_to(min(max(x, 0), self.screen.width - 1), min(max(y, 0), self.screen.height - 1))
         self.put_at.append(place)
 
     def warp(self, x, y):
@@ -389,7 +321,7 @@ class Session:
                 fail("%s: the game ended (exit status %s)" % (self.what, self.game.process.returncode))
             if test():
                 return True
-            time.sleep(0.05)
+            time.sleep(LOOK_INTERVAL)
         return False
 
     def shown(self):
@@ -467,84 +399,101 @@ class Session:
         return ", ".join("%s %d of %d" % (change, good, tried) for change, (tried, good) in self.tried.items())
 
 
-def ended(desktop, manager_process):
-    """The manager ended by SIGTERM, its end awaited, and the screen let go of."""
-    manager_process.send_signal(signal.SIGTERM)
-    manager_process.wait(SETTLE_TIMEOUT)
-    wait_for("the screen let go of", desktop.let_go, SETTLE_TIMEOUT)
+class Managers:
+    """The managers run on the desktop, each started as players run it; what each change does, and the waits for
+    what it leads to: a manager holding the screen and the game's window, or none holding it and the window the
+    root's."""
+
+    def __init__(self, work, desktop, manager):
+        self.work, self.desktop, self.manager = work, desktop, manager
+        self.home = os.path.join(work, "window-manager", "home")
+        self.game = self.running = None
+
+    def start(self, replacing=False):
+        """The manager started (replacing the one that runs), once it holds the screen and the game's window; the
+        frame it replaces is not the new one's."""
+        before, (frame, on_root) = self.running, self.desktop.parent()
+        self.running = window_manager.start_window_manager(
+            self.manager + (" --replace" if replacing else ""), self.work)
+        if before:
+            before.wait(SETTLE_TIMEOUT)  # once the new one has taken the screen from it
+            before.close()
+            failure = window_manager.await_holding(self.manager, lambda: self.running.process.poll() is not None and
+                                                   "exit status %d" % self.running.process.returncode)
+            if failure:
+                fail(failure)
+        self.game.until("%s holding the game's window" % self.manager,
+                        lambda: self.desktop.held(not_in=None if on_root or not before else frame))
+
+    def end(self):
+        """The manager ended as a person ends it, once none holds the screen and the game's window is the root's."""
+        self.running.end()
+        self.running.close()
+        self.running = None
+        failure = window_manager.await_let_go()
+        if failure:
+            fail(failure)
+        self.game.until("the game's window given back to the root", lambda: self.desktop.parent()[1])
+
+    def refuse(self):
+        """`openbox --replace` met by a manager that cannot be replaced, which keeps the screen."""
+        subprocess.run(["openbox", "--replace"], env=dict(os.environ, HOME=self.home), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=SETTLE_TIMEOUT)
+
+    def close(self):
+        if self.running:
+            self.running.close()
 
 
-def started(desktop, manager, work):
-    """The manager started, once it holds the screen and the game's window."""
-    process = desktop.start(manager_command(manager, work))
-    desktop.until_held("%s holding the game's window" % manager)
-    return process
-
-
-def replaced(desktop, manager, work, process):
-    """The manager replaced by another of its kind, which takes the screen's selection from it; the one that runs
-    after, once the other has ended and it holds the game's window."""
-    owner, (frame, on_root) = desktop.selection_owner(), desktop.parent()
-    successor = desktop.start(manager_command(manager, work, replacing=True))
-    wait_for("the new %s taking the screen" % manager, lambda: desktop.selection_owner() not in (0, owner),
-             SETTLE_TIMEOUT)
-    process.wait(SETTLE_TIMEOUT)
-    desktop.until_held("the new %s holding the game's window" % manager, not_in=None if on_root else frame)
-    return successor
-
-
-def refused(desktop, process):
-    """A manager that cannot be replaced meets `openbox --replace`, which it refuses, and then ends."""
-    desktop.start(["openbox", "--replace"]).wait(SETTLE_TIMEOUT)
-    ended(desktop, process)
-
-
-def changes(session, desktop, manager, change, work, process, count):
+def changes(session, managers, change, count):
     """The changes of the kind, each checked, and what comes between them."""
     for _ in range(count):
-        if change == "replaced" and replaceable(manager):
-            process = replaced(desktop, manager, work, process)
+        if change == "replaced" and replaceable(managers.manager):
+            managers.start(replacing=True)
             session.check("replaced", managed=True)
             continue
         if change == "replaced":
-            refused(desktop, process)
+            managers.refuse()
+            managers.end()
             session.check("ended after a refused replacement", managed=False)
         elif change == "restarted":
-            ended(desktop, process)
+            managers.end()
             session.check("ended", managed=False)
         else:
-            process = started(desktop, manager, work)
+            managers.start()
             session.check("started", managed=True)
-            ended(desktop, process)
+            managers.end()
             session.check("ended", managed=False)
             continue
-        process = started(desktop, manager, work)
+        managers.start()
         session.check("started again", managed=True)
 
 
 def run(dist, work, manager, change, size, first, count):
     what = "%s %s %d times" % (manager, change, count)
     server = XServer(size, first)
-    desktop = game = None
+    game = managers = None
     try:
         prepared(work)
         screen = Screen()
         desktop = Desktop(work, screen)
-        process = desktop.start(manager_command(manager, work)) if change != "started" else None
-        game = Game(dist, work, screen)
+        managers = Managers(work, desktop, manager)
+        # The game starts under the manager, or with none where the manager is to start after it.
+        managers.running = window_manager.start_window_manager(manager if change != "started" else "none", work)
+        game = managers.game = Game(dist, work, screen)
         desktop.window = wait_for("the game's window", game_window, SETTLE_TIMEOUT)
-        if process:
-            desktop.until_held("%s holding the game's window" % manager)
+        if managers.running:
+            game.until("%s holding the game's window" % manager, desktop.held)
         session = Session(game, desktop, what)
-        session.record_pages(managed=process is not None)
-        changes(session, desktop, manager, change, work, process, count)
+        session.record_pages(managed=managers.running is not None)
+        changes(session, managers, change, count)
         game.process.send_signal(signal.SIGTERM)
         status = game.ending("%s: the desktop's quit" % what, SETTLE_TIMEOUT)[0]
     finally:
         if game and game.running():
             game.process.kill()
-        if desktop:
-            desktop.close()
+        if managers:
+            managers.close()
         server.process.kill()
         server.process.wait()
     print("%s: shown and answering after %s" % (what, session.tally()))
