@@ -32,7 +32,6 @@ import time
 
 import window_manager
 from game_arcade_screen_check import OPTIONS_BACK, OPTIONS_BUTTON
-from game_desktop_check import wait_for
 from game_logout_check import XServer, prepared
 from screen_game import GAME_HEIGHT, GAME_WIDTH, LOOK_INTERVAL, SETTLE_TIMEOUT, Game, Screen, fail, save_png
 
@@ -81,8 +80,8 @@ class Desktop:
     """The X server's side: the game's window, and whether a manager has taken it. Asked through Xlib, as a program
     of the desktop asks, not through other programs: a check asks many times a second."""
 
-    def __init__(self, work, screen):
-        self.work, self.screen = work, screen
+    def __init__(self, screen):
+        self.screen = screen
         self.window = None
         self.x11, self.display = screen.x11, screen.display
         declare_xlib(self.x11)
@@ -476,12 +475,12 @@ def run(dist, work, manager, change, size, first, count):
     try:
         prepared(work)
         screen = Screen()
-        desktop = Desktop(work, screen)
+        desktop = Desktop(screen)
         managers = Managers(work, desktop, manager)
         # The game starts under the manager, or with none where the manager is to start after it.
         managers.running = window_manager.start_window_manager(manager if change != "started" else "none", work)
         game = managers.game = Game(dist, work, screen)
-        desktop.window = wait_for("the game's window", game_window, SETTLE_TIMEOUT)
+        desktop.window = game.until("the game's window", game_window)
         if managers.running:
             game.until("%s holding the game's window" % manager, desktop.held)
         session = Session(game, desktop, what)
