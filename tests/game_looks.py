@@ -22,8 +22,9 @@ CURSOR_CONTRAST = 60
 # The start-up screen's title and its gold, which the screen shows once it has faded in from black.
 STARTUP_TITLE = (80, 160, 560, 220)
 TITLE_GOLD = (255, 214, 90)
-# The options form's Shadows box, green while ticked.
-SHADOWS_BOX = (72, 108)
+# The options form's Shadows box, green while ticked: the top left of its green square, which the cursor of a click on
+# the box (at 72, 108: the cursor is drawn right and down from where it points) leaves uncovered.
+SHADOWS_BOX = (67, 103)
 # The main menu's column of buttons and its arcade button, at the left of their faces, away from their captions.
 MENU_BUTTONS = [(225, y) for y in (147, 197, 247, 297, 347, 397, 447)]
 # The green title band across the options and player forms.

@@ -410,6 +410,9 @@ class Game(GameLooks):
         """Clicks there; the picture once it shows what the click leads to (a change, and one the predicate
         accepts)."""
         before = self.point_at(place, "the pointer at %s" % what)
+        if shows(before):
+            fail("%s showed before the click that is to lead to it, which that look cannot tell (kept in %s)" %
+                 (what, self.keep("failed-wait.png", before)))
         self.press()
         return self.until_shown(what, all_of(changed_from(before), shows))
 

@@ -2,7 +2,8 @@
 """The on-screen checks' harness (screen_game.py) waits for what it looks for: a click's answer while a caret
 blinks, a star crosses the form and each look of the screen is slow, as on a loaded machine; the cursor drawn where the pointer went, not a
 picture that a slow frame holds still on the way; the cursors told at their place in every palette, and not a pixel
-off; a window manager until it holds the screen, and a failed wait that keeps what it saw. The game is a stand-in
+off; a form's state told away from the cursor that clicked it, and a click whose answer shows before it refused; a
+window manager until it holds the screen, and a failed wait that keeps what it saw. The game is a stand-in
 drawn here (a picture of 640 x 480 at scale 1), the window managers stand-ins on an X server of the test's own.
   xvfb-run -a python3 screen_game_test.py"""
 import os
@@ -14,6 +15,7 @@ import textwrap
 import time
 import unittest
 
+import game_looks
 import screen_game
 from screen_game import GAME_HEIGHT, GAME_WIDTH, Game, Screen
 
@@ -21,6 +23,8 @@ from screen_game import GAME_HEIGHT, GAME_WIDTH, Game, Screen
 ARROW = ["#" + "".join("#" if x == y or y == 15 else "." for x in range(1, min(y, 10) + 1)) for y in range(16)]
 NAVY, CREAM, OUTLINE, RED, WHITE = (16, 24, 64), (255, 240, 200), (20, 20, 20), (220, 30, 30), (250, 250, 250)
 BUTTON, FORM_MARK, CARET = (320, 200), (40, 40), (200, 100)
+# The options form's Shadows box: the top left and side of its green square, and where the checks click it.
+SHADOWS_SQUARE, SHADOWS_CLICKED = (65, 101, 14), (72, 108)
 
 
 def pixel(colour):
@@ -164,6 +168,27 @@ class HarnessWaits(unittest.TestCase):
                 self.assertTrue(game.cursor_at(stand_in.cursor)(grab))
                 for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1), (40, 40)):
                     self.assertFalse(game.cursor_at((stand_in.cursor[0] + dx, stand_in.cursor[1] + dy))(grab))
+
+    def test_a_forms_state_is_told_away_from_the_cursor_that_clicked_it(self):
+        # The options form's Shadows box, ticked or not, with the game's arrow drawn where a click on it points: the
+        # arrow's own colours must not answer for the box.
+        for ticked in (True, False):
+            with self.subTest(ticked=ticked):
+                game = harnessed(StandInGame(), self.work)
+                rows = [bytearray(pixel(NAVY) * GAME_WIDTH) for _ in range(GAME_HEIGHT)]
+                for place in game_looks.TITLE_BAND:
+                    paint(rows, place, ["#"], {"#": (60, 160, 60)})
+                for place in game_looks.OPTIONS_BUTTONS:
+                    paint(rows, place, ["#"], {"#": (30, 40, 120)})
+                if ticked:
+                    paint(rows, SHADOWS_SQUARE[:2], ["#" * SHADOWS_SQUARE[2]] * SHADOWS_SQUARE[2], {"#": (124, 230, 124)})
+                paint(rows, SHADOWS_CLICKED, ARROW, {"#": OUTLINE, ".": CREAM})
+                self.assertEqual(game.shadows_off([bytes(row) for row in rows]), not ticked)
+
+    def test_a_click_whose_answer_already_shows_before_it_fails_the_check(self):
+        game = harnessed(StandInGame(), self.work)
+        said = self.failure_of(lambda: game.click(BUTTON, "the cursor's own look", lambda grab: True))
+        self.assertIn("the cursor's own look showed before the click that is to lead to it", said)
 
     def test_a_failed_wait_keeps_the_picture_it_saw_and_names_what_it_looked_for(self):
         screen_game.SETTLE_TIMEOUT = 0.5
