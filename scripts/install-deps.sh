@@ -19,8 +19,8 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   xvfb xauth matchbox-window-manager openbox xdotool x11-utils pulseaudio
   python3 zip unzip clang-format clang libclang-rt-14-dev locales
-  # The window managers that the logout checks end under, beside openbox and matchbox (xfwm4 keeps its settings in
-  # xfconf, over a session bus of the check's own).
+  # The window managers that the logout checks end under and the desktop checks change under the game, beside openbox
+  # and matchbox (xfwm4 keeps its settings in xfconf, over a session bus of the check's own).
   xfwm4 xfconf dbus-daemon i3-wm metacity icewm fluxbox twm
 )
 

@@ -37,6 +37,22 @@ def twm_settings(folder):
         return ["-f", written(os.path.join(folder, "twmrc"), "RandomPlacement\nUsePPosition \"on\"\n" + file.read())]
 
 
+def fluxbox_settings(folder, environment):
+    """fluxbox's own show a toolbar over the screen's foot and set the wallpaper at each start through fbsetbg, which,
+    finding none of the programs it drives, opens a window over the middle of the screen saying so: it runs with the
+    toolbar hidden and an fbsetbg that does nothing found first, and takes commands from other programs (its end)."""
+    os.makedirs(os.path.join(environment["HOME"], ".fluxbox"), exist_ok=True)
+    written(os.path.join(environment["HOME"], ".fluxbox", "init"),
+            "session.configVersion: 13\nsession.screen0.toolbar.visible: false\n"
+            "session.screen0.allowRemoteActions: true\n")
+    programs = os.path.join(folder, "bin")
+    os.makedirs(programs, exist_ok=True)
+    os.chmod(written(os.path.join(programs, "fbsetbg"), "#!/bin/sh\n"), 0o755)
+    environment["PATH"] = programs + os.pathsep + environment["PATH"]
+
+
+# What each one needs in its environment, its settings written into its home or its folder.
+ENVIRONMENTS = {"fluxbox": fluxbox_settings}
 # Each one's arguments beyond its command line, its settings written into its folder.
 ARGUMENTS = {
     # i3's own configuration starts a wizard that asks for a configuration of the person's, in a window of its own.
@@ -149,6 +165,28 @@ def await_holding(manager, ended):
         root.close()
 
 
+def lets_go(root):
+    """Whether no manager holds the screen: no client has the root's redirection, and none names itself."""
+    return not root.redirected() and not root.named_manager()
+
+
+def await_let_go():
+    """Returns once no window manager holds the screen (the one there has ended, and the X server has taken back
+    what it held); None, or what went wrong: the time ran out."""
+    root = Root()
+    previous = root.x11.XSetErrorHandler(ctypes.cast(IGNORE_X_ERRORS, ctypes.c_void_p))
+    try:
+        deadline = time.monotonic() + HOLD_TIMEOUT
+        while not lets_go(root):
+            if time.monotonic() > deadline:
+                return "a window manager still held the screen %g s after its end" % HOLD_TIMEOUT
+            time.sleep(0.01)
+        return None
+    finally:
+        root.x11.XSetErrorHandler(previous)
+        root.close()
+
+
 def settings_bus(environment):
     """xfwm4 keeps its settings in xfconf, which it reaches over a session bus: one of the run's own, in a process
     group of its own with the services it starts."""
@@ -167,8 +205,9 @@ class WindowManager:
         home = os.path.join(folder, "home")
         os.makedirs(home, exist_ok=True)
         environment = dict(os.environ, HOME=home, NO_AT_BRIDGE="1")
-        name = os.path.basename(manager.split()[0])
+        name = self.name = os.path.basename(manager.split()[0])
         self.bus = settings_bus(environment) if name == "xfwm4" else None
+        ENVIRONMENTS.get(name, lambda folder, environment: None)(folder, environment)
         arguments = ARGUMENTS.get(name, lambda folder: [])(folder)
         self.process = subprocess.Popen(manager.split() + arguments, env=environment, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
@@ -180,6 +219,22 @@ class WindowManager:
 
     def send_signal(self, number):
         self.process.send_signal(number)
+
+    def end(self):
+        """Asks the window manager to end as a person ends it, its end awaited: SIGTERM, but for fluxbox, whose
+        handler of it talks to the X server from within the signal and hangs for ever when the signal came while
+        fluxbox waited for an answer of the server (1 end in 30 or so), its own command to end."""
+        if self.name == "fluxbox":
+            subprocess.run(["fluxbox-remote", "Exit"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           check=True)
+        else:
+            self.process.send_signal(signal.SIGTERM)
+        try:
+            self.process.wait(HOLD_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.close()
+            sys.exit("FAILED: the window manager %s was still running %g s after it was asked to end" %
+                     (self.name, HOLD_TIMEOUT))
 
     def wait(self, timeout=None):
         return self.process.wait(timeout)

@@ -171,6 +171,28 @@ void ScriptMove(ScriptedServer& server, std::vector<SDL_Event>& events, Pointer 
     }
 }
 
+// The hold's first look, the pointer moved while the hold was being taken and still since: a motion without counts, so
+// that the look's mouse events put the cursor where the pointer is; later looks of the still pointer bring none.
+TEST(DesktopPointer, TheHoldsFirstLookPutsTheCursorWhereThePointerIsThoughNothingMovedIt)
+{
+    ScriptedServer server;
+    server.pointer = {812, 431};
+    std::vector<SDL_Event> events;
+    POINT untaken{0, 0};
+    const std::optional<platform::DesktopPlace> first =
+        platform::FollowPointer(std::nullopt, events, server.Look(), untaken);
+    ASSERT_TRUE(first.has_value());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, SDL_MOUSEMOTION);
+    EXPECT_EQ(MotionOf(events).x, 0);
+    EXPECT_EQ(MotionOf(events).y, 0);
+    std::vector<SDL_Event> later;
+    platform::FollowPointer(first->place, later, server.Look(), untaken);
+    EXPECT_TRUE(later.empty());
+    EXPECT_EQ(untaken.x, 0);
+    EXPECT_EQ(untaken.y, 0);
+}
+
 TEST(DesktopPointer, AtEveryScreenSizeEveryPointersEventsHappenWhereItPointsOnThePictureAndTheCountsKeepTheCursorThere)
 {
     // The game's window on the screen: full screen, or not.

@@ -59,6 +59,8 @@ public:
         AddHeadlessIdleCallback(&LogFrame);
     }
     void Show(const PixelView& frame, HWND window, bool changed) override { StoreFrame(frame, changed); }
+    void PictureLost() override {}
+    void ShowAgainWhereLost() override {}
     void SetFullScreen(HWND window, bool fullScreen) override {}
     void WaitVerticalBlank() override {}
     int RefreshRate() override

@@ -10,6 +10,11 @@ public:
     // Shows the frame in the window. A frame whose picture has not changed since the last one shown (changed false)
     // is drawn again only where the window lost it: an unchanged picture costs nothing.
     virtual void Show(const PixelView& frame, HWND window, bool changed) = 0;
+    // The window lost its picture though SDL told of no event of it (the X server put it in another parent).
+    virtual void PictureLost() = 0;
+    // Where the window lost its picture (an event of the window, PictureLost), the last one shown is shown again at
+    // once: a program that is not active draws no new one, and one at rest shows none that has not changed.
+    virtual void ShowAgainWhereLost() = 0;
     virtual void SetFullScreen(HWND window, bool fullScreen) = 0;
     virtual void WaitVerticalBlank() = 0;
     // How often a second the screen shows a new picture: the rate at which frames are due.

@@ -31,6 +31,7 @@ public:
         SDL_Window* sdl = SdlWindowOf(window);
         if (!sdl) return;
         if (sdl != forWindow) Choose(sdl);
+        shownIn = window;
         // Shown, exposed or resized, a window needs its picture again (a new one is marked from the start).
         if (!windowEvents->Take() && !changed) return;
         std::optional<PicturePlace> placed;
@@ -44,6 +45,26 @@ public:
         // Where the driver does not wait for the vertical blank, the frame still takes its share of time.
         PaceToRefresh();
         if (placed) TellWindowView(window, sdl, *placed);
+    }
+
+    void PictureLost() override
+    {
+        if (windowEvents) windowEvents->Set();
+        if (surfaceOutput) surfaceOutput->DrawWholeNext();
+    }
+
+    void ShowAgainWhereLost() override
+    {
+        if (!forWindow || !windowEvents || !windowEvents->Take()) return;
+        std::optional<PicturePlace> placed;
+        if (surfaceOutput)
+            placed = surfaceOutput->ShowAgain(forWindow);
+        else if (texture)
+            placed = RenderTexture();
+        if (placed)
+            TellWindowView(shownIn, forWindow, *placed);
+        else
+            windowEvents->Set();  // nothing shown yet, or not on the screen: the next frame shows it
     }
 
     void SetFullScreen(HWND window, bool fullScreen) override
@@ -102,16 +123,22 @@ private:
     PicturePlace ShowWithRenderer(const PixelView& frame)
     {
         SDL_UpdateTexture(texture.get(), nullptr, frame.pixels, frame.pitch);
+        return RenderTexture();
+    }
+
+    // The texture's picture drawn into the window with its aspect kept, black bands around it.
+    PicturePlace RenderTexture()
+    {
         int outWidth = 0, outHeight = 0;
         SDL_GetRendererOutputSize(renderer.get(), &outWidth, &outHeight);
-        const Rect place = FitPicture(frame.width, frame.height, outWidth, outHeight);
+        const Rect place = FitPicture(textureWidth, textureHeight, outWidth, outHeight);
         const SDL_Rect to{place.left, place.top, place.Width(), place.Height()};
         SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
         SDL_RenderClear(renderer.get());
         SDL_RenderCopy(renderer.get(), texture.get(), nullptr, &to);
         SDL_RenderPresent(renderer.get());
-        return {place, static_cast<double>(place.Width()) / frame.width,
-                static_cast<double>(place.Height()) / frame.height};
+        return {place, static_cast<double>(place.Width()) / textureWidth,
+                static_cast<double>(place.Height()) / textureHeight};
     }
 
     // How the picture lies in the window, in window points: they differ from pixels on screens that scale
@@ -151,9 +178,11 @@ private:
         surfaceOutput.reset();
         windowEvents.reset();
         forWindow = nullptr;
+        shownIn = nullptr;
     }
 
     SDL_Window* forWindow = nullptr;
+    HWND shownIn = nullptr;  // the window of the last frame shown
     SdlRendererPtr renderer;
     SdlTexturePtr texture;                               // after the renderer, so that it goes first
     std::unique_ptr<WindowSurfaceOutput> surfaceOutput;  // in place of a renderer

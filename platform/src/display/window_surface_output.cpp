@@ -55,6 +55,15 @@ std::optional<PicturePlace> WindowSurfaceOutput::Show(SDL_Window* window, const 
                         frame.height ? static_cast<double>(place.Height()) / frame.height : 1.0};
 }
 
+std::optional<PicturePlace> WindowSurfaceOutput::ShowAgain(SDL_Window* window)
+{
+    if (shown_.empty()) return std::nullopt;
+    wholeNext_.Set();
+    const PixelView last{shown_.data(), static_cast<LONG>(setting_.frameWidth * sizeof(WORD)), setting_.frameWidth,
+                         setting_.frameHeight, setting_.frame555};
+    return Show(window, last);
+}
+
 void WindowSurfaceOutput::DrawWhole(SDL_Window* window, SDL_Surface* surface, const PixelView& frame)
 {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -91,6 +100,7 @@ bool WindowSurfaceOutput::RowChanged(const PixelView& frame, int y) const
 
 void WindowSurfaceOutput::KeepFrame(const PixelView& frame)
 {
+    if (frame.pixels == shown_.data()) return;  // the kept frame shown again
     shown_.resize(static_cast<size_t>(frame.width) * frame.height);
     for (int y = 0; y < frame.height; ++y)
         std::memcpy(shown_.data() + static_cast<size_t>(y) * frame.width, frame.Row(y),

@@ -24,6 +24,10 @@ class PLATFORM_API WindowSurfaceOutput {
 public:
     // Nothing where the window has no surface SDL can give, or one in a format the scaler does not write.
     std::optional<PicturePlace> Show(SDL_Window* window, const PixelView& frame);
+    // The frame last drawn, drawn whole again; nothing before the first.
+    std::optional<PicturePlace> ShowAgain(SDL_Window* window);
+    // The next frame is drawn whole, bands included: the window lost what it showed.
+    void DrawWholeNext() { wholeNext_.Set(); }
 
 private:
     // What the picture was drawn for; when any of it changes, the next frame is drawn whole.

@@ -20,6 +20,11 @@ constexpr int kMostLooksAgain = 8;
 std::optional<POINT> lastPlace;     // where the pointer was at the last look while the mouse was held
 std::optional<POINT> lastInWindow;  // and where that was in the holding window
 POINT untaken{0, 0};
+// For this long after a hold began, quiet looks ask all the same: a move of the pointer while the hold is being taken
+// (the game active again after its window manager ended) reaches the holding window as no event, and the pointer may
+// stand still after it. Later every move comes as an event, and a quiet look asks nothing.
+constexpr Uint32 kAskWhileTheHoldIsTakenMs = 1000;
+Uint32 holdBegan = 0;
 
 SDL_Window* HoldingWindow() { return SDL_GetRelativeMouseMode() ? SDL_GetKeyboardFocus() : nullptr; }
 
@@ -79,7 +84,11 @@ std::optional<DesktopPlace> FollowPointer(std::optional<POINT> before, std::vect
                                           const PointerLook& look, POINT& uncounted)
 {
     const std::optional<DesktopPlace> after = PlaceAfterEvents(events, look);
-    if (!after || !before) return after;
+    if (!after) return after;
+    if (!before) {
+        events.insert(events.begin(), look.motion({0, 0}));
+        return after;
+    }
     const POINT moved = Minus(after->place, *before);
     const auto lastCounted = std::find_if(events.rbegin(), events.rend(), IsCountedMotion);
     if (lastCounted == events.rend()) {
@@ -105,7 +114,9 @@ std::optional<POINT> FollowDesktopPointer(std::vector<SDL_Event>& events, bool (
         lastPlace.reset();
         return std::nullopt;
     }
-    if (quiet && lastPlace && events.empty()) return lastInWindow;
+    if (!lastPlace) holdBegan = SDL_GetTicks();
+    if (quiet && lastPlace && events.empty() && SDL_GetTicks() - holdBegan >= kAskWhileTheHoldIsTakenMs)
+        return lastInWindow;
     const PointerLook look{poll, [window] { return DesktopPointer(window); },
                            [window](POINT moved) { return RelativeMotion(window, moved); }};
     const std::optional<DesktopPlace> now = FollowPointer(lastPlace, events, look, untaken);

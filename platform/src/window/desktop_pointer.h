@@ -25,8 +25,9 @@ namespace platform {
 // A look's events put right while the mouse is held: their counted motion, and the pointer's own motion in front
 // of them; poll reads the events that come while the pointer is asked where it is. Where the pointer is in the holding
 // window, none while the mouse is not held (or off X11). A look that read nothing at all from the X server (quiet)
-// does not ask: while the mouse is held every move of the pointer, a warp too, reaches the holding window as an
-// event, so the pointer stands where the last look found it.
+// does not ask, but in the hold's first second: while the mouse is held every move of the pointer, a warp too, reaches
+// the holding window as an event, so the pointer stands where the last look found it, but for a move made while the
+// hold was being taken, which came as no event.
 std::optional<POINT> FollowDesktopPointer(std::vector<SDL_Event>& events, bool (*poll)(SDL_Event&), bool quiet);
 // What the DirectInput mouse must add to SDL's counts since the last call: the pointer's own motion, less the counts
 // that were places.
@@ -41,7 +42,10 @@ struct PointerLook {
 };
 // A look's events put right, the pointer having been at before at the last look: the pointer is asked where it is
 // once the events hold every report sent before its answer (later ones are read into events first). Adds to
-// uncounted what the DirectInput mouse must add to SDL's counts; the pointer's place now.
+// uncounted what the DirectInput mouse must add to SDL's counts; the pointer's place now. The first look of a hold
+// (before unknown) puts a motion without counts in front, so that the cursor goes where the pointer is though nothing
+// moves it: a move made while the hold was being taken (the game active again after its window manager ended) came as
+// no event of the holding window's.
 std::optional<DesktopPlace> FollowPointer(std::optional<POINT> before, std::vector<SDL_Event>& events,
                                           const PointerLook& look, POINT& uncounted);
 

@@ -5,11 +5,13 @@
 #include <optional>
 #include <vector>
 
+#include "display/presenter.h"
 #include "platform/headless.h"
 #include "platform/single_instance.h"
 #include "platform/win32_time.h"
 #include "platform/win32_window.h"
 #include "quit_signals.h"
+#include "window/desktop_follow.h"
 #include "window/desktop_pointer.h"
 #include "window/event_translator.h"
 #include "window/headless_input.h"
@@ -83,13 +85,14 @@ void NoteDestroyedWindows(const SDL_Event* event)
             platform::LoseSdlWindow(*window);
 }
 
-// With no window manager after the one that ended, nothing will activate the program's window: where the X server
-// shows it, it is taken as shown and active, as where none ran from the start.
-void ActivateWithoutManager(const SDL_Event& event)
+// The top window follows what the X server told of the desktop in this look (a window manager started, ended or
+// replaced, the window given back or shown: desktop_follow.h), and its picture, where the window lost it, is shown
+// again whether the program draws a new one or not.
+void FollowTheDesktop()
 {
-    if (!platform::TellsOfManagerGone(event)) return;
     const platform::WindowRecord* top = platform::TopWindow();
-    if (top && top->sdl && top->visible) platform::TakeAsActive(top->sdl);
+    if (top && top->sdl) platform::FollowDesktop(top->sdl, top->visible && !top->takenOff);
+    platform::display::ActivePresenter().ShowAgainWhereLost();
 }
 
 bool serverEventsRead = false;  // in this look, whatever they made
@@ -101,7 +104,7 @@ bool PollSdlEvent(SDL_Event& event)
         if (event.type != SDL_SYSWMEVENT) return true;
         serverEventsRead = true;
         NoteDestroyedWindows(&event);
-        ActivateWithoutManager(event);
+        platform::NoteDesktopEvent(event);
     }
     return false;
 }
@@ -113,6 +116,7 @@ void PumpSdl()
     serverEventsRead = false;
     while (PollSdlEvent(event)) events.push_back(event);
     if (platform::ConnectionLost()) NoteDestroyedWindows(nullptr);
+    FollowTheDesktop();
     const std::optional<POINT> heldPointer = platform::FollowDesktopPointer(events, PollSdlEvent, !serverEventsRead);
     for (const SDL_Event& e : events) {
         if (IsInputEvent(e.type)) {

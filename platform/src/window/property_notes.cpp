@@ -12,19 +12,24 @@ namespace {
 using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
 WireToEvent convertedBefore = nullptr;  // Xlib's own conversion of the server's words into events
 bool (*ownWindow)(unsigned long) = nullptr;
+void (*toldOfKeptOut)(unsigned long, unsigned long) = nullptr;
 
 // Xlib queues an event only where its conversion says so.
 Bool QueuedForOwnWindows(Display* display, XEvent* event, xEvent* word)
 {
     if (!convertedBefore(display, event, word)) return False;
-    return event->type != PropertyNotify || ownWindow(event->xproperty.window) ? True : False;
+    if (event->type != PropertyNotify || ownWindow(event->xproperty.window)) return True;
+    toldOfKeptOut(event->xproperty.window, event->xproperty.atom);
+    return False;
 }
 
 }  // namespace
 
-void KeepPropertyNotesToOwnWindows(_XDisplay* display, bool (*own)(unsigned long window))
+void KeepPropertyNotesToOwnWindows(_XDisplay* display, bool (*own)(unsigned long window),
+                                   void (*keptOut)(unsigned long window, unsigned long property))
 {
     ownWindow = own;
+    toldOfKeptOut = keptOut;
     const WireToEvent before = XESetWireToEvent(display, PropertyNotify, QueuedForOwnWindows);
     if (before != QueuedForOwnWindows) convertedBefore = before;
 }

@@ -10,9 +10,11 @@
 
 #include "platform/desktop_end.h"
 #include "quit_signals.h"
+#include "window/desktop_follow.h"
 #include "window/kept_connections.h"
 #include "window/lost_connection_waits.h"
 #include "window/property_notes.h"
+#include "window/x11_manager.h"
 
 namespace platform {
 
@@ -36,49 +38,6 @@ std::optional<X11Window> X11Of(SDL_Window* sdl)
 #endif
 }
 
-// The window a property of kind WINDOW names, or 0.
-Window WindowProperty(Display* display, Window window, Atom property)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, left = 0;
-    unsigned char* data = nullptr;
-    Window named = 0;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &left, &data) ==
-            Success &&
-        type == XA_WINDOW && format == 32 && count == 1)
-        named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
-    return named;
-}
-
-bool errorSeen = false;
-int NoteError(Display*, XErrorEvent*)
-{
-    errorSeen = true;
-    return 0;
-}
-
-// Makes the requests with every error they meet noted rather than ending the program; whether one was met.
-bool WithoutErrors(Display* display, const std::function<void()>& requests)
-{
-    XSync(display, False);
-    errorSeen = false;
-    const auto previous = XSetErrorHandler(NoteError);
-    requests();
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    return !errorSeen;
-}
-
-// The window the root names must name itself: one left behind by a window manager that ended is gone, and asking
-// it is an error that must not end the program.
-bool NamesItself(Display* display, Window checked, Atom property)
-{
-    Window named = 0;
-    return WithoutErrors(display, [&] { named = WindowProperty(display, checked, property); }) && named == checked;
-}
-
 // Whether the root's list of atoms holds the named one.
 bool RootListHolds(Display* display, Atom list, Atom wanted)
 {
@@ -97,23 +56,7 @@ bool RootListHolds(Display* display, Atom list, Atom wanted)
     return found;
 }
 
-// The window of a window manager that names itself on the root window (as EWMH asks), or 0.
-Window ManagerWindow(Display* display)
-{
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    const Window named = WindowProperty(display, DefaultRootWindow(display), check);
-    return named != 0 && NamesItself(display, named, check) ? named : 0;
-}
-
 bool ManagerRuns(Display* display) { return ManagerWindow(display) != 0; }
-
-// Whether a window manager holds the screen's selection (as ICCCM asks): one that replaces another takes it before the
-// other has ended, and names its window on the root only after.
-bool ManagerSelectionHeld(Display* display)
-{
-    const std::string name = "WM_S" + std::to_string(DefaultScreen(display));
-    return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != None;
-}
 
 // Maps and raises the window and asks the window manager to activate it, as asked for by the person (a second
 // start, the tray's restore): window managers honour that where an application's own request may be refused.
@@ -178,19 +121,6 @@ bool dialogConnectionLost = false;
 // SDL's windows and their X windows, from their making to their end: SDL may be waiting for the map or unmap of any.
 std::vector<std::pair<SDL_Window*, Window>> windowsOnConnection;
 
-// The window of the window manager that runs, watched for its destruction, which is the manager's end; 0 while none
-// is known. The X server destroys it when the manager's connection closes, after it has given the manager's windows
-// back to the root and mapped them.
-Window managerWindow = 0;
-
-void WatchManager(Display* display)
-{
-    const Window running = ManagerWindow(display);
-    if (running == 0 || running == managerWindow) return;
-    managerWindow = running;
-    WithoutErrors(display, [&] { XSelectInput(display, running, StructureNotifyMask); });
-}
-
 bool OnConnection(Window window)
 {
     return std::any_of(windowsOnConnection.begin(), windowsOnConnection.end(),
@@ -226,7 +156,7 @@ void QuitWithoutDialogConnection(Display* display, void*)
 // with its first window) are dropped too; later ones never enter the queue (property_notes.h).
 void KeepForeignPropertiesAway(Display* display)
 {
-    KeepPropertyNotesToOwnWindows(display, OnConnection);
+    KeepPropertyNotesToOwnWindows(display, OnConnection, NoteForeignPropertyChange);
     XSync(display, False);
     XEvent dropped;
     for (int screen = 0; screen < ScreenCount(display); ++screen)
@@ -240,7 +170,6 @@ void WatchConnection(Display* display)
     XSetIOErrorExitHandler(display, KeepGoingWithoutConnection, nullptr);
     KeepConnectionLossHandled();
     KeepForeignPropertiesAway(display);
-    WatchManager(display);
 }
 
 }  // namespace
@@ -377,6 +306,7 @@ void WatchDesktopOf(SDL_Window* window)
     windowsOnConnection.emplace_back(window, x->window);
     LearnGlxErrors(x->display);
     WatchConnection(x->display);
+    WatchDesktopChanges(x->display);
 }
 
 void ForgetDesktopOf(SDL_Window* window)
@@ -413,33 +343,6 @@ void TakeOffScreenFromAfar(const std::vector<SDL_Window*>& windows)
         if (const auto x = X11Of(window)) XUnmapWindow(afar, x->window);
     XSync(afar, False);
     XCloseDisplay(afar);
-}
-
-bool TellsOfManagerGone(const SDL_Event& event)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (!connection || connectionLost || event.type != SDL_SYSWMEVENT || !event.syswm.msg ||
-        event.syswm.msg->subsystem != SDL_SYSWM_X11)
-        return false;
-    const XEvent& x11 = event.syswm.msg->msg.x11.event;
-    // A window manager that takes over a window of ours puts it in a frame of its own: one started after the program.
-    if (x11.type == ReparentNotify && OnConnection(x11.xreparent.window)) WatchManager(connection);
-    if (x11.type != DestroyNotify || managerWindow == 0 || x11.xdestroywindow.window != managerWindow) return false;
-    managerWindow = 0;
-    WatchManager(connection);  // one that replaced it, or else one that is taking its place
-    return managerWindow == 0 && !ManagerSelectionHeld(connection) && !connectionLost;
-#else
-    (void)event;
-    return false;
-#endif
-}
-
-void TakeAsActive(SDL_Window* window)
-{
-    const auto x = X11Of(window);
-    if (!x || connectionLost || !WindowOnScreen(window)) return;
-    // It may leave the screen meanwhile, and the keyboard given to a window that is not viewable is an error.
-    WithoutErrors(x->display, [&] { BringX11WindowForward(x->display, x->window); });
 }
 
 bool TellsOfDestroyedWindow(const SDL_Event& event, SDL_Window* window)

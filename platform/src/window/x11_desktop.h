@@ -1,9 +1,8 @@
 // What the X server and its window manager know of our windows and of the pointer, where SDL's own record lags
 // behind or lacks it: whether a window manager runs, whether a window is really on the screen, bringing a window
 // back from hidden or iconified, where the desktop's pointer is (and putting it somewhere), a window destroyed by
-// another program, the end of the window manager, and the end of the program's connections to the X server (a
-// logout, `xkill`), after which nothing reads an answer of it; and the pointer and keyboard given back. Off X11 each
-// falls back on what SDL knows.
+// another program, and the end of the program's connections to the X server (a logout, `xkill`), after which nothing
+// reads an answer of it; and the pointer and keyboard given back. Off X11 each falls back on what SDL knows.
 #pragma once
 #include <SDL.h>
 
@@ -51,14 +50,6 @@ bool WarpDesktopPointer(SDL_Window* window, POINT inWindow);
 // by another program, and the request on it has no effect. Nor does one that says the keyboard was given to a window
 // that is not viewable (a window manager has not yet framed it, or it was hidden meanwhile).
 void WatchForDestroyedWindows();
-// Whether the event is the X server's word that the window manager has ended with none in its place (its own window
-// destroyed, none named after it and none taking the screen over): nothing will activate the program's windows any
-// more. A window manager that starts later is watched from the moment it takes over a window of the program's. False
-// once the connection has ended.
-bool TellsOfManagerGone(const SDL_Event& event);
-// Where the X server shows the window, it is brought in front and given the keyboard, which makes it active as a
-// window manager would; a window off the screen is left as it is.
-void TakeAsActive(SDL_Window* window);
 // Whether the event is the X server's word that the window is destroyed. The program forgets its own windows before
 // it destroys them, so this is another program's doing (`xdotool windowclose`, a window manager's forced close),
 // which SDL does not tell of.
@@ -68,8 +59,8 @@ bool TellsOfDestroyedWindow(const SDL_Event& event, SDL_Window* window);
 // does not check, and a window destroyed then would be read as whatever the memory held. False, without the call,
 // when the window is gone already; off X11 the call just runs.
 bool WhileWindowHeld(SDL_Window* window, const std::function<void()>& call);
-// From the window's making on, its connection to the X server is watched as below, the window manager that runs is
-// watched for its end, and the X server's notes of changed properties are taken only for SDL's windows, those known
+// From the window's making on, its connection to the X server is watched as below, the desktop's changes are told
+// (desktop_follow.h), and the X server's notes of changed properties are taken only for SDL's windows, those known
 // here (property_notes.h). Until ForgetDesktopOf, after SDL has destroyed it, the window is one of those, and a wait
 // of SDL's for its map or unmap ends with the connection (lost_connection_waits.h).
 void WatchDesktopOf(SDL_Window* window);

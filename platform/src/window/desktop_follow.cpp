@@ -1,0 +1,161 @@
+#include "window/desktop_follow.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <atomic>
+#include <string>
+
+#include "display/presenter.h"
+#include "window/desktop_state.h"
+#include "window/x11_desktop.h"
+#include "window/x11_manager.h"
+
+namespace platform {
+
+namespace {
+
+Display* connection = nullptr;  // SDL's, from its first window on
+Atom managerCheck = None;       // _NET_SUPPORTING_WM_CHECK
+int selectionEvents = -1;       // XFixes' first event number; -1 without XFixes
+// Something may have changed since the last look; the first look reads in any case. Notes of properties are told
+// while Xlib converts the server's words, on whichever thread reads the connection.
+std::atomic<bool> changeTold{true};
+// The window the state was last acted on for, and that state.
+Window followed = 0;
+DesktopState acted;
+
+Window X11WindowOf(SDL_Window* sdl)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sdl || !SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+#else
+    (void)sdl;
+    return 0;
+#endif
+}
+
+// The root's events that tell of the desktop are added to those SDL asked for.
+void WatchRoot(Display* display, Window root)
+{
+    XWindowAttributes attributes{};
+    const long asked = XGetWindowAttributes(display, root, &attributes) ? attributes.your_event_mask : 0;
+    XSelectInput(display, root, asked | PropertyChangeMask | FocusChangeMask);
+}
+
+// The screen's manager selection, whoever takes it, lets it go, or ends holding it.
+void WatchSelection(Display* display, Window root)
+{
+    int firstEvent = 0, firstError = 0, major = 5, minor = 0;
+    if (!XFixesQueryExtension(display, &firstEvent, &firstError) || !XFixesQueryVersion(display, &major, &minor))
+        return;
+    selectionEvents = firstEvent;
+    const std::string name = "WM_S" + std::to_string(DefaultScreen(display));
+    XFixesSelectSelectionInput(display, root, XInternAtom(display, name.c_str(), False),
+                               XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
+}
+
+// The desktop's state for the window; false when the window is gone. The window the root names as its manager's is
+// watched for its end (its destruction), whichever it is now: a manager started again may have the same one.
+bool ReadState(Display* display, Window window, DesktopState& now)
+{
+    const Window manager = ManagerWindow(display);
+    if (manager != 0) WithoutErrors(display, [&] { XSelectInput(display, manager, StructureNotifyMask); });
+    Window root = 0, parent = 0, focus = None;
+    int revertTo = 0;
+    XWindowAttributes attributes{};
+    const bool there = WithoutErrors(display, [&] {
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) && children) XFree(children);
+        XGetWindowAttributes(display, window, &attributes);
+        XGetInputFocus(display, &focus, &revertTo);
+    });
+    if (!there) return false;
+    now.parent = parent;
+    now.viewable = attributes.map_state == IsViewable;
+    now.managerHolds = ManagerSelectionHeld(display) || manager != 0 || parent != root;
+    now.keyboardFree = focus == None || focus == PointerRoot || focus == root;
+    return true;
+}
+
+// The window in the middle of its screen, at the size it has.
+void Centre(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes)) return;
+    Screen* screen = attributes.screen;
+    XMoveWindow(display, window, (WidthOfScreen(screen) - attributes.width) / 2,
+                (HeightOfScreen(screen) - attributes.height) / 2);
+}
+
+void Act(Display* display, Window window, const DesktopActs& acts)
+{
+    if (acts.centre) WithoutErrors(display, [&] { Centre(display, window); });
+    if (acts.show) XMapWindow(display, window);
+    if (acts.raise) XRaiseWindow(display, window);
+    // The window may leave the screen meanwhile, and the keyboard given to a window that is not viewable is an error.
+    if (acts.takeKeyboard)
+        WithoutErrors(display, [&] { XSetInputFocus(display, window, RevertToParent, CurrentTime); });
+    XFlush(display);
+    if (acts.redraw) display::ActivePresenter().PictureLost();
+}
+
+}  // namespace
+
+void WatchDesktopChanges(Display* display)
+{
+    connection = display;
+    managerCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window root = DefaultRootWindow(display);
+    WatchRoot(display, root);
+    if (selectionEvents < 0) WatchSelection(display, root);
+    changeTold = true;
+}
+
+void NoteForeignPropertyChange(unsigned long window, unsigned long property)
+{
+    if (connection && property == managerCheck && window == DefaultRootWindow(connection)) changeTold = true;
+}
+
+void NoteDesktopEvent(const SDL_Event& event)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+    const int type = event.syswm.msg->msg.x11.event.type;
+    switch (type) {
+    case ReparentNotify:
+    case MapNotify:
+    case UnmapNotify:
+    case DestroyNotify:
+    case FocusIn:
+    case FocusOut: changeTold = true; break;
+    default:
+        if (selectionEvents >= 0 && type == selectionEvents + XFixesSelectionNotify) changeTold = true;
+    }
+#else
+    (void)event;
+#endif
+}
+
+void FollowDesktop(SDL_Window* window, bool wanted)
+{
+    if (!connection || ConnectionLost() || !changeTold.exchange(false)) return;
+    const Window x11 = X11WindowOf(window);
+    if (x11 == 0) return;
+    if (x11 != followed) {
+        followed = x11;
+        acted = DesktopState{};
+    }
+    DesktopState now;
+    if (!ReadState(connection, x11, now)) return;
+    Act(connection, x11, ActsOn(acted, now, wanted));
+    acted = now;
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+// What the desktop does with the program's top window, as the X server last told it, and what the program does about
+// a change of it. A window manager may start, end or be replaced at any moment and any number of times; the program
+// does not follow each manager's events, it compares what it reads now with what it last acted on. While a manager
+// holds the screen, placing the window and giving it the keyboard are its work. With none, they are the program's: a
+// window off the screen is shown; once on it, it is raised and given the keyboard when the screen has just become the
+// program's (the manager gone, the window given back to the root) or the window has just come on the screen, and it
+// takes the keyboard whenever that is nobody's, as where no manager ran from the start. A window the screen has just
+// become the program's under is put in the middle of the screen, as the program makes its windows: a manager that
+// ends leaves it where its frame was, off by the frame's edges, and after a few ends it leaves the screen. A window
+// put somewhere new or shown again has lost its picture, which is drawn again.
+#pragma once
+#include "platform/win32_base.h"
+
+namespace platform {
+
+struct DesktopState {
+    // A window manager holds the screen: it owns the screen's WM_S0 selection, it names itself on the root window, or
+    // it has the window in a frame of its own (twm does neither of the first two).
+    bool managerHolds = false;
+    unsigned long parent = 0;   // the window's parent: the root, or a manager's frame
+    bool viewable = false;      // mapped, and so are all its ancestors
+    bool keyboardFree = false;  // the keyboard's focus is nobody's: none, the root, or the window under the pointer
+
+    bool operator==(const DesktopState&) const = default;
+};
+
+struct DesktopActs {
+    bool show = false;          // map the window
+    bool centre = false;        // put it in the middle of the screen
+    bool raise = false;         // stack it above the others
+    bool takeKeyboard = false;  // give it the keyboard's focus
+    bool redraw = false;        // present its picture again, unchanged or not
+
+    bool operator==(const DesktopActs&) const = default;
+};
+
+// What to do now, from the state last acted on and the state read now; wanted: the program means the window to be
+// on the screen (shown, and not hidden or minimised by the program).
+PLATFORM_API DesktopActs ActsOn(const DesktopState& acted, const DesktopState& now, bool wanted);
+
+}  // namespace platform
