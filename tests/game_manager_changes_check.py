@@ -336,12 +336,9 @@ class Session:
     def with_keyboard(self):
         """A click where the pointer is parked, as a person gives a window the keyboard (a manager whose focus
         follows a click gives it then, and may keep the click to itself); whether the game's window then has it."""
-        self.click()
+        self.game.press()
         return self.within(self.desktop.focused)
 
-    def click(self):
-        self.screen.press(True)
-        self.screen.press(False)
 
     def point_and_press(self, place):
         """The pointer put on the place, and once the game's cursor shows there (or the button under it is lit), so
@@ -351,7 +348,7 @@ class Session:
         self.put_pointer(place)
         if not self.within(lambda: self.cursor_came(place, before)):
             return False
-        self.click()
+        self.game.press()
         return True
 
     def cursor_came(self, place, before):
