@@ -140,6 +140,18 @@ class Desktop:
             return named[0]
         return None
 
+    def described(self):
+        """Where the desktop has the game's window, for a failure's account: its parent, the manager's list of the
+        windows it manages, and the keyboard's focus."""
+        parent, on_root = self.parent()
+        manager = self.named_manager()
+        listed = manager is not None and self.window in self.windows_named(self.screen.root, "_NET_CLIENT_LIST")
+        focus, revert = ctypes.c_ulong(), ctypes.c_int()
+        self.x11.XGetInputFocus(self.display, ctypes.byref(focus), ctypes.byref(revert))
+        return "its parent %s%s, %s the manager's list (manager's window %s), the focus on %s (the window is %s)" % (
+            hex(parent or 0), " (the root)" if on_root else "", "in" if listed else "not in",
+            hex(manager) if manager else "none", hex(focus.value), hex(self.window))
+
     def held(self, not_in=None):
         """A manager holds the screen and has taken the game's window: the window is in a frame of the manager's, or
         (metacity leaves a window without decorations in no frame) a manager that names itself lists it among the
@@ -385,6 +397,7 @@ class Session:
         off = self.off_places(self.page, self.picture())
         why += "; %d places differ, as %s" % (len(off), ", ".join("%s %s for %s" % o for o in off[:3]))
         why += "; the window %dx%d at (%d, %d)" % tuple(self.desktop.geometry()[i] for i in (2, 3, 0, 1))
+        why += "; %s" % self.desktop.described()
         self.failures.append("%s %d: %s (%s)" % (change, self.tried.get(change, (0, 0))[0] + 1, why, name))
         # The next change starts from the page the game shows, whichever it is.
         for page in PAGES:
