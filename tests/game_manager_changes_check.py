@@ -102,6 +102,17 @@ class Desktop:
                                        ctypes.byref(top), ctypes.byref(child))
         return left.value, top.value, width.value, height.value
 
+    def under_pointer(self):
+        """Whether the desktop's pointer is over the game's window itself, not over a manager's frame around it."""
+        root, child, mask = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_uint()
+        x, y, inside_x, inside_y = ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+        if not self.x11.XQueryPointer(self.display, self.window, ctypes.byref(root), ctypes.byref(child),
+                                      ctypes.byref(x), ctypes.byref(y), ctypes.byref(inside_x),
+                                      ctypes.byref(inside_y), ctypes.byref(mask)):
+            return False
+        _, _, width, height = self.geometry()
+        return 0 <= inside_x.value < width and 0 <= inside_y.value < height
+
     def focused(self):
         """The game's window has the keyboard."""
         focus, revert = ctypes.c_ulong(), ctypes.c_int()
@@ -348,9 +359,22 @@ class Session:
     def with_keyboard(self):
         """A click where the pointer is parked, as a person gives a window the keyboard (a manager whose focus
         follows a click gives it then, and may keep the click to itself); whether the game's window then has it."""
-        self.game.press()
-        return self.within(self.desktop.focused)
+        return self.press_at(PARKED) and self.within(self.desktop.focused)
 
+    def press_at(self, place):
+        """A click at the place once the pointer is over the game's window: a manager may move the window as it takes
+        it (metacity puts it under a title bar whose close button is where the pointer was), and the pointer is put
+        on the place again until it is over the window; whether it came there."""
+        def over():
+            if self.desktop.under_pointer():
+                return True
+            self.picture()  # where the window is now
+            self.put_pointer(place)
+            return False
+        if not self.within(over):
+            return False
+        self.game.press()
+        return True
 
     def point_and_press(self, place):
         """The pointer put on the place, and once the game's cursor shows there (or the button under it is lit), so
@@ -358,10 +382,7 @@ class Session:
         self.picture()
         before = self.near(place)
         self.put_pointer(place)
-        if not self.within(lambda: self.cursor_came(place, before)):
-            return False
-        self.game.press()
-        return True
+        return self.within(lambda: self.cursor_came(place, before)) and self.press_at(place)
 
     def cursor_came(self, place, before):
         self.picture()
