@@ -190,7 +190,8 @@ def await_let_go():
 def settings_bus(environment):
     """xfwm4 keeps its settings in xfconf, which it reaches over a session bus: one of the run's own, in a process
     group of its own with the services it starts."""
-    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1",
+                            "--address=unix:dir=" + environment["XDG_RUNTIME_DIR"]], stdout=subprocess.PIPE,
                            stderr=subprocess.DEVNULL, text=True, env=environment, start_new_session=True)
     environment["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
     return bus
@@ -204,7 +205,8 @@ class WindowManager:
         folder = os.path.join(work, "window-manager")
         home = os.path.join(folder, "home")
         os.makedirs(home, exist_ok=True)
-        environment = dict(os.environ, HOME=home, NO_AT_BRIDGE="1")
+        # Their files of the session (i3's socket, the settings bus's) in the folder too, not left in /tmp.
+        environment = dict(os.environ, HOME=home, NO_AT_BRIDGE="1", XDG_RUNTIME_DIR=folder)
         name = self.name = os.path.basename(manager.split()[0])
         self.bus = settings_bus(environment) if name == "xfwm4" else None
         ENVIRONMENTS.get(name, lambda folder, environment: None)(folder, environment)
