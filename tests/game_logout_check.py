@@ -259,8 +259,9 @@ def main():
             try:
                 slowest = max(slowest, logout(dist, folder, manager, size, int(first), place, end, float(limit)))
                 held[place, end] += 1
-            except SystemExit:  # said by fail(); the other places are still tried
-                pass
+            except SystemExit as ended:  # the other places are still tried
+                if isinstance(ended.code, str):  # a failure that fail() has not already said
+                    print(ended.code, file=sys.stderr, flush=True)
     # Every place and end, held in how many of the runs tried.
     for (place, end), count in held.items():
         print("%s %s %s: %d/%s" % (manager.split()[0], place, end, count, runs))
