@@ -9,12 +9,15 @@ at 0.13 s and 0.37 s, i3 at 0.27 s and 0.35 s, metacity at 1.03 s for both, icew
 already there, and a program that reads its conventions then finds none.
 From a shell, for a manager it started itself:
   python3 window_manager.py <its process id> <its command name>"""
+import atexit
 import ctypes
 import ctypes.util
 import os
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 # Seconds a manager may take to hold the screen before the check fails: generous, for a loaded machine.
@@ -205,8 +208,11 @@ class WindowManager:
         folder = os.path.join(work, "window-manager")
         home = os.path.join(folder, "home")
         os.makedirs(home, exist_ok=True)
-        # Their files of the session (i3's socket, the settings bus's) in the folder too, not left in /tmp.
-        environment = dict(os.environ, HOME=home, NO_AT_BRIDGE="1", XDG_RUNTIME_DIR=folder)
+        # Their files of the session (i3's socket, the settings bus's) in a folder of their own, short enough for the
+        # sockets' names wherever the check's folder is, and gone at the end of the check.
+        self.runtime = tempfile.mkdtemp(prefix="wm-")
+        atexit.register(shutil.rmtree, self.runtime, True)
+        environment = dict(os.environ, HOME=home, NO_AT_BRIDGE="1", XDG_RUNTIME_DIR=self.runtime)
         name = self.name = os.path.basename(manager.split()[0])
         self.bus = settings_bus(environment) if name == "xfwm4" else None
         ENVIRONMENTS.get(name, lambda folder, environment: None)(folder, environment)
@@ -249,6 +255,7 @@ class WindowManager:
         if self.bus:
             os.killpg(self.bus.pid, signal.SIGKILL)
             self.bus.wait()
+        shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 def start_window_manager(manager, work):
