@@ -33,10 +33,11 @@ CUT_TIMEOUT = 30.0  # seconds for the moment to come once it is awaited
 
 def keyboard_back(game, cut, window):
     """The keyboard taken away to the root window and given back to the game's window, whose FocusIn has SDL read the
-    keyboard's state; the server ends at its request for the modifiers' keys. A window manager may give it back first,
-    and the window be gone with the connection before the check gives it."""
-    subprocess.run(["xdotool", "windowfocus", "--sync", str(game.screen.root)], check=True)
+    keyboard's state; the server ends at its request for the modifiers' keys. The end is armed first: the game takes
+    back a keyboard that is nobody's as soon as it sees it so, and a window manager may give it back too, so the
+    window may be gone with the connection before the check gives it."""
     cut.cut_at(OPCODES["GetModifierMapping"])
+    subprocess.run(["xdotool", "windowfocus", str(game.screen.root)], check=True)
     subprocess.run(["xdotool", "windowfocus", window], stderr=subprocess.DEVNULL)
 
 
