@@ -193,18 +193,6 @@ def declare_xlib(x11):
                                        ctypes.POINTER(ctypes.c_void_p)]
 
 
-def grab_rectangle(screen, left, top, width, height):
-    """The screen's pixels in the rectangle, as rows of 4-byte pixels (B, G, R, unused)."""
-    image = screen.x11.XGetImage(screen.display, screen.root, left, top, width, height, 0xFFFFFFFF, 2)
-    if not image:
-        fail("the screen cannot be read")
-    pitch = image.contents.bytes_per_line
-    raw = ctypes.string_at(image.contents.data, pitch * height)
-    screen.x11.XFree(ctypes.c_void_p(image.contents.data))
-    screen.x11.XFree(image)
-    return [raw[y * pitch:y * pitch + width * 4] for y in range(height)]
-
-
 class ScreenRows:
     """The screen's rows, each read from the X server as it is first asked for: a check reads a few hundred pixels
     many times a second, where the whole screen would cost the server megabytes each time."""
@@ -214,7 +202,7 @@ class ScreenRows:
 
     def colour(self, x, y):
         if y not in self.rows:
-            self.rows[y] = grab_rectangle(self.screen, 0, y, self.screen.width, 1)[0]
+            self.rows[y] = self.screen.grab_rectangle(0, y, self.screen.width, 1)[0]
         blue, green, red = self.rows[y][x * 4:x * 4 + 3]
         return red, green, blue
 
@@ -260,7 +248,7 @@ class Session:
         right, bottom = min(right, self.screen.width), min(bottom, self.screen.height)
         if right <= left or bottom <= top:
             return []
-        return grab_rectangle(self.screen, left, top, right - left, bottom - top)
+        return self.screen.grab_rectangle(left, top, right - left, bottom - top)
 
     def put_pointer(self, place):
         """The desktop's pointer moved as a mouse moves it, in counts, to where a place of the game's picture shows,

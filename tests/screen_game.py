@@ -154,6 +154,10 @@ class Screen:
         left, top = (0, 0) if whole else (int(self.origin[0]), int(self.origin[1]))
         width, height = ((self.width, self.height) if whole else
                          (int(GAME_WIDTH * self.scale), int(GAME_HEIGHT * self.scale)))
+        return self.grab_rectangle(left, top, width, height)
+
+    def grab_rectangle(self, left, top, width, height):
+        """The screen's pixels in the rectangle, as rows of 4-byte pixels (B, G, R, unused)."""
         image = self.x11.XGetImage(self.display, self.root, left, top, width, height, 0xFFFFFFFF, 2)
         if not image:
             fail("the screen cannot be read")

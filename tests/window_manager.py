@@ -146,26 +146,36 @@ def holds_the_screen(root, manager):
     return os.path.basename(manager.split()[0]) in WITHOUT_CONVENTIONS or root.named_manager()
 
 
-def await_holding(manager, ended):
-    """Returns once the manager holds the screen; None, or what went wrong: it ended (ended() says how) or the time
-    ran out."""
+def await_root(until, ended, too_long):
+    """Returns once until(root) holds of the screen's root; None, or what went wrong: ended() says how the manager
+    ended first, or too_long once the time ran out."""
     root = Root()
     previous = root.x11.XSetErrorHandler(ctypes.cast(IGNORE_X_ERRORS, ctypes.c_void_p))
     try:
         deadline = time.monotonic() + HOLD_TIMEOUT
-        while not holds_the_screen(root, manager):
+        while not until(root):
             how = ended()
             if how:
-                return "the window manager %s ended (%s) before it held the screen" % (manager, how)
+                return how
             if time.monotonic() > deadline:
-                return ("the window manager %s did not hold the screen within %g s (looked for the root's redirection "
-                        "taken and, from a manager with the desktop's conventions, _NET_SUPPORTING_WM_CHECK)" %
-                        (manager, HOLD_TIMEOUT))
+                return too_long
             time.sleep(0.01)
         return None
     finally:
         root.x11.XSetErrorHandler(previous)
         root.close()
+
+
+def await_holding(manager, ended):
+    """Returns once the manager holds the screen; None, or what went wrong: it ended (ended() says how) or the time
+    ran out."""
+    def ended_first():
+        how = ended()
+        return how and "the window manager %s ended (%s) before it held the screen" % (manager, how)
+    return await_root(lambda root: holds_the_screen(root, manager), ended_first,
+                      "the window manager %s did not hold the screen within %g s (looked for the root's redirection "
+                      "taken and, from a manager with the desktop's conventions, _NET_SUPPORTING_WM_CHECK)" %
+                      (manager, HOLD_TIMEOUT))
 
 
 def lets_go(root):
@@ -176,18 +186,8 @@ def lets_go(root):
 def await_let_go():
     """Returns once no window manager holds the screen (the one there has ended, and the X server has taken back
     what it held); None, or what went wrong: the time ran out."""
-    root = Root()
-    previous = root.x11.XSetErrorHandler(ctypes.cast(IGNORE_X_ERRORS, ctypes.c_void_p))
-    try:
-        deadline = time.monotonic() + HOLD_TIMEOUT
-        while not lets_go(root):
-            if time.monotonic() > deadline:
-                return "a window manager still held the screen %g s after its end" % HOLD_TIMEOUT
-            time.sleep(0.01)
-        return None
-    finally:
-        root.x11.XSetErrorHandler(previous)
-        root.close()
+    return await_root(lets_go, lambda: None,
+                      "a window manager still held the screen %g s after its end" % HOLD_TIMEOUT)
 
 
 def settings_bus(environment):
