@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "FoundationFixture.h"
 #include "foundation/Clipboard.h"
@@ -102,6 +105,21 @@ TEST(RegistryHelpers, FindValuesInAKeyAndItsSubKeys)
     RegFindValues(key.c_str(), "gamepath", &names, &values, true);
     ASSERT_EQ(names.Count(), 1);
     EXPECT_STREQ(values.ItemNameText(0), "d e");
+}
+
+// Run whole, a test binary goes through hundreds of registry stores of its own in one work folder
+// (support/OwnRegistryPerTest.cpp): each goes with its test, the lock the store keeps beside itself included.
+TEST(OwnRegistryPerTest, ATestsStoreGoesWithItsTestLockAndAll)
+{
+    const testsupport::TempDir folder;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string run = "cd '" + folder.path().string() + "' && '" + self +
+                            "' --gtest_filter=RegistryHelpers.HivesAndTypes --gtest_brief=1 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0) << run;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << "left in the work folder: " << ::testing::PrintToString(left);
 }
 
 using ConfigTest = FileLayerTest;
