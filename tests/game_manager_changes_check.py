@@ -113,11 +113,15 @@ class Desktop:
         _, _, width, height = self.geometry()
         return 0 <= inside_x.value < width and 0 <= inside_y.value < height
 
-    def focused(self):
-        """The game's window has the keyboard."""
+    def focus(self):
+        """The window that has the keyboard."""
         focus, revert = ctypes.c_ulong(), ctypes.c_int()
         self.x11.XGetInputFocus(self.display, ctypes.byref(focus), ctypes.byref(revert))
-        return focus.value == self.window
+        return focus.value
+
+    def focused(self):
+        """The game's window has the keyboard."""
+        return self.focus() == self.window
 
     def parent(self):
         """The game's window's parent, and whether that is the root; None when the window is gone."""
@@ -157,11 +161,9 @@ class Desktop:
         parent, on_root = self.parent()
         manager = self.named_manager()
         listed = manager is not None and self.window in self.windows_named(self.screen.root, "_NET_CLIENT_LIST")
-        focus, revert = ctypes.c_ulong(), ctypes.c_int()
-        self.x11.XGetInputFocus(self.display, ctypes.byref(focus), ctypes.byref(revert))
         return "its parent %s%s, %s the manager's list (manager's window %s), the focus on %s (the window is %s)" % (
             hex(parent or 0), " (the root)" if on_root else "", "in" if listed else "not in",
-            hex(manager) if manager else "none", hex(focus.value), hex(self.window))
+            hex(manager) if manager else "none", hex(self.focus()), hex(self.window))
 
     def held(self, not_in=None):
         """A manager holds the screen and has taken the game's window: the window is in a frame of the manager's, or
