@@ -17,7 +17,7 @@ CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEL_UNITY_BU
 PLAY_OPTIONS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DVEL_BUILD_TESTS=OFF -DVEL_BUILD_BENCH=OFF)
 
 .PHONY: play test deps-play deps dist build build-tree bench build-asan build-tsan test-main test-asan test-tsan \
-	format-check clean
+	format-check clean install uninstall
 
 # What building and playing need (scripts/install-deps.sh play).
 deps-play:
@@ -52,6 +52,16 @@ build-asan: deps
 build-tsan: deps
 	$(CONFIGURE) -B $(TSAN) -DVEL_SANITIZE_THREAD=ON -DVEL_BUILD_BENCH=OFF
 	cmake --build $(TSAN) -j$(JOBS) --target http_tests
+
+# The runnable tree, the commands and the desktop's files installed under PREFIX (the tree's own when not given;
+# /usr/local at first), below DESTDIR when it is set (cmake/VelInstall.cmake).
+install: dist
+	cmake --build $(BUILD) -j$(JOBS) --target velmorine dobranth desktop_files
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+# What the last install put, by its manifest; DESTDIR as it was for the install.
+uninstall:
+	cmake --build $(BUILD) --target uninstall
 
 play: dist
 	./scripts/play.sh $(BUILD)/dist

@@ -98,6 +98,7 @@ void CGP_GameMainFrame::LoadCampaigns()
     }
     CampaignCount = static_cast<std::uint32_t>(Campaigns.size());
     if (Campaigns.empty()) {
+        GP_LogNotice("No campaign pack (*.tdf) in " + folder + ": " + GP_DataFolderAdvice);
         LeaveFullScreen();
         throw CGP_FatalExeption(GP_MainFrameModule, 890, "Campaign files Not Found", kCampaignPlayerText, 0);
     }

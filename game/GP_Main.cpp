@@ -15,6 +15,7 @@
 #include "GP_Log.h"
 #include "GP_MenuLibrary.h"
 #include "platform/desktop_end.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "platform/sanitizers.h"
 #include "platform/shell.h"
@@ -200,6 +201,15 @@ void AppendLine(char (&text)[kRecordTextSize], std::size_t& used, const char* fo
     if (written > 0) used = std::min(kRecordTextSize - 1, used + static_cast<std::size_t>(written));
 }
 
+// The game reads its data from the folder it is started in: started by hand from another folder, the player learns
+// which folder that was and how to start the game, before whatever fails for the missing data tells its own part.
+void TellAMissingDataFolder()
+{
+    const std::string resource = GP_WorkingFolder + "/RESOURCE";
+    if (std::filesystem::is_directory(platform::ResolvePath(resource))) return;
+    GP_LogNotice("No RESOURCE folder in " + GP_WorkingFolder + ": " + GP_DataFolderAdvice);
+}
+
 }  // namespace
 
 const char* GP_ExceptionName(DWORD code)
@@ -241,6 +251,7 @@ bool GP_Run(HINSTANCE instance)
     GP_WorkingFolder = CurrentFolder();
     auto* log = new CGP_Log((GP_WorkingFolder + "/Exception.log").c_str());
     log->Open();
+    TellAMissingDataFolder();
     platform::SetEndReasonWriter(LogEndReason);
     if (!StartMenuLibrary()) return false;
     try {

@@ -110,6 +110,8 @@ TEST_F(CampaignList, NoGoodCampaignOrADamagedOneEndsTheGame)
 {
     EXPECT_EQ(Load(), 890);
     EXPECT_EQ(lastText, "Campaign files Not Found");
+    const std::string searched = "No campaign pack (*.tdf) in " + GP_WorkingFolder + "/RESOURCE/: ";
+    EXPECT_NE(testsupport::ReadFile(folder / "Exception.log").find(searched), std::string::npos) << "names the folder";
     AddCampaign("Good.tdf", packfiles::CampaignFacts("Good", "Good.tdf"));
     testsupport::WriteFile(folder / "RESOURCE/Broken.tdf", std::string("\x04\0\0\0\x64\0\x01\0T\0Broken.tdf\0xx", 22));
     EXPECT_EQ(Load(), GP_CampaignCorruptedLine);

@@ -2,9 +2,12 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/auxv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/debug_output.h"
@@ -12,12 +15,43 @@
 
 namespace {
 
-std::string ProgramPath()
+std::string ResolvedProgramPath()
 {
     char path[4096];
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
 }
+
+bool SameFile(const char* a, const char* b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a, &first) == 0 && ::stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// The path the program was started by, links kept: a player's folder of links to an installed game is the
+// program's folder, so the files it keeps beside itself are the player's. Made absolute against the folder the
+// program started in; the resolved path where the start name is not the program (started through ld.so).
+std::string StartedByPath()
+{
+    const char* startName = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+    if (!startName || !*startName || !SameFile(startName, "/proc/self/exe")) return ResolvedProgramPath();
+    if (*startName == '/') return std::filesystem::path(startName).lexically_normal().string();
+    std::error_code failed;
+    const std::filesystem::path startFolder = std::filesystem::current_path(failed);
+    if (failed) return ResolvedProgramPath();
+    return (startFolder / startName).lexically_normal().string();
+}
+
+const std::string& ProgramPath()
+{
+    static const std::string path = StartedByPath();
+    return path;
+}
+
+// Taken when the platform library is loaded, before anything can change the working folder.
+[[maybe_unused]] const bool kProgramPathTaken = !ProgramPath().empty();
 
 bool IsFile(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
