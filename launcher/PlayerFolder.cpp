@@ -44,7 +44,7 @@ std::string Fingerprint(const fs::path& folder)
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
         if (!entry.is_regular_file()) continue;
         std::ostringstream line;
-        line << fs::relative(entry.path(), folder).string() << ' ' << entry.file_size() << ' '
+        line << entry.path().lexically_relative(folder).string() << ' ' << entry.file_size() << ' '
              << entry.last_write_time().time_since_epoch().count();
         lines.push_back(line.str());
     }
@@ -86,13 +86,20 @@ void EnsureLink(const fs::path& link, const fs::path& target)
     fs::rename(temporary, link);
 }
 
-void MakeOwnerWritable(const fs::path& folder)
+// A copy of the folder that its owner may change: an installed tree's folders and files may be read-only to all.
+void CopyWritable(const fs::path& from, const fs::path& to)
 {
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_symlink()) continue;
-        const fs::perms wanted = entry.is_directory() ? fs::perms::owner_all : fs::perms::owner_write;
-        fs::permissions(entry.path(), wanted, fs::perm_options::add);
+    fs::create_directory(to);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+        const fs::path target = to / entry.path().lexically_relative(from);
+        if (entry.is_symlink()) {
+            fs::copy_symlink(entry.path(), target);
+        } else if (entry.is_directory()) {
+            fs::create_directory(target);
+        } else {
+            fs::copy_file(entry.path(), target);
+            fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+        }
     }
 }
 
@@ -110,8 +117,7 @@ void EnsureLibraryCopy(const PlayerPlaces& places)
 
     const fs::path fresh = WithSuffix(copy, kNewSuffix);
     fs::remove_all(fresh);
-    fs::copy(installed, fresh, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    MakeOwnerWritable(fresh);
+    CopyWritable(installed, fresh);
     fs::remove_all(aside);
     if (fs::exists(fs::symlink_status(copy))) fs::rename(copy, aside);
     fs::rename(fresh, copy);

@@ -72,8 +72,9 @@ def run_as(uid, home, runtime, command, cwd):
 
 
 def files_below(folder):
-    return sorted(os.path.relpath(os.path.join(base, name), folder)
-                  for base, _, names in os.walk(folder) for name in names)
+    """Every file and link below the folder."""
+    return sorted(os.path.relpath(os.path.join(base, name), folder) for base, folders, names in os.walk(folder)
+                  for name in names + [f for f in folders if os.path.islink(os.path.join(base, f))])
 
 
 def check_player(work, root, name, uid):
@@ -140,7 +141,10 @@ def main():
     os.chmod(work, 0o755)
     root = os.path.join(work, "root")
     installed = install(build, root)
-    tree = root + os.path.dirname(next(p for p in installed if p.endswith("/Velmorine")))
+    programs = [p for p in installed if p.endswith("/Velmorine")]
+    if not programs or not any(p.endswith("/bin/velmorine") for p in installed):
+        fail("the install put no game and no velmorine command: %s" % installed)
+    tree = root + os.path.dirname(programs[0])
     print("installed %d files; the tree at %s" % (len(installed), tree))
     # Read-only to its players, as a system's tree is; root, which the bits do not stop, runs them as other users.
     set_writable(root, False)

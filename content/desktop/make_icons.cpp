@@ -1,6 +1,9 @@
-// The game's icon at the desktop's sizes: the player's ship as the game draws it (the upright frame of its sprite
-// sheet), on a transparent square where the sheet has its colour key. Writes <folder>/<size>x<size>/apps/<name>.png
-// for each size given, as the hicolor icon theme lays them out.
+// The game's icon: the player's ship as the game draws it (the upright frame of its sprite sheet), on a transparent
+// square where the sheet has its colour key.
+//   make_icons png <folder> <name> <size>...  writes <folder>/<size>x<size>/apps/<name>.png for each size, as the
+//                                             hicolor icon theme lays them out;
+//   make_icons pixels <file> <size>           writes the RGBA bytes of one size as a C++ initialiser list, which the
+//                                             platform compiles in as its windows' icon.
 #include <png.h>
 
 #include <algorithm>
@@ -89,26 +92,46 @@ bool WritePng(const std::string& path, const std::vector<Rgba>& pixels, int size
     return std::fflush(file.get()) == 0;
 }
 
+bool WritePixels(const std::string& path, const std::vector<Rgba>& pixels)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "w"));
+    if (!file) return false;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        std::fprintf(file.get(), "%u, %u, %u, %u,%c", pixels[i].r, pixels[i].g, pixels[i].b, pixels[i].a,
+                     i % 4 == 3 ? '\n' : ' ');
+    return std::fflush(file.get()) == 0;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: make_icons png <folder> <name> <size>... | make_icons pixels <file> <size>\n");
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: make_icons <folder> <icon name> <size>...\n");
-        return 2;
-    }
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if ((mode != "png" || argc < 5) && (mode != "pixels" || argc != 4)) return Usage();
     const std::vector<campaignart::NamedPicture> pictures = campaignart::PlayPictures();
     const Picture* ship = FindPicture(pictures, "player.bmp");
     if (!ship) {
         std::fprintf(stderr, "make_icons: the campaign draws no player.bmp\n");
         return 1;
     }
-    for (int i = 3; i < argc; ++i) {
+    if (mode == "pixels") {
+        const int size = std::atoi(argv[3]);
+        if (size > 0 && WritePixels(argv[2], Icon(*ship, size))) return 0;
+        std::fprintf(stderr, "make_icons: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    for (int i = 4; i < argc; ++i) {
         const int size = std::atoi(argv[i]);
         const std::string side = std::to_string(size);
-        const std::filesystem::path folder = std::filesystem::path(argv[1]) / (side + "x" + side) / "apps";
+        const std::filesystem::path folder = std::filesystem::path(argv[2]) / (side + "x" + side) / "apps";
         std::filesystem::create_directories(folder);
-        const std::string path = (folder / (std::string(argv[2]) + ".png")).string();
+        const std::string path = (folder / (std::string(argv[3]) + ".png")).string();
         if (size <= 0 || !WritePng(path, Icon(*ship, size), size)) {
             std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
             return 1;

@@ -90,8 +90,7 @@ TEST_F(PlayerFolder, ALaterStartMendsLinksAndKeepsThePlayersOwnFiles)
         Write(Game("Players.cdf"), "players");
         launcher::PreparePlayerFolder(places);
         EXPECT_EQ(fs::is_symlink(Game("Velmorine")), c.linkedToTree) << c.name;
-        if (c.linkedToTree) EXPECT_EQ(Read(Game("Velmorine")), "program") << c.name;
-        if (!c.linkedToTree) EXPECT_EQ(Read(Game("Velmorine")), "mine") << c.name;
+        EXPECT_EQ(Read(Game("Velmorine")), c.linkedToTree ? "program" : "mine") << c.name;
         EXPECT_EQ(Read(Game("Players.cdf")), "players") << c.name;
         fs::remove(Game("Velmorine"));
     }

@@ -7,6 +7,7 @@
 #include "window/message_queue.h"
 #include "window/sdl_window_access.h"
 #include "window/tray.h"
+#include "window/window_icon.h"
 #include "window/window_system.h"
 #include "window/x11_desktop.h"
 
@@ -36,6 +37,7 @@ SDL_Window* CreateSdlWindow(const platform::WindowRecord& record)
         std::fprintf(stderr, "Cannot open the window \"%s\": %s\n", record.title.c_str(), SDL_GetError());
         return nullptr;
     }
+    platform::SetProgramIcon(window);
     platform::WatchDesktopOf(window);
     return window;
 }
