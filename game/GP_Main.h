@@ -39,8 +39,9 @@ constexpr int GP_CrashDialogId = 104;
 constexpr int GP_CrashTextId = 1000;
 constexpr const char* GP_CrashReportProgram = "Faultmail";
 // How the game finds its data, told with a start in a folder that lacks it.
-constexpr const char* GP_DataFolderAdvice = "the game reads its data from the folder it is started in. Start it with the "
-                                        "velmorine command, or from the folder that holds RESOURCE.";
+constexpr const char* GP_DataFolderAdvice =
+    "the game reads its data from the folder it is started in. Start it with the "
+    "velmorine command, or from the folder that holds RESOURCE.";
 
 // The identity the game starts the menu library with.
 constexpr int GP_MenuApplicationID = 60;

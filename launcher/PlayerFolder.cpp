@@ -153,8 +153,8 @@ void PreparePlayerFolder(const PlayerPlaces& places)
     try {
         Prepare(places);
     } catch (const fs::filesystem_error& failure) {
-        std::string account = "Cannot prepare the player's folder " + places.gameFolder.string() + ": " +
-                              failure.code().message();
+        std::string account =
+            "Cannot prepare the player's folder " + places.gameFolder.string() + ": " + failure.code().message();
         if (!failure.path1().empty()) account += " (" + failure.path1().string() + ")";
         throw PlayerFolderError(account + ".");
     }

@@ -14,8 +14,8 @@ ICON_SIDE = 64
 STARTUP_WM_CLASS = "Velmorine"
 
 
-def window_property(window, name):
-    done = subprocess.run(["xprop", "-id", str(window), name], capture_output=True, text=True)
+def window_property(window, name, *format_args):
+    done = subprocess.run(["xprop", "-id", str(window)] + list(format_args) + [name], capture_output=True, text=True)
     return done.stdout.strip()
 
 
@@ -26,7 +26,7 @@ def main():
     fresh_folder(work)
     game = Game(dist, work, screen)
     window = first_window(screen, game)
-    icon = window_property(window, "_NET_WM_ICON")
+    icon = window_property(window, "_NET_WM_ICON", "-f", "_NET_WM_ICON", "32c", " = $0+")  # numbers, not a drawing
     wm_class = window_property(window, "WM_CLASS")
     game.process.send_signal(signal.SIGTERM)
     game.process.wait()

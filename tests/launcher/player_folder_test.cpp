@@ -71,19 +71,25 @@ TEST_F(PlayerFolder, ALaterStartMendsLinksAndKeepsThePlayersOwnFiles)
     };
     const Case cases[] = {
         {"missing", [](const fs::path& link, const fs::path&) { fs::remove(link); }, true},
-        {"broken", [](const fs::path& link, const fs::path& root) {
+        {"broken",
+         [](const fs::path& link, const fs::path& root) {
              fs::remove(link);
              fs::create_symlink(root / "gone", link);
-         }, true},
-        {"pointing elsewhere", [](const fs::path& link, const fs::path& root) {
+         },
+         true},
+        {"pointing elsewhere",
+         [](const fs::path& link, const fs::path& root) {
              fs::remove(link);
              Write(root / "elsewhere", "other");
              fs::create_symlink(root / "elsewhere", link);
-         }, true},
-        {"replaced by the player's own file", [](const fs::path& link, const fs::path&) {
+         },
+         true},
+        {"replaced by the player's own file",
+         [](const fs::path& link, const fs::path&) {
              fs::remove(link);
              Write(link, "mine");
-         }, false},
+         },
+         false},
     };
     for (const Case& c : cases) {
         c.spoil(Game("Velmorine"), root.path());

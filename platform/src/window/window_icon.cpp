@@ -19,8 +19,8 @@ namespace platform {
 
 void SetProgramIcon(SDL_Window* window)
 {
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(kIconPixels), kIconSize,
-                                                           kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(kIconPixels), kIconSize, kIconSize,
+                                                           32, kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;  // the window goes without, as it would on a desktop that shows none
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
