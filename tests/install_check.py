@@ -2,8 +2,9 @@
 # The game installed as a system installs it (into a DESTDIR, prefix /usr) and started by two players, each with a
 # home of their own and, where the check runs as root, a user id of their own: each runs the installed `velmorine`
 # headless from a folder that is not the game's, and its files land in that player's XDG folders alone, while the
-# installed tree stays byte for byte as installed. Started by hand from another folder, the installed program says
-# which folder it looked in. Then the install's manifest removes every installed file again.
+# installed tree stays byte for byte as installed. The installed `dobranth` finds the game; started by hand from another
+# folder, the installed program says which folder it looked in. Then the install's manifest removes every installed
+# file again.
 #   python3 install_check.py <build tree> <work folder>
 import hashlib
 import os
@@ -104,6 +105,15 @@ def check_player(work, root, name, uid):
     return home, runtime
 
 
+def check_language_chooser(root, home, runtime, uid):
+    """The installed `dobranth` finds the game beside itself in the player's folder and shows its choice."""
+    done = run_as(uid, home, runtime, [root + "/usr/bin/dobranth"], "/")
+    output = done.stdout + done.stderr
+    if done.returncode != 0 or 'Dialog "Language selection for Velmorine"' not in output or "not found" in output:
+        fail("dobranth ended with %d:\n%s" % (done.returncode, output))
+    print("dobranth showed the language choice")
+
+
 def check_start_by_hand(work, tree, home, runtime, uid):
     elsewhere = os.path.join(work, "elsewhere")
     os.makedirs(elsewhere)
@@ -150,6 +160,7 @@ def main():
     set_writable(root, False)
     before = tree_sums(root)
     homes = [check_player(work, root, name, uid) for name, uid in PLAYERS]
+    check_language_chooser(root, *homes[0], PLAYERS[0][1])
     check_start_by_hand(work, tree, *homes[0], PLAYERS[0][1])
     after = tree_sums(root)
     if before != after:
