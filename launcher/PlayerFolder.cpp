@@ -1,9 +1,12 @@
 #include "PlayerFolder.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -19,6 +22,8 @@ namespace {
 // The stamp of the installed library's folder that the player's copy was made from, beside the copy.
 constexpr const char* kLibraryStampName = "TollarineArcade.installed";
 constexpr const char* kNewSuffix = ".new";
+// The lock of a start preparing the folder, in the state folder.
+constexpr const char* kLockName = "Game.lock";
 constexpr const char* kOldSuffix = ".old";
 
 fs::path HomeFolder()
@@ -103,6 +108,25 @@ void CopyWritable(const fs::path& from, const fs::path& to)
     }
 }
 
+// Held while a start prepares the folder, so that two starts at once (a double click) do not copy over each other.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& path) : descriptor(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (descriptor < 0 || ::flock(descriptor, LOCK_EX) != 0)
+            throw fs::filesystem_error("cannot lock", path, std::error_code(errno, std::generic_category()));
+    }
+    ~FolderLock()
+    {
+        if (descriptor >= 0) ::close(descriptor);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int descriptor;
+};
+
 // The player's copy of the library's folder, made beside and swapped in, so that a crash never leaves half a copy
 // in its place; a copy left aside by a crash during the swap is put back first.
 void EnsureLibraryCopy(const PlayerPlaces& places)
@@ -132,6 +156,7 @@ void Prepare(const PlayerPlaces& places)
                                 ": install it again.");
     fs::create_directories(places.gameFolder);
     fs::create_directories(places.stateFolder);
+    const FolderLock lock(places.stateFolder / kLockName);
     for (const fs::directory_entry& entry : fs::directory_iterator(places.installedTree)) {
         const fs::path name = entry.path().filename();
         if (name != kLibraryFolderName) EnsureLink(places.gameFolder / name, entry.path());
