@@ -15,9 +15,23 @@
 #include "platform/win32_messages.h"
 #include "window/message_queue.h"
 #include "window/video.h"
+#include "window/window_icon.h"
 #include "window/x11_desktop.h"
 
 namespace platform::dialogs {
+
+namespace {
+
+// Every dialog window carries the programs' icon, as their SDL windows do (the language chooser has no other).
+void SetDialogsIcon()
+{
+    GdkPixbuf* icon = gdk_pixbuf_new_from_data(ProgramIconPixels(), GDK_COLORSPACE_RGB, TRUE, 8, kProgramIconSize,
+                                               kProgramIconSize, kProgramIconSize * 4, nullptr, nullptr);
+    gtk_window_set_default_icon(icon);
+    g_object_unref(icon);
+}
+
+}  // namespace
 
 bool EnsureGtk()
 {
@@ -26,6 +40,7 @@ bool EnsureGtk()
         if (gtk_init_check(nullptr, nullptr)) {
             KeepConnectionLossHandled();  // GTK's start put its own handler in front, which ends the program
             KeepGoneWindowsForgiven();    // and left the one it found for errors, which ends it on any
+            SetDialogsIcon();
             return true;
         }
         std::fprintf(stderr, "No display to show dialogs on: %s; VEL_HEADLESS=1 runs without one.\n",
