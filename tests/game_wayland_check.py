@@ -14,7 +14,8 @@
 #                 (a crash), or XWayland killed ("xwayland"); the places are those of game_logout_check.py that
 #                 follow (menu, play, paused, hidden, question, dialog, message) and "first", the first start's
 #                 question. Each is a close that saves: exit status 0, the session log naming the display's end, the
-#                 players file written again whole and the settings stored.
+#                 players file written again whole and the settings stored; at the first start's question, where
+#                 nothing is loaded yet, the players file as it was and the question left for the next start.
 # Every way is run with every case, the number of times given; a table of how many runs held is printed.
 #   python3 game_wayland_check.py <dist> <work> <ways> <cases> [<runs> [<size>]]   (ways and cases joined by commas)
 import os
@@ -24,9 +25,9 @@ import sys
 import game_campaign_check as campaign
 from game_arcade_screen_check import ARCADE_BUTTON, OPTIONS_BACK, OPTIONS_BUTTON, QUIT_BUTTON, ArcadeGame
 from game_desktop_check import ACCOUNT_BUTTON
-from game_logout_check import in_play, prepared, saved_as_at_a_close
+from game_logout_check import DISPLAY_ENDED, PLAYERS, in_play, prepared, saved_as_at_a_close
 from screen_game import DECLINED_ACCOUNT, SETTLE_TIMEOUT, all_of, fail, looked_for
-from wayland_desktop import WaylandDesktop, WaylandScreen, wait_for
+from wayland_desktop import WaylandDesktop, WaylandScreen
 
 WAYS = {"default": {}, "gdk-x11": {"GDK_BACKEND": "x11"}}
 NEVER_ASKED = "Windows Registry Editor Version 5.00\n\n"
@@ -167,6 +168,22 @@ def go_to(game, place):
         fail("no place %r" % place)
 
 
+def question_left_open(game, place, status, how):
+    """The end of a first start at its question, as a close there: nothing loaded yet, so nothing to save but the
+    settings; the players file as it was, the question left for the next start."""
+    if status != 0:
+        fail("%s: the game ended with %s" % (how, status))
+    with open(os.path.join(game.work, "Exception.log"), errors="replace") as file:
+        log = file.read()
+    if "END SESSION" not in log or "Exception:" in log or DISPLAY_ENDED not in log:
+        fail("%s: the session log does not show a close at the display's end:\n%s" % (how, log))
+    if campaign.players(game.work) != PLAYERS:
+        fail("%s: the players file is not as it was: %s" % (how, campaign.players(game.work)))
+    with open(game.registry) as file:
+        if "VelmorineEMail" in file.read():
+            fail("%s: the question was answered for the player" % how)
+
+
 def run_case(dist, work, way, case, size):
     prepared(work)  # a player with progress, written a day ago
     first = case == "first-start" or case.endswith("-first")
@@ -184,7 +201,8 @@ def run_case(dist, work, way, case, size):
             go_to(game, place)
             ENDS[how](desktop)
             status = game.ending("the session's end (%s) with the game at %s" % (how, place))[0]
-            saved_as_at_a_close(game, place, status, "%s, %s: the session's end by %s at %s" % (way, case, how, place))
+            said = "%s, %s: the session's end by %s at %s" % (way, case, how, place)
+            (question_left_open if place == "first" else saved_as_at_a_close)(game, place, status, said)
             return
         game.ended_cleanly(status)
         if campaign.players(work) is None:
