@@ -118,9 +118,17 @@ class WaylandDesktop:
 
     def __init__(self, work, size="1024x768", extra_config=""):
         own_tmp()
+        try:
+            self.start(work, size, extra_config)
+        except BaseException:  # a start that failed or was interrupted leaves nothing running
+            self.close()
+            raise
+
+    runtime = "/tmp/wayland-xw-runtime"
+
+    def start(self, work, size, extra_config):
         self.work = work
         self.size = tuple(int(v) for v in size.split("x"))
-        self.runtime = "/tmp/wayland-xw-runtime"
         shutil.rmtree(self.runtime, ignore_errors=True)
         os.makedirs(self.runtime, mode=0o700)
         os.chown(self.runtime, 65534, 65534)
@@ -283,19 +291,22 @@ class WaylandDesktop:
         self.close()
 
     def close(self):
-        """Whatever of the desktop still runs, ended; the runtime folder removed."""
-        self.rfb.close() if hasattr(self, "rfb") else None
-        for process in (getattr(self, "wayvnc", None), self.sway):
+        """Whatever of the desktop still runs, ended; the runtime folders removed."""
+        if hasattr(self, "rfb"):
+            self.rfb.close()
+        for process in (getattr(self, "wayvnc", None), getattr(self, "sway", None)):
             if process is not None and process.poll() is None:
                 process.kill()
                 process.wait()
-        try:
-            os.killpg(self.sway.pid, signal.SIGKILL)  # XWayland, when sway's kill left it
-        except ProcessLookupError:
-            pass
+        if hasattr(self, "sway"):
+            try:
+                os.killpg(self.sway.pid, signal.SIGKILL)  # XWayland, when sway's kill left it
+            except ProcessLookupError:
+                pass
         shutil.rmtree(self.runtime, ignore_errors=True)
         shutil.rmtree(os.path.join("/tmp", "wayland-xw-runtime-%d" % os.getuid()), ignore_errors=True)
-        self.log.close()
+        if hasattr(self, "log"):
+            self.log.close()
 
 
 class WaylandScreen(Screen):
