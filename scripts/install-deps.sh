@@ -23,8 +23,9 @@ test_packages=(
   # and matchbox (xfwm4 keeps its settings in xfconf, over a session bus of the check's own).
   xfwm4 xfconf dbus-daemon i3-wm metacity icewm fluxbox twm
   # A Wayland desktop for the checks of the game under Wayland: sway with XWayland, wayvnc for the keys and the mouse,
-  # grim for the picture, xhost to let the check's user into XWayland.
-  sway xwayland wayvnc grim x11-xserver-utils
+  # grim for the picture, xhost to let the check's user into XWayland; weston and mutter, where the game's start is
+  # checked.
+  sway xwayland wayvnc grim x11-xserver-utils weston mutter
 )
 
 # The locales the tests run under besides C, as lines of /etc/locale.gen ("de_DE.UTF-8 UTF-8"); each missing one
