@@ -12,11 +12,13 @@
 #                 Escape and the in-game menu's Yes, then F11, a second start, and F12.
 #   end-<how>-<place>  the session's end with the game at the place: how is sway's end by SIGTERM (a logout) or SIGKILL
 #                 (a crash), or XWayland killed ("xwayland"); the places are those of game_logout_check.py that
-#                 follow (menu, play, paused, hidden, question, dialog, message) and "first", the first start's
-#                 question. Each is a close that saves: exit status 0, the session log naming the display's end, the
+#                 follow (menu, play, paused, hidden after "Shadows" switched off, question, dialog, message) and
+#                 "first", the first start's question. Each is a close that saves: exit status 0, the session log naming the display's end, the
 #                 players file written again whole and the settings stored; at the first start's question, where
 #                 nothing is loaded yet, the players file as it was and the question left for the next start.
-# Every way is run with every case, the number of times given; a table of how many runs held is printed.
+# The pointer stands away from the middle of the screen as the game starts in the first two cases, in the middle (where
+# the game puts its cursor) in the others. Every way is run with every case, the number of times given; a table of how
+# many runs held is printed.
 #   python3 game_wayland_check.py <dist> <work> <ways> <cases> [<runs> [<size>]]   (ways and cases joined by commas)
 import os
 import signal
@@ -25,7 +27,7 @@ import sys
 import game_campaign_check as campaign
 from game_arcade_screen_check import ARCADE_BUTTON, OPTIONS_BACK, OPTIONS_BUTTON, QUIT_BUTTON, ArcadeGame
 from game_desktop_check import ACCOUNT_BUTTON
-from game_logout_check import DISPLAY_ENDED, PLAYERS, in_play, prepared, saved_as_at_a_close
+from game_logout_check import DISPLAY_ENDED, PLAYERS, in_play, prepared, saved_as_at_a_close, shadows_off
 from screen_game import DECLINED_ACCOUNT, SETTLE_TIMEOUT, all_of, fail, looked_for
 from wayland_desktop import WaylandDesktop, WaylandScreen
 
@@ -151,7 +153,9 @@ def go_to(game, place):
         if place == "paused":
             game.key("Pause")
             game.until_shown("the pause", game.paused)
-    elif place == "hidden":
+    elif place == "hidden":  # after "Shadows" was switched off, which the close stores
+        shadows_off(game)
+        game.click(OPTIONS_BACK, "the main menu after the options form", game.on_main_menu)
         game.key("F11")
         game.hidden()
     elif place == "question":
@@ -188,7 +192,8 @@ def run_case(dist, work, way, case, size):
     prepared(work)  # a player with progress, written a day ago
     first = case == "first-start" or case.endswith("-first")
     desktop = WaylandDesktop(work, size)
-    desktop.put_pointer(*WaylandScreen(desktop).to_screen(START_POINTER))  # away from where the game puts its cursor
+    if case in ("first-start", "play"):  # the pointer away from where the game puts its cursor
+        desktop.put_pointer(*WaylandScreen(desktop).to_screen(START_POINTER))
     game = None
     try:
         game = WaylandGame(dist, work, desktop, NEVER_ASKED if first else DECLINED_ACCOUNT, way)
