@@ -8,7 +8,7 @@ set -euo pipefail
 # faces the demo data is drawn with.
 play_packages=(
   g++ cmake ninja-build make pkg-config git mold
-  libsdl2-dev libx11-dev libgtk-3-dev libfluidsynth-dev timgm6mb-soundfont
+  libsdl2-dev libx11-dev libxrandr-dev libgtk-3-dev libfluidsynth-dev timgm6mb-soundfont
   libcurl4-openssl-dev libssl-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev fonts-dejavu-core
 )
 
@@ -24,6 +24,10 @@ test_packages=(
   xfwm4 xfconf dbus-daemon i3-wm metacity icewm fluxbox twm
   # The validators of the installed desktop entries and AppStream metainfo.
   desktop-file-utils appstream
+  # A Wayland desktop for the checks of the game under Wayland: sway with XWayland, wayvnc for the keys and the mouse,
+  # grim for the picture, xhost to let the check's user into XWayland; weston and mutter, where the game's start is
+  # checked.
+  sway xwayland wayvnc grim x11-xserver-utils weston mutter
 )
 
 # The locales the tests run under besides C, as lines of /etc/locale.gen ("de_DE.UTF-8 UTF-8"); each missing one

@@ -23,7 +23,8 @@ public:
     void CaptureMouse(bool captured) override
     {
         if (!HasMouse()) return;
-        SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+        captured_ = captured;
+        HoldAsTheDesktopLets();
         SDL_GetRelativeMouseState(nullptr, nullptr);  // motion from before the capture does not count
     }
 
@@ -31,6 +32,7 @@ public:
     {
         platform::input::MouseSample sample;
         if (!HasMouse()) return sample;
+        HoldAsTheDesktopLets();
         const Uint32 buttons = SDL_GetRelativeMouseState(&sample.dx, &sample.dy);
         const POINT ownMotion = platform::TakeDesktopPointerMotion();  // of pointers that report places
         const POINT counts = platform::input::SystemMouseCounts().Take(
@@ -77,6 +79,18 @@ public:
     }
 
 private:
+    // The captured mouse is held (SDL's relative mode) while its counts steer, and while they point as well but
+    // where the compositor owns the pointer (XWayland): there a pointer held and hidden is locked by the
+    // compositor at the first warp of anyone's, and the X server's pointer that the counts point with stands
+    // still from then on. Pointing needs no hold: the counts follow the pointer (input/pointing_counts.h).
+    void HoldAsTheDesktopLets()
+    {
+        const platform::WindowRecord* top = platform::TopWindow();
+        const bool pointsFree = platform::MouseCountsPoint() && top && platform::PointerOwnedByCompositor(top->sdl);
+        const SDL_bool held = captured_ && !pointsFree ? SDL_TRUE : SDL_FALSE;
+        if (SDL_GetRelativeMouseMode() != held) SDL_SetRelativeMouseMode(held);
+    }
+
     // The client area of the window the system cursor moves over, where the game's cursor stays.
     static RECT CursorArea()
     {
@@ -110,6 +124,7 @@ private:
         joystick = nullptr;
     }
 
+    bool captured_ = false;
     bool started = false;
     bool failed = false;
     SDL_GameController* controller = nullptr;
