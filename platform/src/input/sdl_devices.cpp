@@ -10,6 +10,7 @@
 #include "platform/dinput.h"
 #include "window/desktop_pointer.h"
 #include "window/message_queue.h"
+#include "window/wayland_desktop.h"
 #include "window/window_system.h"
 
 namespace {
@@ -23,7 +24,8 @@ public:
     void CaptureMouse(bool captured) override
     {
         if (!HasMouse()) return;
-        SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+        mouseCaptured = captured;
+        SDL_SetRelativeMouseMode(captured && HoldsWhileCaptured() ? SDL_TRUE : SDL_FALSE);
         SDL_GetRelativeMouseState(nullptr, nullptr);  // motion from before the capture does not count
     }
 
@@ -31,6 +33,7 @@ public:
     {
         platform::input::MouseSample sample;
         if (!HasMouse()) return sample;
+        FollowSteering();
         const Uint32 buttons = SDL_GetRelativeMouseState(&sample.dx, &sample.dy);
         const POINT ownMotion = platform::TakeDesktopPointerMotion();  // of pointers that report places
         const POINT counts = platform::input::SystemMouseCounts().Take(
@@ -77,6 +80,19 @@ public:
     }
 
 private:
+    // A Wayland compositor tells no program where a held (locked) pointer is: a pointer that reports places (a tablet,
+    // a remote desktop) then sends its distance from where the hold began, and the counts would take the game's cursor
+    // away from it. There the mouse is held only while its counts steer, and while they point its events say where
+    // the pointer is.
+    static bool HoldsWhileCaptured() { return !platform::OnWayland() || !platform::MouseCountsPoint(); }
+
+    void FollowSteering()
+    {
+        if (!mouseCaptured || !platform::OnWayland()) return;
+        const SDL_bool hold = HoldsWhileCaptured() ? SDL_TRUE : SDL_FALSE;
+        if (SDL_GetRelativeMouseMode() != hold) SDL_SetRelativeMouseMode(hold);
+    }
+
     // The client area of the window the system cursor moves over, where the game's cursor stays.
     static RECT CursorArea()
     {
@@ -110,6 +126,7 @@ private:
         joystick = nullptr;
     }
 
+    bool mouseCaptured = false;
     bool started = false;
     bool failed = false;
     SDL_GameController* controller = nullptr;

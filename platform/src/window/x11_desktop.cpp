@@ -14,6 +14,8 @@
 #include "window/kept_connections.h"
 #include "window/lost_connection_waits.h"
 #include "window/property_notes.h"
+#include "window/wayland_desktop.h"
+#include "window/wayland_dialog_connection.h"
 #include "window/x11_manager.h"
 
 namespace platform {
@@ -183,7 +185,7 @@ bool WindowManagerRunning(SDL_Window* window)
 bool WindowManagerIconifies(SDL_Window* window)
 {
     const auto x = X11Of(window);
-    if (!x) return true;
+    if (!x) return !OnWayland();  // a Wayland compositor need not minimise, and sway does not
     const auto supports = [&](const char* name) {
         return RootListHolds(x->display, XInternAtom(x->display, "_NET_SUPPORTED", False),
                              XInternAtom(x->display, name, False));
@@ -270,13 +272,14 @@ void WatchForDestroyedWindows()
     KeepGoneWindowsForgiven();
 }
 
-bool ConnectionLost() { return connectionLost; }
+bool ConnectionLost() { return connectionLost || WaylandConnectionLost(); }
 
-bool DisplayConnectionEnded() { return connectionLost || dialogConnectionLost; }
+bool DisplayConnectionEnded() { return ConnectionLost() || DialogConnectionLost(); }
 
 void KeepConnectionLossHandled()
 {
     KeepConnectionsGoing();
+    KeepWaylandDialogConnectionGoing();
     GdkDisplay* dialogs = gdk_display_get_default();
     if (dialogConnection || !dialogs || !GDK_IS_X11_DISPLAY(dialogs)) return;
     dialogConnection = gdk_x11_display_get_xdisplay(dialogs);
@@ -314,12 +317,12 @@ void ForgetDesktopOf(SDL_Window* window)
     std::erase_if(windowsOnConnection, [window](const auto& known) { return known.first == window; });
 }
 
-bool DialogConnectionLost() { return dialogConnectionLost; }
+bool DialogConnectionLost() { return dialogConnectionLost || WaylandDialogConnectionLost(); }
 
 bool ServerHasWindow(SDL_Window* window)
 {
     const auto x = X11Of(window);
-    if (!x) return true;
+    if (!x) return !WaylandConnectionLost();
     if (connectionLost) return false;
     XWindowAttributes attributes{};
     return XGetWindowAttributes(x->display, x->window, &attributes) != 0 && !connectionLost;

@@ -20,7 +20,8 @@ namespace platform {
 bool WindowManagerRunning(SDL_Window* window);
 // A window manager that can iconify: it names "_NET_WM_STATE_HIDDEN" and the action "_NET_WM_ACTION_MINIMIZE" among
 // what it supports (openbox does; matchbox names neither, and i3 the state only, which it gives the windows of tabs
-// out of sight: both leave a window they are asked to iconify on the screen).
+// out of sight: both leave a window they are asked to iconify on the screen). None under Wayland, where a compositor
+// need not minimise (sway does not) and says nothing of it.
 bool WindowManagerIconifies(SDL_Window* window);
 // Mapped and viewable: neither hidden nor iconified (SDL misses an iconify that sets no _NET_WM_STATE_HIDDEN).
 bool WindowOnScreen(SDL_Window* window);
