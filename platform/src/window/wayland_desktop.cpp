@@ -89,6 +89,19 @@ void WatchWaylandConnectionOf(SDL_Window* window)
 
 bool WaylandConnectionLost() { return connection && wl_display_get_error(connection) != 0; }
 
+bool ShownOnAnOutput(SDL_Window* window)
+{
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) return false;
+    if (!DisplayOf(window)) return true;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    for (int screen = 0; screen < SDL_GetNumVideoDisplays(); ++screen) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(screen, &bounds) == 0 && bounds.x == x && bounds.y == y) return true;
+    }
+    return false;
+}
+
 void KeepActivationToken(const std::string& token) { keptToken = token; }
 
 void ActivateWithKeptToken(SDL_Window* window)

@@ -17,6 +17,10 @@ void WatchWaylandConnectionOf(SDL_Window* window);
 // Whether the compositor has ended SDL's connection: every window of it is gone, and the program goes on so that it
 // can end as after a close.
 bool WaylandConnectionLost();
+// Whether the compositor has shown the window on an output, which SDL then knows (it puts the window at the output's
+// top left corner; a window is made at the middle of the first, which no output's corner is but for one of the
+// window's own size). A shown window off Wayland is always on one.
+bool ShownOnAnOutput(SDL_Window* window);
 // The activation token a later copy was started with (XDG_ACTIVATION_TOKEN), kept for the next window brought back.
 void KeepActivationToken(const std::string& token);
 // Asks the compositor to activate the window with the kept token, which is then spent, once the window is shown;
