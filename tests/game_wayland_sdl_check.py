@@ -3,6 +3,8 @@
 # Wayland desktop of the check's own (wayland_desktop.py: sway headless, keys and the mouse through the compositor),
 # for a player with progress in the players file. The game shows full screen on the output the desktop has in front
 # (the last of the outputs given), and goes through the steps given, in order:
+#   question the first start's account question (a GTK dialog, on the compositor) on the screen with the keyboard,
+#           left open
 #   first   the first start's account question (a GTK dialog, on the compositor) answered by the keyboard (Escape:
 #           "Don't register now."); then the main menu answers the mouse
 #   menus   the game's cursor where the pointer is, and clicks landing: Options opens the options form and its Back
@@ -14,19 +16,35 @@
 # and is then ended: by F12, or by the compositor's end (SIGTERM as at a logout, SIGKILL as at a crash), which must be
 # a close that saves what a close saves.
 #   python3 game_wayland_sdl_check.py <dist> <work> <size> <outputs> <steps joined by commas> F12|SIGTERM|SIGKILL
+import os
 import signal
 import sys
 
 import game_campaign_check as campaign
 from game_arcade_screen_check import ARCADE_BUTTON, RETURN, ArcadeGame, options_and_back
 from game_desktop_check import ACCOUNT_BUTTON
-from game_logout_check import PLAYERS, in_play, prepared, saved_as_at_a_close
+from game_logout_check import DISPLAY_ENDED, PLAYERS, in_play, prepared, saved_as_at_a_close
 from screen_game import SETTLE_TIMEOUT, fail
 from wayland_desktop import WaylandDesktop, WaylandScreen, wait_for
 
 ACCOUNT_TITLE = "Account Creation"
 NEVER_ASKED = "Windows Registry Editor Version 5.00\n\n"
 ENDS = {"SIGTERM": signal.SIGTERM, "SIGKILL": signal.SIGKILL}
+
+
+def closed_at_the_question(game, status, how):
+    """A close under the first start's question: exit status 0, a clean end that names the display's end, the settings
+    stored, the question left open for the next start, the players file whole (it is read after the question)."""
+    game.ended_cleanly(status)
+    with open(os.path.join(game.work, "Exception.log"), errors="replace") as file:
+        if DISPLAY_ENDED not in file.read():
+            fail("%s: the session log does not name the display's end" % how)
+    with open(game.registry) as file:
+        registry = file.read()
+    if '"KeyLeft"' not in registry or "VelmorineEMail" in registry:
+        fail("%s: the settings were not stored, or the question was answered:\n%s" % (how, registry))
+    if campaign.players(game.work) != PLAYERS:
+        fail("%s: the players file is not whole: %s" % (how, campaign.players(game.work)))
 
 
 def shown(desktop, title):
@@ -45,11 +63,9 @@ def full_screen_on_its_output(desktop):
         window["rect"]["width"] == output["rect"]["width"]
 
 
-def first_question(game, desktop):
+def first_question(desktop):
     wait_for("the account question on the screen", lambda: shown(desktop, ACCOUNT_TITLE))
     wait_for("the account question with the keyboard", lambda: with_keyboard(desktop, ACCOUNT_TITLE))
-    desktop.key("Escape")
-    game.wait_for_main_menu()
 
 
 def menus(game):
@@ -77,10 +93,13 @@ def account_dialog(game, desktop):
 
 
 def run(game, desktop, steps):
+    if "question" in steps:
+        first_question(desktop)
+        return
     if "first" in steps:
-        first_question(game, desktop)
-    else:
-        game.wait_for_main_menu()
+        first_question(desktop)
+        desktop.key("Escape")
+    game.wait_for_main_menu()
     wait_for("the game full screen on the output in front", lambda: full_screen_on_its_output(desktop))
     if "menus" in steps:
         menus(game)
@@ -100,7 +119,7 @@ def main():
     screen = WaylandScreen(desktop)
     environment = desktop.game_environment(SDL_VIDEODRIVER="wayland")
     game = ArcadeGame(dist, work, screen, environment=environment,
-                      **({"registry": NEVER_ASKED} if "first" in steps else {}))
+                      **({"registry": NEVER_ASKED} if {"first", "question"} & set(steps) else {}))
     game.go = screen.warp_to
     how = "the game under SDL's Wayland driver after %s, ended by %s" % (", ".join(steps), end)
     try:
@@ -114,7 +133,9 @@ def main():
         if game.running():
             game.process.kill()
         desktop.close()
-    if end == "F12":
+    if "question" in steps:
+        closed_at_the_question(game, status, how)
+    elif end == "F12":
         game.ended_cleanly(status)
         if campaign.players(work) != PLAYERS:
             fail("%s: the players file does not hold the player's progress whole" % how)
