@@ -11,8 +11,10 @@
 #           the main menu; Arcade the arcade's front page and its Return the main menu
 #   hidden  F11 takes the game off the screen (sway cannot minimise: hidden), where it stays until a second start
 #           brings it back with the keyboard, its cursor where the pointer is
+#   away    F11 takes the game off the screen, where it is left
 #   play    the first mission in play, reached by clicks
 #   dialog  the main menu's account dialog open (GTK, on the compositor)
+#   message the message box that "Register Now!" with the dialog's fields empty brings, over the dialog
 # and is then ended: by F12, or by the compositor's end (SIGTERM as at a logout, SIGKILL as at a crash), which must be
 # a close that saves what a close saves.
 #   python3 game_wayland_sdl_check.py <dist> <work> <size> <outputs> <steps joined by commas> F12|SIGTERM|SIGKILL
@@ -74,10 +76,14 @@ def menus(game):
     game.click(RETURN, "the main menu after the arcade", game.on_main_menu)
 
 
-def hidden_and_back(game, desktop):
+def taken_away(desktop):
     wait_for("the game's window with the keyboard", lambda: with_keyboard(desktop, "Velmorine"))
     desktop.key("F11")
     wait_for("the game's window off the screen", lambda: not shown(desktop, "Velmorine"))
+
+
+def hidden_and_back(game, desktop):
+    taken_away(desktop)
     second = game.start()
     if second.wait(SETTLE_TIMEOUT) != 0:
         fail("the second start ended with %d" % second.returncode)
@@ -107,8 +113,14 @@ def run(game, desktop, steps):
         hidden_and_back(game, desktop)
     if "play" in steps:
         in_play(game)
-    if "dialog" in steps:
+    if "dialog" in steps or "message" in steps:
         account_dialog(game, desktop)
+    if "message" in steps:
+        wait_for("the account dialog with the keyboard", lambda: with_keyboard(desktop, ACCOUNT_TITLE))
+        desktop.key("Return")  # "Register Now!" with every field empty
+        wait_for("the message box over the dialog", lambda: len(shown(desktop, ACCOUNT_TITLE)) == 2)
+    if "away" in steps:
+        taken_away(desktop)
 
 
 def main():
