@@ -10,7 +10,7 @@
 #   menus   the game's cursor where the pointer is, and clicks landing: Options opens the options form and its Back
 #           the main menu; Arcade the arcade's front page and its Return the main menu
 #   hidden  F11 takes the game off the screen (sway cannot minimise: hidden), where it stays until a second start
-#           brings it back with the keyboard, its cursor where the pointer is
+#           brings it back with the keyboard, its cursor where the pointer went meanwhile, with no move after
 #   away    F11 takes the game off the screen, where it is left
 #   play    the first mission in play, reached by clicks
 #   dialog  the main menu's account dialog open (GTK, on the compositor)
@@ -32,6 +32,8 @@ from wayland_desktop import WaylandDesktop, WaylandScreen, wait_for
 ACCOUNT_TITLE = "Account Creation"
 NEVER_ASKED = "Windows Registry Editor Version 5.00\n\n"
 ENDS = {"SIGTERM": signal.SIGTERM, "SIGKILL": signal.SIGKILL}
+# Where the pointer goes while the game is hidden, in game pixels: a place of the main menu's stars.
+WHILE_HIDDEN = (560, 330)
 
 
 def closed_at_the_question(game, status, how):
@@ -83,13 +85,17 @@ def taken_away(desktop):
 
 
 def hidden_and_back(game, desktop):
+    """Brought back, the game draws its cursor where the pointer went while it was hidden, with no move after."""
     taken_away(desktop)
+    desktop.put_pointer(*game.screen.to_screen(WHILE_HIDDEN))
     second = game.start()
     if second.wait(SETTLE_TIMEOUT) != 0:
         fail("the second start ended with %d" % second.returncode)
     wait_for("the game's window back with the keyboard after a second start",
              lambda: shown(desktop, "Velmorine") and with_keyboard(desktop, "Velmorine"))
-    game.wait_for_main_menu()
+    game.until_shown("the main menu's cursor where the pointer went while the game was hidden",
+                     game.cursor_at(WHILE_HIDDEN))
+    game.at = WHILE_HIDDEN
 
 
 def account_dialog(game, desktop):
