@@ -191,12 +191,15 @@ class WaylandDesktop:
         return int(found.stdout.split()[0]) if found.stdout.split() else None
 
     def game_environment(self, **more):
-        """The environment a program started on this desktop gets, as a desktop session gives it; more's values
-        added (None takes a variable out)."""
-        settings = dict(self.environment)
-        settings.pop("SWAYSOCK")
+        """The environment a program started on this desktop gets, as a desktop session gives it to a user of its
+        own: a runtime folder of that user's (root's, the check's), the compositor's socket by its path and XWayland's
+        display; more's values added (None takes a variable out)."""
+        own = os.path.join("/tmp", "wayland-xw-runtime-%d" % os.getuid())
+        os.makedirs(own, mode=0o700, exist_ok=True)
+        settings = {"XDG_RUNTIME_DIR": own, "WAYLAND_DISPLAY": os.path.join(self.runtime, SOCKET),
+                    "DISPLAY": self.environment["DISPLAY"]}
         settings.update(more)
-        return {"XDG_RUNTIME_DIR": None, "WAYLAND_DISPLAY": None, "DISPLAY": None, **settings}
+        return settings
 
     # The compositor's view of the desktop.
     def swaymsg(self, *arguments):
@@ -302,6 +305,7 @@ class WaylandDesktop:
         except ProcessLookupError:
             pass
         shutil.rmtree(self.runtime, ignore_errors=True)
+        shutil.rmtree(os.path.join("/tmp", "wayland-xw-runtime-%d" % os.getuid()), ignore_errors=True)
         self.log.close()
 
 

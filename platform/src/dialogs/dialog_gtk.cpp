@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,17 +15,40 @@
 #include "dialogs/modal_run.h"
 #include "platform/headless.h"
 #include "platform/win32_messages.h"
+#include "window/display_server.h"
 #include "window/message_queue.h"
 #include "window/video.h"
 #include "window/x11_desktop.h"
 
 namespace platform::dialogs {
 
+namespace {
+
+// GTK started on the display server of the program's windows, whatever GDK_BACKEND the player has: GTK would open
+// its own Wayland connection beside SDL's XWayland one wherever WAYLAND_DISPLAY is set, and its windows would then
+// belong to another server than the game's, whose end GTK meets on its own. The player's GDK_BACKEND is given back
+// once GTK has started, so that the programs started from here see it unchanged.
+bool StartGtkBesideWindows()
+{
+    const char* backend = GdkBackendName(WindowsDisplayServer());
+    const char* players = std::getenv("GDK_BACKEND");
+    const std::optional<std::string> kept = players ? std::optional<std::string>(players) : std::nullopt;
+    if (backend) setenv("GDK_BACKEND", backend, 1);
+    const bool started = gtk_init_check(nullptr, nullptr);
+    if (kept)
+        setenv("GDK_BACKEND", kept->c_str(), 1);
+    else
+        unsetenv("GDK_BACKEND");
+    return started;
+}
+
+}  // namespace
+
 bool EnsureGtk()
 {
     if (DialogConnectionLost()) return false;  // the X server ended GTK's connection: nothing can be shown any more
     static const bool ready = [] {
-        if (gtk_init_check(nullptr, nullptr)) {
+        if (StartGtkBesideWindows()) {
             KeepConnectionLossHandled();  // GTK's start put its own handler in front, which ends the program
             KeepGoneWindowsForgiven();    // and left the one it found for errors, which ends it on any
             return true;
