@@ -196,7 +196,7 @@ class WaylandDesktop:
         display; more's values added (None takes a variable out)."""
         own = os.path.join("/tmp", "wayland-xw-runtime-%d" % os.getuid())
         os.makedirs(own, mode=0o700, exist_ok=True)
-        settings = {"XDG_RUNTIME_DIR": own, "WAYLAND_DISPLAY": os.path.join(self.runtime, SOCKET),
+        settings = {"XDG_RUNTIME_DIR": own, "WAYLAND_DISPLAY": os.path.join(self.runtime, self.environment["WAYLAND_DISPLAY"]),
                     "DISPLAY": self.environment["DISPLAY"]}
         settings.update(more)
         return settings

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "window/display_server.h"
 #include "xdg-activation-v1-client-protocol.h"
 
 namespace platform {
@@ -76,11 +77,7 @@ void Activate(wl_display* display, wl_surface* surface, const std::string& token
 
 }  // namespace
 
-bool OnWayland()
-{
-    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
-    return driver && std::strcmp(driver, "wayland") == 0;
-}
+bool OnWayland() { return SDL_WasInit(SDL_INIT_VIDEO) && WindowsDisplayServer() == DisplayServer::Wayland; }
 
 void WatchWaylandConnectionOf(SDL_Window* window)
 {
