@@ -1,5 +1,5 @@
 // SDL's devices: the relative mouse (with the desktop pointer's own motion, window/desktop_pointer.h; its counts
-// point or steer, input/pointing_counts.h), and the first joystick, opened as a game controller where SDL knows its
+// point or steer, input/pointing_counts.h; under Wayland held only while they steer, window/wayland_desktop.h), and the first joystick, opened as a game controller where SDL knows its
 // mapping, else as a plain joystick; pulled out, it is let go and the next one plugged in is found.
 #include <SDL.h>
 
