@@ -9,7 +9,7 @@ set -euo pipefail
 # leaves out.
 play_packages=(
   g++ cmake ninja-build make pkg-config git mold
-  libsdl2-dev libx11-dev libgtk-3-dev libfluidsynth-dev timgm6mb-soundfont
+  libsdl2-dev libx11-dev libxrandr-dev libgtk-3-dev libfluidsynth-dev timgm6mb-soundfont
   libcurl4-openssl-dev libssl-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev fonts-dejavu-core
   libwayland-dev wayland-protocols
 )
@@ -24,8 +24,10 @@ test_packages=(
   # The window managers that the logout checks end under and the desktop checks change under the game, beside openbox
   # and matchbox (xfwm4 keeps its settings in xfconf, over a session bus of the check's own).
   xfwm4 xfconf dbus-daemon i3-wm metacity icewm fluxbox twm
-  # A Wayland desktop of a check's own: the compositor, input through it and its picture.
-  sway xwayland wayvnc grim
+  # A Wayland desktop for the checks of the game under Wayland: sway with XWayland, wayvnc for the keys and the mouse,
+  # grim for the picture, xhost to let the check's user into XWayland; weston and mutter, where the game's start is
+  # checked.
+  sway xwayland wayvnc grim x11-xserver-utils weston mutter
 )
 
 # The locales the tests run under besides C, as lines of /etc/locale.gen ("de_DE.UTF-8 UTF-8"); each missing one

@@ -120,11 +120,19 @@ class WaylandDesktop:
         """With more than one output, each of the size given, side by side from the left; the last is the one the
         hands and the pictures are on, and has the keyboard's focus."""
         own_tmp()
+        try:
+            self.start(work, size, extra_config, outputs, socket_name)
+        except BaseException:  # a start that failed or was interrupted leaves nothing running
+            self.close()
+            raise
+
+    runtime = "/tmp/wayland-xw-runtime"
+
+    def start(self, work, size, extra_config, outputs, socket_name):
         self.work = work
         self.size = tuple(int(v) for v in size.split("x"))
         self.output = "HEADLESS-%d" % outputs
         self.origin = ((outputs - 1) * self.size[0], 0)  # the output's top left corner in sway's layout
-        self.runtime = "/tmp/wayland-xw-runtime"
         shutil.rmtree(self.runtime, ignore_errors=True)
         os.makedirs(self.runtime, mode=0o700)
         os.chown(self.runtime, 65534, 65534)
@@ -294,19 +302,22 @@ class WaylandDesktop:
         self.close()
 
     def close(self):
-        """Whatever of the desktop still runs, ended; the runtime folder removed."""
-        self.rfb.close() if hasattr(self, "rfb") else None
-        for process in (getattr(self, "wayvnc", None), self.sway):
+        """Whatever of the desktop still runs, ended; the runtime folders removed."""
+        if hasattr(self, "rfb"):
+            self.rfb.close()
+        for process in (getattr(self, "wayvnc", None), getattr(self, "sway", None)):
             if process is not None and process.poll() is None:
                 process.kill()
                 process.wait()
-        try:
-            os.killpg(self.sway.pid, signal.SIGKILL)  # XWayland, when sway's kill left it
-        except ProcessLookupError:
-            pass
+        if hasattr(self, "sway"):
+            try:
+                os.killpg(self.sway.pid, signal.SIGKILL)  # XWayland, when sway's kill left it
+            except ProcessLookupError:
+                pass
         shutil.rmtree(self.runtime, ignore_errors=True)
         shutil.rmtree(os.path.join("/tmp", "wayland-xw-runtime-%d" % os.getuid()), ignore_errors=True)
-        self.log.close()
+        if hasattr(self, "log"):
+            self.log.close()
 
 
 class WaylandScreen(Screen):

@@ -1,6 +1,7 @@
 // SDL's devices: the relative mouse (with the desktop pointer's own motion, window/desktop_pointer.h; its counts
-// point or steer, input/pointing_counts.h; under Wayland held only while they steer, window/wayland_desktop.h), and the first joystick, opened as a game controller where SDL knows its
-// mapping, else as a plain joystick; pulled out, it is let go and the next one plugged in is found.
+// point or steer, input/pointing_counts.h; held only while they steer where the compositor owns the pointer), and the
+// first joystick, opened as a game controller where SDL knows its mapping, else as a plain joystick; pulled out, it is
+// let go and the next one plugged in is found.
 #include <SDL.h>
 
 #include <climits>
@@ -10,7 +11,6 @@
 #include "platform/dinput.h"
 #include "window/desktop_pointer.h"
 #include "window/message_queue.h"
-#include "window/wayland_desktop.h"
 #include "window/window_system.h"
 
 namespace {
@@ -24,8 +24,8 @@ public:
     void CaptureMouse(bool captured) override
     {
         if (!HasMouse()) return;
-        mouseCaptured = captured;
-        SDL_SetRelativeMouseMode(captured && HoldsWhileCaptured() ? SDL_TRUE : SDL_FALSE);
+        captured_ = captured;
+        HoldAsTheDesktopLets();
         SDL_GetRelativeMouseState(nullptr, nullptr);  // motion from before the capture does not count
     }
 
@@ -33,7 +33,7 @@ public:
     {
         platform::input::MouseSample sample;
         if (!HasMouse()) return sample;
-        FollowSteering();
+        HoldAsTheDesktopLets();
         const Uint32 buttons = SDL_GetRelativeMouseState(&sample.dx, &sample.dy);
         const POINT ownMotion = platform::TakeDesktopPointerMotion();  // of pointers that report places
         const POINT counts = platform::input::SystemMouseCounts().Take(
@@ -80,17 +80,16 @@ public:
     }
 
 private:
-    // A Wayland compositor tells no program where a held (locked) pointer is: a pointer that reports places (a tablet,
-    // a remote desktop) then sends its distance from where the hold began, and the counts would take the game's cursor
-    // away from it. There the mouse is held only while its counts steer, and while they point its events say where
-    // the pointer is.
-    static bool HoldsWhileCaptured() { return !platform::OnWayland() || !platform::MouseCountsPoint(); }
-
-    void FollowSteering()
+    // The captured mouse is held (SDL's relative mode) while its counts steer, and while they point as well but
+    // where the compositor owns the pointer (XWayland): there a pointer held and hidden is locked by the
+    // compositor at the first warp of anyone's, and the X server's pointer that the counts point with stands
+    // still from then on. Pointing needs no hold: the counts follow the pointer (input/pointing_counts.h).
+    void HoldAsTheDesktopLets()
     {
-        if (!mouseCaptured || !platform::OnWayland()) return;
-        const SDL_bool hold = HoldsWhileCaptured() ? SDL_TRUE : SDL_FALSE;
-        if (SDL_GetRelativeMouseMode() != hold) SDL_SetRelativeMouseMode(hold);
+        const platform::WindowRecord* top = platform::TopWindow();
+        const bool pointsFree = platform::MouseCountsPoint() && top && platform::PointerOwnedByCompositor(top->sdl);
+        const SDL_bool held = captured_ && !pointsFree ? SDL_TRUE : SDL_FALSE;
+        if (SDL_GetRelativeMouseMode() != held) SDL_SetRelativeMouseMode(held);
     }
 
     // The client area of the window the system cursor moves over, where the game's cursor stays.
@@ -126,7 +125,7 @@ private:
         joystick = nullptr;
     }
 
-    bool mouseCaptured = false;
+    bool captured_ = false;
     bool started = false;
     bool failed = false;
     SDL_GameController* controller = nullptr;

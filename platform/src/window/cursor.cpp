@@ -31,14 +31,17 @@ int ShowCursor(BOOL show)
 
 // Moving the cursor gives a mouse move, as on Windows: SDL reports the warp (while the mouse is held, the look
 // that finds the desktop's pointer moved does), and a headless run is told the same way. The program's cursor goes
-// there with it, so the mouse's counts that point go on from there (input/pointing_counts.h).
+// there with it, so the mouse's counts that point go on from there (input/pointing_counts.h). Where the compositor
+// owns the pointer (XWayland) the pointer stays, and the counts that point take the program's cursor back to it at
+// the next read: the cursor is where the pointer is without waiting for it to move.
 BOOL SetCursorPos(int x, int y)
 {
     platform::EnsureWindowSystem();
     const POINT point{x, y};
-    platform::SetCursorPosition(point);
     platform::input::SystemMouseCounts().PutAt(point);
     platform::WindowRecord* window = WindowAt(point);
+    if (window && window->sdl && platform::PointerOwnedByCompositor(window->sdl)) return TRUE;
+    platform::SetCursorPosition(point);
     if (!window) return TRUE;
     const int clientX = x - window->rect.left;
     const int clientY = y - window->rect.top;

@@ -2,10 +2,12 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
 #include <gdk/gdkx.h>
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/desktop_end.h"
@@ -59,6 +61,29 @@ bool RootListHolds(Display* display, Atom list, Atom wanted)
 }
 
 bool ManagerRuns(Display* display) { return ManagerWindow(display) != 0; }
+
+bool NamesAnXWaylandOutput(Display* display, XRRScreenResources* resources)
+{
+    bool found = false;
+    for (int i = 0; i < resources->noutput && !found; ++i) {
+        XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i]);
+        if (!output) continue;
+        found = std::string_view(output->name, output->nameLen).starts_with("XWAYLAND");
+        XRRFreeOutputInfo(output);
+    }
+    return found;
+}
+
+bool IsXWayland(Display* display)
+{
+    int events = 0, errors = 0;
+    if (!XRRQueryExtension(display, &events, &errors)) return false;
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    if (!resources) return false;
+    const bool found = NamesAnXWaylandOutput(display, resources);
+    XRRFreeScreenResources(resources);
+    return found;
+}
 
 // Maps and raises the window and asks the window manager to activate it, as asked for by the person (a second
 // start, the tray's restore): window managers honour that where an application's own request may be refused.
@@ -264,6 +289,16 @@ bool WarpDesktopPointer(SDL_Window* window, POINT inWindow)
     XWarpPointer(x->display, None, x->window, 0, 0, 0, 0, static_cast<int>(inWindow.x), static_cast<int>(inWindow.y));
     XFlush(x->display);
     return true;
+}
+
+bool PointerOwnedByCompositor(SDL_Window* window)
+{
+    static std::optional<bool> known;  // the program's windows are all on one server
+    if (known) return *known;
+    const auto x = X11Of(window);
+    if (!x) return OnWayland();  // SDL's own Wayland driver: the compositor owns the pointer all the more
+    known = IsXWayland(x->display);
+    return *known;
 }
 
 void WatchForDestroyedWindows()
