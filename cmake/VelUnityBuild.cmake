@@ -10,7 +10,7 @@ if(VEL_UNITY_BUILD)
   # defines it in several translation units; a source included into its batch is in one only. Clang has no such
   # warning.
   vel_flags_taken(no_subobject_warning CXX -Wno-subobject-linkage)
-  add_compile_options(${no_subobject_warning})
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:${no_subobject_warning}>)  # C files (generated protocol code) lack it
 endif()
 
 # vel_unity_group(<target> <group> <file>...): the given sources of the target (paths from its folder) are compiled

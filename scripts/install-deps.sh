@@ -5,11 +5,13 @@
 set -euo pipefail
 
 # The compiler and build tools, the libraries the programs link, the SoundFont the music plays through and the
-# faces the demo data is drawn with.
+# faces the demo data is drawn with; Wayland's client library and protocol descriptions, for what SDL's Wayland driver
+# leaves out.
 play_packages=(
   g++ cmake ninja-build make pkg-config git mold
   libsdl2-dev libx11-dev libxrandr-dev libgtk-3-dev libfluidsynth-dev timgm6mb-soundfont
   libcurl4-openssl-dev libssl-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev fonts-dejavu-core
+  libwayland-dev wayland-protocols
 )
 
 # GoogleTest and Google Benchmark, pixman (a benchmark's yardstick), the X server, window managers and X tools of

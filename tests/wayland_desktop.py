@@ -116,50 +116,60 @@ class Rfb:
 class WaylandDesktop:
     """sway headless with XWayland and wayvnc, run as nobody in a runtime folder of their own; ended by end()."""
 
-    def __init__(self, work, size="1024x768", extra_config=""):
+    def __init__(self, work, size="1024x768", extra_config="", outputs=1, socket_name=SOCKET):
+        """With more than one output, each of the size given, side by side from the left; the last is the one the
+        hands and the pictures are on, and has the keyboard's focus."""
         own_tmp()
         try:
-            self.start(work, size, extra_config)
+            self.start(work, size, extra_config, outputs, socket_name)
         except BaseException:  # a start that failed or was interrupted leaves nothing running
             self.close()
             raise
 
     runtime = "/tmp/wayland-xw-runtime"
 
-    def start(self, work, size, extra_config):
+    def start(self, work, size, extra_config, outputs, socket_name):
         self.work = work
         self.size = tuple(int(v) for v in size.split("x"))
+        self.output = "HEADLESS-%d" % outputs
+        self.origin = ((outputs - 1) * self.size[0], 0)  # the output's top left corner in sway's layout
         shutil.rmtree(self.runtime, ignore_errors=True)
         os.makedirs(self.runtime, mode=0o700)
         os.chown(self.runtime, 65534, 65534)
         config = os.path.join(self.runtime, "sway.config")
         with open(config, "w") as file:
-            file.write("output %s resolution %dx%d position 0 0\nxwayland force\ndefault_border none\n"
-                       "focus_follows_mouse no\n%s\n" % ((OUTPUT,) + self.size + (extra_config,)))
+            for number in range(outputs):
+                file.write("output HEADLESS-%d resolution %dx%d position %d 0\n" %
+                           ((number + 1,) + self.size + (number * self.size[0],)))
+            file.write("xwayland force\ndefault_border none\nfocus_follows_mouse no\n%s\n" % extra_config)
         os.chmod(config, 0o644)
-        self.environment = {"XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": SOCKET}
+        self.environment = {"XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": socket_name}
         base = {name: value for name, value in os.environ.items()
                 if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "XDG_RUNTIME_DIR")}
         self.base_environment = base
         # The desktop's own programs run as nobody, at home in the runtime folder (no setting of root's is read).
         base = dict(base, HOME=self.runtime)
         sway_environment = dict(base, XDG_RUNTIME_DIR=self.runtime, WLR_BACKENDS="headless",
-                                WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1", WLR_HEADLESS_OUTPUTS="1")
+                                WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1",
+                                WLR_HEADLESS_OUTPUTS=str(outputs))
         self.log = open(os.path.join(work, "sway.log"), "w")
         self.sway = subprocess.Popen(UNPRIVILEGED + ["sway", "-c", config], env=sway_environment, stdout=self.log,
                                      stderr=subprocess.STDOUT, start_new_session=True)
         socket_path = wait_for("sway's Wayland socket", lambda: self.first_socket())
-        os.symlink(socket_path, os.path.join(self.runtime, SOCKET))
+        os.symlink(socket_path, os.path.join(self.runtime, socket_name))
         self.environment["SWAYSOCK"] = wait_for("sway's command socket", lambda: (
             glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock")) or [None])[0])
-        wait_for("sway's output", lambda: any(o["name"] == OUTPUT for o in self.outputs()))
+        wait_for("sway's outputs", lambda: all(any(o["name"] == "HEADLESS-%d" % (number + 1) for o in self.outputs())
+                                               for number in range(outputs)))
+        if outputs > 1:
+            self.swaymsg("focus", "output", self.output)
         self.environment["DISPLAY"] = ":" + wait_for("XWayland's display", self.xwayland_display)[len("X"):]
         # XWayland lets in only its own user's programs; the game runs as root (the check's user), let in by name as a
         # desktop's session lets in another user of the machine.
         subprocess.run(UNPRIVILEGED + ["xhost", "+si:localuser:root"], env=dict(base, **self.environment), check=True,
                        stdout=subprocess.DEVNULL)
         self.wayvnc_socket = os.path.join(self.runtime, "wayvnc.sock")
-        self.wayvnc = subprocess.Popen(UNPRIVILEGED + ["wayvnc", "--unix-socket", "-o", OUTPUT, self.wayvnc_socket],
+        self.wayvnc = subprocess.Popen(UNPRIVILEGED + ["wayvnc", "--unix-socket", "-o", self.output, self.wayvnc_socket],
                                        env=dict(base, **self.environment), stdout=self.log, stderr=subprocess.STDOUT)
         wait_for("wayvnc's socket", self.wayvnc_listening)
         self.rfb = Rfb(self.wayvnc_socket)
@@ -194,7 +204,7 @@ class WaylandDesktop:
         display; more's values added (None takes a variable out)."""
         own = os.path.join("/tmp", "wayland-xw-runtime-%d" % os.getuid())
         os.makedirs(own, mode=0o700, exist_ok=True)
-        settings = {"XDG_RUNTIME_DIR": own, "WAYLAND_DISPLAY": os.path.join(self.runtime, SOCKET),
+        settings = {"XDG_RUNTIME_DIR": own, "WAYLAND_DISPLAY": os.path.join(self.runtime, self.environment["WAYLAND_DISPLAY"]),
                     "DISPLAY": self.environment["DISPLAY"]}
         settings.update(more)
         return settings
@@ -250,8 +260,9 @@ class WaylandDesktop:
 
     # The picture, through the compositor.
     def picture(self, left=0, top=0, width=None, height=None):
-        """The output's pixels in the rectangle, as rows of 4-byte pixels (B, G, R, unused) as screen_game grabs."""
+        """The watched output's pixels in the rectangle (in its own coordinates), as rows of 4-byte pixels (B, G, R, unused) as screen_game grabs."""
         width, height = width or self.size[0], height or self.size[1]
+        left, top = left + self.origin[0], top + self.origin[1]
         shot = subprocess.run(["grim", "-t", "ppm", "-g", "%d,%d %dx%d" % (left, top, width, height), "-"],
                               capture_output=True, env=dict(self.base_environment, **self.environment))
         if shot.returncode != 0:
@@ -325,7 +336,8 @@ class WaylandScreen(Screen):
         for node in self.desktop.windows_named("Velmorine"):
             rect = node["rect"]
             if node.get("visible") and rect["width"] >= GAME_WIDTH and rect["height"] >= GAME_HEIGHT:
-                self.fit(rect["x"], rect["y"], rect["width"], rect["height"])
+                origin = self.desktop.origin  # the window's place on the watched output
+                self.fit(rect["x"] - origin[0], rect["y"] - origin[1], rect["width"], rect["height"])
                 return
 
     def pointer(self):

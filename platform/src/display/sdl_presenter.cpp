@@ -3,7 +3,7 @@
 // the window's surface (window_surface_output.h). SDL waits for the vertical blank when it shows a frame, or the
 // presenter sleeps to the next refresh. A picture that has not changed is not drawn, sent or waited for again: the
 // window keeps showing it, unless something happened to the window. "Full screen" is SDL's full-screen desktop
-// mode of the window.
+// mode of the window; under Wayland it is asked for once the window shows on an output (below).
 #include <SDL.h>
 
 #include <chrono>
@@ -15,6 +15,7 @@
 #include "renderer_choice.h"
 #include "sdl_handles.h"
 #include "window/sdl_window_access.h"
+#include "window/wayland_desktop.h"
 #include "window_event_mark.h"
 #include "window_surface_output.h"
 
@@ -45,6 +46,7 @@ public:
         // Where the driver does not wait for the vertical blank, the frame still takes its share of time.
         PaceToRefresh();
         if (placed) TellWindowView(window, sdl, *placed);
+        if (sdl == fullScreenLater && ShownOnAnOutput(sdl)) GoFullScreen(sdl);
     }
 
     void PictureLost() override
@@ -67,10 +69,15 @@ public:
             windowEvents->Set();  // nothing shown yet, or not on the screen: the next frame shows it
     }
 
+    // A Wayland client learns on which output its window is only once the compositor shows it there, and SDL asks for
+    // full screen on the output it knows, the first one until then: so a window that is on none yet is made full
+    // screen once it is, on the output the compositor put it on (the one in front), rather than moved away from it.
     void SetFullScreen(HWND window, bool fullScreen) override
     {
-        if (SDL_Window* sdl = SdlWindowOf(window))
-            SDL_SetWindowFullscreen(sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        SDL_Window* sdl = SdlWindowOf(window);
+        if (!sdl) return;
+        fullScreenLater = fullScreen && OnWayland() && !ShownOnAnOutput(sdl) ? sdl : nullptr;
+        if (!fullScreenLater) SDL_SetWindowFullscreen(sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
 
     void WaitVerticalBlank() override { PaceToRefresh(); }
@@ -90,7 +97,14 @@ private:
     static void WindowGoes(HWND, SDL_Window* sdl)
     {
         SdlPresenter& self = Get();
+        if (self.fullScreenLater == sdl) self.fullScreenLater = nullptr;
         if (self.forWindow == sdl) self.Drop();
+    }
+
+    void GoFullScreen(SDL_Window* sdl)
+    {
+        fullScreenLater = nullptr;
+        SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
 
     // Sleeps until one refresh of the window's screen (60 Hz when it is not known) has passed since the last
@@ -182,7 +196,8 @@ private:
     }
 
     SDL_Window* forWindow = nullptr;
-    HWND shownIn = nullptr;  // the window of the last frame shown
+    HWND shownIn = nullptr;                 // the window of the last frame shown
+    SDL_Window* fullScreenLater = nullptr;  // under Wayland, full screen once it shows on an output
     SdlRendererPtr renderer;
     SdlTexturePtr texture;                               // after the renderer, so that it goes first
     std::unique_ptr<WindowSurfaceOutput> surfaceOutput;  // in place of a renderer

@@ -1,6 +1,7 @@
 // SDL's devices: the relative mouse (with the desktop pointer's own motion, window/desktop_pointer.h; its counts
-// point or steer, input/pointing_counts.h), and the first joystick, opened as a game controller where SDL knows its
-// mapping, else as a plain joystick; pulled out, it is let go and the next one plugged in is found.
+// point or steer, input/pointing_counts.h; held only while they steer where the compositor owns the pointer), and the
+// first joystick, opened as a game controller where SDL knows its mapping, else as a plain joystick; pulled out, it is
+// let go and the next one plugged in is found.
 #include <SDL.h>
 
 #include <climits>

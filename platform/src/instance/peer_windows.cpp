@@ -1,5 +1,5 @@
 // The conversation between a later copy of the program and the first one: one request line per connection,
-// answered by one line. Requests are "find", "show" and "send" with their arguments separated by tabs; a text
+// answered by one line. Requests are "find", "show", "send" and "token" with their arguments separated by tabs; a text
 // argument is "-" when absent, else "=" and the text.
 #include "instance/peer_windows.h"
 
@@ -19,6 +19,7 @@
 #include "instance/socket_address.h"
 #include "platform/single_instance.h"
 #include "window/waited_descriptors.h"
+#include "window/wayland_desktop.h"
 
 namespace {
 
@@ -130,6 +131,21 @@ std::string AnswerSend(const std::vector<std::string>& fields)
                                        static_cast<LPARAM>(*lParam)));
 }
 
+// A later copy started by a Wayland desktop's launcher carries the token that lets the first copy's window take the
+// keyboard (xdg-activation): it goes with the request to show a window, for the window brought back.
+std::string AnswerToken(const std::vector<std::string>& fields)
+{
+    if (fields.size() != 2 || !FieldText(fields[1])) return "0";
+    platform::KeepActivationToken(FieldText(fields[1]));
+    return "1";
+}
+
+void OfferActivationToken()
+{
+    const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
+    if (token && *token && !std::strchr(token, '\n') && !std::strchr(token, '\t')) Ask("token\t" + TextField(token));
+}
+
 // While a dialog or message box runs, it is what the person has to answer first, and the program behind it is in the
 // middle of a call (after a crash, in no state to act at all): a show or a command brings the dialog forward and
 // does nothing else.
@@ -137,6 +153,7 @@ std::string Answer(const std::string& request)
 {
     const std::vector<std::string> fields = Fields(request);
     if (fields[0] == "find") return AnswerFind(fields);
+    if (fields[0] == "token") return AnswerToken(fields);
     if (fields[0] != "show" && fields[0] != "send") return "0";
     if (platform::dialogs::BringFrontDialogForward()) return "1";
     return fields[0] == "show" ? AnswerShow(fields) : AnswerSend(fields);
@@ -170,6 +187,7 @@ HWND FindPeerWindow(LPCSTR className, LPCSTR windowName)
 
 BOOL ShowPeerWindow(HWND window, int command)
 {
+    OfferActivationToken();
     const auto handle = reinterpret_cast<std::uintptr_t>(LocalHandle(window));
     const auto answer = Ask("show\t" + std::to_string(handle) + "\t" + std::to_string(command));
     const auto result = answer ? Number(*answer) : std::nullopt;
@@ -178,6 +196,7 @@ BOOL ShowPeerWindow(HWND window, int command)
 
 LRESULT SendPeerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    OfferActivationToken();
     const auto handle = reinterpret_cast<std::uintptr_t>(LocalHandle(window));
     const auto answer = Ask("send\t" + std::to_string(handle) + "\t" + std::to_string(message) + "\t" +
                             std::to_string(static_cast<long long>(wParam)) + "\t" + std::to_string(lParam));

@@ -20,6 +20,7 @@
 #include "window/message_queue.h"
 #include "window/sdl_window_access.h"
 #include "window/tray.h"
+#include "window/wayland_desktop.h"
 #include "window/window_system.h"
 #include "window/x11_desktop.h"
 
@@ -87,11 +88,13 @@ void NoteDestroyedWindows(const SDL_Event* event)
 
 // The top window follows what the X server told of the desktop in this look (a window manager started, ended or
 // replaced, the window given back or shown: desktop_follow.h), and its picture, where the window lost it, is shown
-// again whether the program draws a new one or not.
+// again whether the program draws a new one or not. A window brought back at a later copy's word is activated with its
+// token (wayland_desktop.h).
 void FollowTheDesktop()
 {
     const platform::WindowRecord* top = platform::TopWindow();
     if (top && top->sdl) platform::FollowDesktop(top->sdl, top->visible && !top->takenOff);
+    if (top && top->sdl) platform::ActivateWithKeptToken(top->sdl);
     platform::display::ActivePresenter().ShowAgainWhereLost();
 }
 

@@ -7,6 +7,7 @@
 #include "window/message_queue.h"
 #include "window/sdl_window_access.h"
 #include "window/tray.h"
+#include "window/wayland_desktop.h"
 #include "window/window_icon.h"
 #include "window/window_system.h"
 #include "window/x11_desktop.h"
@@ -39,6 +40,7 @@ SDL_Window* CreateSdlWindow(const platform::WindowRecord& record)
     }
     platform::SetProgramIcon(window);
     platform::WatchDesktopOf(window);
+    platform::WatchWaylandConnectionOf(window);
     return window;
 }
 

@@ -16,6 +16,8 @@
 #include "window/kept_connections.h"
 #include "window/lost_connection_waits.h"
 #include "window/property_notes.h"
+#include "window/wayland_desktop.h"
+#include "window/wayland_dialog_connection.h"
 #include "window/x11_manager.h"
 
 namespace platform {
@@ -208,7 +210,7 @@ bool WindowManagerRunning(SDL_Window* window)
 bool WindowManagerIconifies(SDL_Window* window)
 {
     const auto x = X11Of(window);
-    if (!x) return true;
+    if (!x) return !OnWayland();  // a Wayland compositor need not minimise, and sway does not
     const auto supports = [&](const char* name) {
         return RootListHolds(x->display, XInternAtom(x->display, "_NET_SUPPORTED", False),
                              XInternAtom(x->display, name, False));
@@ -294,7 +296,7 @@ bool PointerOwnedByCompositor(SDL_Window* window)
     static std::optional<bool> known;  // the program's windows are all on one server
     if (known) return *known;
     const auto x = X11Of(window);
-    if (!x) return false;
+    if (!x) return OnWayland();  // SDL's own Wayland driver: the compositor owns the pointer all the more
     known = IsXWayland(x->display);
     return *known;
 }
@@ -305,13 +307,14 @@ void WatchForDestroyedWindows()
     KeepGoneWindowsForgiven();
 }
 
-bool ConnectionLost() { return connectionLost; }
+bool ConnectionLost() { return connectionLost || WaylandConnectionLost(); }
 
-bool DisplayConnectionEnded() { return connectionLost || dialogConnectionLost; }
+bool DisplayConnectionEnded() { return ConnectionLost() || DialogConnectionLost(); }
 
 void KeepConnectionLossHandled()
 {
     KeepConnectionsGoing();
+    KeepWaylandDialogConnectionGoing();
     GdkDisplay* dialogs = gdk_display_get_default();
     if (dialogConnection || !dialogs || !GDK_IS_X11_DISPLAY(dialogs)) return;
     dialogConnection = gdk_x11_display_get_xdisplay(dialogs);
@@ -349,12 +352,12 @@ void ForgetDesktopOf(SDL_Window* window)
     std::erase_if(windowsOnConnection, [window](const auto& known) { return known.first == window; });
 }
 
-bool DialogConnectionLost() { return dialogConnectionLost; }
+bool DialogConnectionLost() { return dialogConnectionLost || WaylandDialogConnectionLost(); }
 
 bool ServerHasWindow(SDL_Window* window)
 {
     const auto x = X11Of(window);
-    if (!x) return true;
+    if (!x) return !WaylandConnectionLost();
     if (connectionLost) return false;
     XWindowAttributes attributes{};
     return XGetWindowAttributes(x->display, x->window, &attributes) != 0 && !connectionLost;

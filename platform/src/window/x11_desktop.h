@@ -20,7 +20,8 @@ namespace platform {
 bool WindowManagerRunning(SDL_Window* window);
 // A window manager that can iconify: it names "_NET_WM_STATE_HIDDEN" and the action "_NET_WM_ACTION_MINIMIZE" among
 // what it supports (openbox does; matchbox names neither, and i3 the state only, which it gives the windows of tabs
-// out of sight: both leave a window they are asked to iconify on the screen).
+// out of sight: both leave a window they are asked to iconify on the screen). None under Wayland, where a compositor
+// need not minimise (sway does not) and says nothing of it.
 bool WindowManagerIconifies(SDL_Window* window);
 // Mapped and viewable: neither hidden nor iconified (SDL misses an iconify that sets no _NET_WM_STATE_HIDDEN).
 bool WindowOnScreen(SDL_Window* window);
@@ -47,7 +48,8 @@ bool WarpDesktopPointer(SDL_Window* window, POINT inWindow);
 // Whether the window's X server is XWayland (its screens are named "XWAYLAND<n>"): there the Wayland compositor owns
 // the pointer and no X program moves it. A warp is refused, or, while the pointer is hidden and held in the window,
 // taken as the compositor's lock of the pointer, after which the X server's pointer stands still however the mouse
-// moves. False off X11 and before the first window.
+// moves. True under SDL's Wayland driver, where no client learns where a held (locked) pointer is; false elsewhere
+// off X11 and before the first window.
 bool PointerOwnedByCompositor(SDL_Window* window);
 
 // From now on the X server's events also reach the queue as SDL_SYSWMEVENT, and an X error that says a window or
@@ -75,7 +77,8 @@ void ForgetDesktopOf(SDL_Window* window);
 bool ConnectionLost();
 // Puts the handler that lets the program go on without its connections back in front of Xlib's, after another
 // toolkit (GTK) has put its own there, which ends the program; and watches GTK's own connection, whose end under a
-// dialog is the desktop's quit (quit_signals.h).
+// dialog is the desktop's quit (quit_signals.h), GTK's connection to a Wayland compositor too
+// (wayland_dialog_connection.h).
 void KeepConnectionLossHandled();
 // Whether GTK's connection has ended so: no dialog can be shown any more.
 bool DialogConnectionLost();
