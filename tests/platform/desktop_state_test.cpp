@@ -15,9 +15,20 @@ using platform::DesktopState;
 // The window in a manager's frame, with the keyboard, off the screen (iconified), in another manager's frame; on the
 // root under a manager that has just taken the screen; on the root with none, the keyboard nobody's or another's,
 // and off the screen.
-constexpr DesktopState kFramed{.managerHolds = true, .parent = kFrame, .viewable = true};
+constexpr unsigned long kManager = 0x400001, kOtherManager = 0x600001;
+constexpr DesktopState kFramed{.managerHolds = true, .parent = kFrame, .viewable = true, .manager = kManager};
 constexpr DesktopState kFramedOff{.managerHolds = true, .parent = kFrame};
-constexpr DesktopState kOtherFramed{.managerHolds = true, .parent = kOtherFrame, .viewable = true};
+constexpr DesktopState kOtherFramed{
+    .managerHolds = true, .parent = kOtherFrame, .viewable = true, .manager = kOtherManager};
+// Framed, the keyboard nobody's, the window having had it last, or not.
+constexpr DesktopState kFramedKeyboardLeft{.managerHolds = true,
+                                           .parent = kFrame,
+                                           .viewable = true,
+                                           .keyboardFree = true,
+                                           .keyboardOwn = true,
+                                           .manager = kManager};
+constexpr DesktopState kFramedKeyboardNobodys{
+    .managerHolds = true, .parent = kFrame, .viewable = true, .keyboardFree = true, .manager = kManager};
 constexpr DesktopState kHeldOnRoot{.managerHolds = true, .parent = kRoot, .viewable = true, .keyboardFree = true};
 constexpr DesktopState kOwnFree{.parent = kRoot, .viewable = true, .keyboardFree = true};
 constexpr DesktopState kOwnTaken{.parent = kRoot, .viewable = true};
@@ -25,6 +36,7 @@ constexpr DesktopState kOwnOff{.parent = kRoot, .keyboardFree = true};
 
 constexpr DesktopActs kNothing{};
 constexpr DesktopActs kRedraw{.redraw = true};
+constexpr DesktopActs kFramedAnew{.redraw = true, .fullScreenAgain = true};
 constexpr DesktopActs kShown{.raise = true, .takeKeyboard = true, .redraw = true};
 constexpr DesktopActs kTakeOver{.centre = true, .raise = true, .takeKeyboard = true, .redraw = true};
 constexpr DesktopActs kGivenBackOff{.show = true, .centre = true, .redraw = true};
@@ -45,9 +57,22 @@ TEST(DesktopState, EachChangeOfTheDesktopIsMetOnceAndAManagerIsLeftItsWork)
         {"the manager ended, the window given back off the screen", kFramed, kOwnOff, true, kGivenBackOff},
         {"the window shown after that", kOwnOff, kOwnFree, true, kShown},
         {"the manager ended with the window hidden by the program", kFramed, kOwnOff, false, kRedraw},
-        {"a manager took the window into its frame", kOwnFree, kFramed, true, kRedraw},
+        {"a manager took the window into its frame", kOwnFree, kFramed, true, kFramedAnew},
         {"a manager took the screen, the window not yet framed", kOwnFree, kHeldOnRoot, true, kNothing},
-        {"a manager replaced another", kFramed, kOtherFramed, true, kRedraw},
+        {"a manager replaced another", kFramed, kOtherFramed, true, kFramedAnew},
+        {"a manager replaced another, the window hidden by the program", kFramed, kOtherFramed, false, kRedraw},
+        {"another manager named itself, the window in the same frame",
+         kOtherFramed,
+         DesktopState{.managerHolds = true, .parent = kOtherFrame, .viewable = true, .manager = kManager},
+         true,
+         {.fullScreenAgain = true}},
+        {"a manager: the keyboard left to nobody where the window had it",
+         kFramed,
+         kFramedKeyboardLeft,
+         true,
+         {.takeKeyboard = true}},
+        {"a manager: the keyboard nobody's, another window had it last", kFramed, kFramedKeyboardNobodys, true,
+         kNothing},
         {"the manager iconified the window", kFramed, kFramedOff, true, kNothing},
         {"the manager gave the window back on the screen", kFramedOff, kFramed, true, kRedraw},
         {"no manager: the keyboard became nobody's", kOwnTaken, kOwnFree, true, {.takeKeyboard = true}},
@@ -65,5 +90,6 @@ TEST(DesktopState, EachChangeOfTheDesktopIsMetOnceAndAManagerIsLeftItsWork)
         EXPECT_EQ(acts.raise, c.acts.raise) << c.change;
         EXPECT_EQ(acts.takeKeyboard, c.acts.takeKeyboard) << c.change;
         EXPECT_EQ(acts.redraw, c.acts.redraw) << c.change;
+        EXPECT_EQ(acts.fullScreenAgain, c.acts.fullScreenAgain) << c.change;
     }
 }

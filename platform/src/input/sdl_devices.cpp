@@ -10,6 +10,7 @@
 #include "platform/dinput.h"
 #include "window/desktop_pointer.h"
 #include "window/message_queue.h"
+#include "window/mouse_hold.h"
 #include "window/window_system.h"
 
 namespace {
@@ -23,8 +24,7 @@ public:
     void CaptureMouse(bool captured) override
     {
         if (!HasMouse()) return;
-        SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
-        SDL_GetRelativeMouseState(nullptr, nullptr);  // motion from before the capture does not count
+        platform::HoldMouse(captured);  // once the X server can give the hold (window/mouse_hold.h)
     }
 
     platform::input::MouseSample TakeMouse() override

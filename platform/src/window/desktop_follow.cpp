@@ -81,6 +81,8 @@ bool ReadState(Display* display, Window window, DesktopState& now)
     now.viewable = attributes.map_state == IsViewable;
     now.managerHolds = ManagerSelectionHeld(display) || manager != 0 || parent != root;
     now.keyboardFree = focus == None || focus == PointerRoot || focus == root;
+    now.keyboardOwn = focus == window;
+    now.manager = manager;
     return true;
 }
 
@@ -94,8 +96,23 @@ void Centre(Display* display, Window window)
                 (HeightOfScreen(screen) - attributes.height) / 2);
 }
 
-void Act(Display* display, Window window, const DesktopActs& acts)
+// The manager asked, as EWMH has it, to show the window over the whole screen.
+void AskFullScreen(Display* display, Window window)
 {
+    XEvent ask{};
+    ask.xclient.type = ClientMessage;
+    ask.xclient.window = window;
+    ask.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    ask.xclient.format = 32;
+    ask.xclient.data.l[0] = 1;  // add
+    ask.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    ask.xclient.data.l[3] = 1;  // asked for by an application
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
+}
+
+void Act(Display* display, Window window, const DesktopActs& acts, bool fullScreen)
+{
+    if (acts.fullScreenAgain && fullScreen) AskFullScreen(display, window);
     if (acts.centre) WithoutErrors(display, [&] { Centre(display, window); });
     if (acts.show) XMapWindow(display, window);
     if (acts.raise) XRaiseWindow(display, window);
@@ -143,19 +160,23 @@ void NoteDesktopEvent(const SDL_Event& event)
 #endif
 }
 
-void FollowDesktop(SDL_Window* window, bool wanted)
+bool FollowDesktop(SDL_Window* window, bool wanted)
 {
-    if (!connection || ConnectionLost() || !changeTold.exchange(false)) return;
+    if (!connection || ConnectionLost() || !changeTold.exchange(false)) return false;
     const Window x11 = X11WindowOf(window);
-    if (x11 == 0) return;
+    if (x11 == 0) return true;
     if (x11 != followed) {
         followed = x11;
         acted = DesktopState{};
     }
     DesktopState now;
-    if (!ReadState(connection, x11, now)) return;
-    Act(connection, x11, ActsOn(acted, now, wanted));
+    if (!ReadState(connection, x11, now)) return true;
+    if (now.keyboardFree) now.keyboardOwn = acted.keyboardOwn;
+    const bool fullScreen =
+        (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    Act(connection, x11, ActsOn(acted, now, wanted), fullScreen);
     acted = now;
+    return true;
 }
 
 }  // namespace platform

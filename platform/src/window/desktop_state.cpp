@@ -8,7 +8,12 @@ DesktopActs ActsOn(const DesktopState& acted, const DesktopState& now, bool want
     const bool moved = now.parent != acted.parent;
     const bool cameOn = now.viewable && !acted.viewable;
     acts.redraw = moved || cameOn;
-    if (!wanted || now.managerHolds) return acts;
+    if (!wanted) return acts;
+    if (now.managerHolds) {
+        acts.fullScreenAgain = moved || now.manager != acted.manager;
+        acts.takeKeyboard = now.viewable && now.keyboardFree && now.keyboardOwn;
+        return acts;
+    }
     acts.show = !now.viewable;
     // Put in the middle when the screen has just become the program's (the manager gone, the window given back to
     // the root); raised and given the keyboard once it is on the screen (a window that is not viewable can take

@@ -18,6 +18,7 @@
 #include "window/input_wait.h"
 #include "window/key_state.h"
 #include "window/message_queue.h"
+#include "window/mouse_hold.h"
 #include "window/sdl_window_access.h"
 #include "window/tray.h"
 #include "window/window_system.h"
@@ -86,12 +87,14 @@ void NoteDestroyedWindows(const SDL_Event* event)
 }
 
 // The top window follows what the X server told of the desktop in this look (a window manager started, ended or
-// replaced, the window given back or shown: desktop_follow.h), and its picture, where the window lost it, is shown
-// again whether the program draws a new one or not.
+// replaced, the window given back or shown: desktop_follow.h), the mouse is held again where the program holds it and
+// the X server let go of it (mouse_hold.h), and its picture, where the window lost it, is shown again whether the
+// program draws a new one or not.
 void FollowTheDesktop()
 {
     const platform::WindowRecord* top = platform::TopWindow();
-    if (top && top->sdl) platform::FollowDesktop(top->sdl, top->visible && !top->takenOff);
+    const bool changed = top && top->sdl && platform::FollowDesktop(top->sdl, top->visible && !top->takenOff);
+    platform::RenewMouseHold(changed);
     platform::display::ActivePresenter().ShowAgainWhereLost();
 }
 
