@@ -22,6 +22,8 @@ test_packages=(
   # The window managers that the logout checks end under and the desktop checks change under the game, beside openbox
   # and matchbox (xfwm4 keeps its settings in xfconf, over a session bus of the check's own).
   xfwm4 xfconf dbus-daemon i3-wm metacity icewm fluxbox twm
+  # The compositors the game is checked under, and the nested X server whose screen size changes under the game.
+  picom xcompmgr xserver-xephyr x11-xserver-utils
 )
 
 # The locales the tests run under besides C, as lines of /etc/locale.gen ("de_DE.UTF-8 UTF-8"); each missing one

@@ -34,6 +34,13 @@ constexpr DesktopState kOwnFree{.parent = kRoot, .viewable = true, .keyboardFree
 constexpr DesktopState kOwnTaken{.parent = kRoot, .viewable = true};
 constexpr DesktopState kOwnOff{.parent = kRoot, .keyboardFree = true};
 
+constexpr DesktopState Sized(DesktopState state, int width, int height)
+{
+    state.screenWidth = width;
+    state.screenHeight = height;
+    return state;
+}
+
 constexpr DesktopActs kNothing{};
 constexpr DesktopActs kRedraw{.redraw = true};
 constexpr DesktopActs kFramedAnew{.redraw = true, .fullScreenAgain = true};
@@ -82,6 +89,15 @@ TEST(DesktopState, EachChangeOfTheDesktopIsMetOnceAndAManagerIsLeftItsWork)
         {"no manager: the program hid the window", kOwnTaken, kOwnOff, false, kNothing},
         {"no manager: the program showed the window", kOwnOff, kOwnTaken, true, kShown},
         {"the first look, the window not yet shown", DesktopState{}, kOwnOff, false, kRedraw},
+        {"no manager: the screen's size changed",
+         Sized(kOwnTaken, 1024, 768),
+         Sized(kOwnTaken, 800, 600),
+         true,
+         {.centre = true, .redraw = true}},
+        {"a manager: the screen's size changed", Sized(kFramed, 1024, 768), Sized(kFramed, 1280, 1024), true,
+         kFramedAnew},
+        {"a manager: the screen's size as before", Sized(kFramed, 1024, 768), Sized(kFramed, 1024, 768), true,
+         kNothing},
     };
     for (const Case& c : cases) {
         const DesktopActs acts = platform::ActsOn(c.acted, c.now, c.wanted);

@@ -44,7 +44,7 @@ void WatchRoot(Display* display, Window root)
 {
     XWindowAttributes attributes{};
     const long asked = XGetWindowAttributes(display, root, &attributes) ? attributes.your_event_mask : 0;
-    XSelectInput(display, root, asked | PropertyChangeMask | FocusChangeMask);
+    XSelectInput(display, root, asked | PropertyChangeMask | FocusChangeMask | StructureNotifyMask);
 }
 
 // The screen's manager selection, whoever takes it, lets it go, or ends holding it.
@@ -83,17 +83,23 @@ bool ReadState(Display* display, Window window, DesktopState& now)
     now.keyboardFree = focus == None || focus == PointerRoot || focus == root;
     now.keyboardOwn = focus == window;
     now.manager = manager;
+    XWindowAttributes screen{};
+    if (XGetWindowAttributes(display, root, &screen)) {
+        now.screenWidth = screen.width;
+        now.screenHeight = screen.height;
+    }
     return true;
 }
 
-// The window in the middle of its screen, at the size it has.
+// The window in the middle of its screen, at the size it has; the screen's size as the server has it now (Xlib's
+// record of it is the connection's first).
 void Centre(Display* display, Window window)
 {
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, window, &attributes)) return;
-    Screen* screen = attributes.screen;
-    XMoveWindow(display, window, (WidthOfScreen(screen) - attributes.width) / 2,
-                (HeightOfScreen(screen) - attributes.height) / 2);
+    XWindowAttributes attributes{}, screen{};
+    if (!XGetWindowAttributes(display, window, &attributes) ||
+        !XGetWindowAttributes(display, RootWindowOfScreen(attributes.screen), &screen))
+        return;
+    XMoveWindow(display, window, (screen.width - attributes.width) / 2, (screen.height - attributes.height) / 2);
 }
 
 // The manager asked, as EWMH has it, to show the window over the whole screen.
@@ -144,8 +150,13 @@ void NoteDesktopEvent(const SDL_Event& event)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
-    const int type = event.syswm.msg->msg.x11.event.type;
+    const XEvent& x11 = event.syswm.msg->msg.x11.event;
+    const int type = x11.type;
     switch (type) {
+    case ConfigureNotify:
+        // The root's: the screen's size changed.
+        if (connection && x11.xconfigure.window == DefaultRootWindow(connection)) changeTold = true;
+        break;
     case ReparentNotify:
     case MapNotify:
     case UnmapNotify:

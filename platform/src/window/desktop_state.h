@@ -8,7 +8,9 @@
 // takes back a keyboard that became nobody's where the window had it last (a manager that ends or is replaced leaves
 // the focus to nobody, and the one after it may give it to nobody either), and asks every manager that takes it anew
 // (a new frame, another manager) for full screen again where the program has it full screen: a manager that ends may
-// take the window's state with it, and the next one then keeps the window at its own size. A window the screen has just
+// take the window's state with it, and the next one then keeps the window at its own size. The screen's size changed
+// (`xrandr -s`) is met as at a start at that size: with no manager the window is put in the middle again, under one
+// full screen is asked for again (a manager that does not follow the new size itself then does). A window the screen has just
 // become the program's under is put in the middle of the screen, as the program makes its windows: a manager that
 // ends leaves it where its frame was, off by the frame's edges, and after a few ends it leaves the screen. A window
 // put somewhere new or shown again has lost its picture, which is drawn again.
@@ -26,7 +28,8 @@ struct DesktopState {
     bool keyboardFree = false;  // the keyboard's focus is nobody's: none, the root, or the window under the pointer
     // The window has the keyboard's focus, or had it when the focus last was somebody's.
     bool keyboardOwn = false;
-    unsigned long manager = 0;  // the window the manager names itself by; 0 where none does
+    unsigned long manager = 0;              // the window the manager names itself by; 0 where none does
+    int screenWidth = 0, screenHeight = 0;  // the screen's size (0 before the first look)
 
     bool operator==(const DesktopState&) const = default;
 };

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include "window/x11_desktop.h"
+
 namespace platform {
 
 namespace {
@@ -78,16 +80,24 @@ void RegrabOwed(SDL_Window* focused)
     XFlush(x.display);
 }
 
+// SDL puts the desktop's pointer where it last had the mouse as it leaves relative mode; it is told first where the
+// pointer is (in relative mode a warp only tells it), so that the pointer stays where the person left it.
+void LeaveRelativeMode()
+{
+    SDL_Window* focused = SDL_GetKeyboardFocus();
+    if (!SDL_GetRelativeMouseMode()) return;
+    if (const auto place = focused ? DesktopPointer(focused) : std::nullopt)
+        SDL_WarpMouseInWindow(focused, static_cast<int>(place->inWindow.x), static_cast<int>(place->inWindow.y));
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    grabOwed = false;
+}
+
 }  // namespace
 
 void HoldMouse(bool held)
 {
     wanted = held;
-    if (!held) {
-        SDL_SetRelativeMouseMode(SDL_FALSE);
-        grabOwed = false;
-        return;
-    }
+    if (!held) return LeaveRelativeMode();
     RenewMouseHold(false);
 }
 
@@ -99,19 +109,11 @@ void RenewMouseHold(bool windowChanged)
         return;
     }
     // SDL's window lost the keyboard: relative mode goes while SDL holds no focus, so it neither grabs nor warps.
-    if (!focused || !wanted) {
-        SDL_SetRelativeMouseMode(SDL_FALSE);
-        grabOwed = false;
-        return;
-    }
+    if (!focused || !wanted) return LeaveRelativeMode();
     if (windowChanged) grabOwed = true;
     if (grabOwed) RegrabOwed(focused);
 }
 
-void SuspendMouseHold()
-{
-    SDL_SetRelativeMouseMode(SDL_FALSE);
-    grabOwed = false;
-}
+void SuspendMouseHold() { LeaveRelativeMode(); }
 
 }  // namespace platform
