@@ -12,23 +12,30 @@ constexpr unsigned long kRoot = 0x100, kFrame = 0x400007, kOtherFrame = 0x600007
 using platform::DesktopActs;
 using platform::DesktopState;
 
-// The window in a manager's frame, with the keyboard, off the screen (iconified), in another manager's frame; on the
-// root under a manager that has just taken the screen; on the root with none, the keyboard nobody's or another's,
-// and off the screen.
+// The window in a manager's frame full screen, off the screen (iconified), in another manager's frame; in the frame
+// with the keyboard nobody's, the window having had it last or not; on the root under a manager that has just taken
+// the screen; on the root with none, the keyboard nobody's or another's, and off the screen.
 constexpr unsigned long kManager = 0x400001, kOtherManager = 0x600001;
-constexpr DesktopState kFramed{.managerHolds = true, .parent = kFrame, .viewable = true, .manager = kManager};
-constexpr DesktopState kFramedOff{.managerHolds = true, .parent = kFrame};
-constexpr DesktopState kOtherFramed{
-    .managerHolds = true, .parent = kOtherFrame, .viewable = true, .manager = kOtherManager};
-// Framed, the keyboard nobody's, the window having had it last, or not.
-constexpr DesktopState kFramedKeyboardLeft{.managerHolds = true,
-                                           .parent = kFrame,
-                                           .viewable = true,
-                                           .keyboardFree = true,
-                                           .keyboardOwn = true,
-                                           .manager = kManager};
-constexpr DesktopState kFramedKeyboardNobodys{
-    .managerHolds = true, .parent = kFrame, .viewable = true, .keyboardFree = true, .manager = kManager};
+constexpr DesktopState Framed(unsigned long frame, unsigned long manager, bool viewable)
+{
+    return {.managerHolds = true, .parent = frame, .viewable = viewable, .manager = manager, .fullScreen = true};
+}
+constexpr DesktopState kFramed = Framed(kFrame, kManager, true);
+constexpr DesktopState kFramedOff = Framed(kFrame, kManager, false);
+constexpr DesktopState kOtherFramed = Framed(kOtherFrame, kOtherManager, true);
+constexpr DesktopState KeyboardLeft(DesktopState state, bool own)
+{
+    state.keyboardFree = true;
+    state.keyboardOwn = own;
+    return state;
+}
+constexpr DesktopState kFramedKeyboardLeft = KeyboardLeft(kFramed, true);
+constexpr DesktopState kFramedKeyboardNobodys = KeyboardLeft(kFramed, false);
+constexpr DesktopState NotFullScreen(DesktopState state)
+{
+    state.fullScreen = false;
+    return state;
+}
 constexpr DesktopState kHeldOnRoot{.managerHolds = true, .parent = kRoot, .viewable = true, .keyboardFree = true};
 constexpr DesktopState kOwnFree{.parent = kRoot, .viewable = true, .keyboardFree = true};
 constexpr DesktopState kOwnTaken{.parent = kRoot, .viewable = true};
@@ -65,7 +72,11 @@ TEST(DesktopState, EachChangeOfTheDesktopIsMetOnceAndAManagerIsLeftItsWork)
         {"the window shown after that", kOwnOff, kOwnFree, true, kShown},
         {"the manager ended with the window hidden by the program", kFramed, kOwnOff, false, kRedraw},
         {"a manager took the window into its frame", kOwnFree, kFramed, true, kFramedAnew},
-        {"a manager took the screen, the window not yet framed", kOwnFree, kHeldOnRoot, true, kNothing},
+        {"a manager took the screen, the window not yet framed",
+         kOwnFree,
+         kHeldOnRoot,
+         true,
+         {.fullScreenAgain = true}},
         {"a manager replaced another", kFramed, kOtherFramed, true, kFramedAnew},
         {"a manager replaced another, the window hidden by the program", kFramed, kOtherFramed, false, kRedraw},
         {"another manager named itself, the window in the same frame",

@@ -1,6 +1,7 @@
 #include "window/desktop_follow.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
@@ -18,6 +19,7 @@ namespace {
 
 Display* connection = nullptr;  // SDL's, from its first window on
 Atom managerCheck = None;       // _NET_SUPPORTING_WM_CHECK
+Atom wmState = None;            // _NET_WM_STATE
 int selectionEvents = -1;       // XFixes' first event number; -1 without XFixes
 // Something may have changed since the last look; the first look reads in any case. Notes of properties are told
 // while Xlib converts the server's words, on whichever thread reads the connection.
@@ -60,6 +62,25 @@ void WatchSelection(Display* display, Window root)
                                    XFixesSelectionClientCloseNotifyMask);
 }
 
+// Whether the window's _NET_WM_STATE, which its manager keeps, names full screen.
+bool ShownFullScreen(Display* display, Window window)
+{
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    const bool read = WithoutErrors(display, [&] {
+        XGetWindowProperty(display, window, wmState, 0, 64, False, XA_ATOM, &type, &format, &count, &left, &data);
+    });
+    if (read && type == XA_ATOM && format == 32)
+        for (unsigned long i = 0; i < count && !found; ++i)
+            found = reinterpret_cast<const Atom*>(data)[i] == fullScreen;
+    if (data) XFree(data);
+    return found;
+}
+
 // The desktop's state for the window; false when the window is gone. The window the root names as its manager's is
 // watched for its end (its destruction), whichever it is now: a manager started again may have the same one.
 bool ReadState(Display* display, Window window, DesktopState& now)
@@ -80,9 +101,10 @@ bool ReadState(Display* display, Window window, DesktopState& now)
     now.parent = parent;
     now.viewable = attributes.map_state == IsViewable;
     now.managerHolds = ManagerSelectionHeld(display) || manager != 0 || parent != root;
-    now.keyboardFree = focus == None || focus == PointerRoot || focus == root;
+    now.keyboardFree = focus == None || focus == PointerRoot || focus == root || (manager != 0 && focus == manager);
     now.keyboardOwn = focus == window;
     now.manager = manager;
+    now.fullScreen = ShownFullScreen(display, window);
     XWindowAttributes screen{};
     if (XGetWindowAttributes(display, root, &screen)) {
         now.screenWidth = screen.width;
@@ -135,6 +157,7 @@ void WatchDesktopChanges(Display* display)
 {
     connection = display;
     managerCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    wmState = XInternAtom(display, "_NET_WM_STATE", False);
     const Window root = DefaultRootWindow(display);
     WatchRoot(display, root);
     if (selectionEvents < 0) WatchSelection(display, root);
@@ -153,6 +176,10 @@ void NoteDesktopEvent(const SDL_Event& event)
     const XEvent& x11 = event.syswm.msg->msg.x11.event;
     const int type = x11.type;
     switch (type) {
+    case PropertyNotify:
+        // The manager's record of the window's state (full screen) changed.
+        if (x11.xproperty.atom == wmState) changeTold = true;
+        break;
     case ConfigureNotify:
         // The root's: the screen's size changed.
         if (connection && x11.xconfigure.window == DefaultRootWindow(connection)) changeTold = true;

@@ -12,7 +12,7 @@ DesktopActs ActsOn(const DesktopState& acted, const DesktopState& now, bool want
     acts.redraw = moved || cameOn || resized;
     if (!wanted) return acts;
     if (now.managerHolds) {
-        acts.fullScreenAgain = moved || now.manager != acted.manager || resized;
+        acts.fullScreenAgain = moved || now.manager != acted.manager || resized || (now.viewable && !now.fullScreen);
         acts.takeKeyboard = now.viewable && now.keyboardFree && now.keyboardOwn;
         return acts;
     }

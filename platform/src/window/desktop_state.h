@@ -7,8 +7,9 @@
 // takes the keyboard whenever that is nobody's, as where no manager ran from the start. Under a manager, the window
 // takes back a keyboard that became nobody's where the window had it last (a manager that ends or is replaced leaves
 // the focus to nobody, and the one after it may give it to nobody either), and asks every manager that takes it anew
-// (a new frame, another manager) for full screen again where the program has it full screen: a manager that ends may
-// take the window's state with it, and the next one then keeps the window at its own size. The screen's size changed
+// (a new frame, another manager), and every manager that shows it without full screen, for full screen again where the
+// program has it full screen: a manager that ends may take the window's state with it, and the next one then keeps
+// the window at its own size; one that gives an iconified window back may give it back at its own size. The screen's size changed
 // (`xrandr -s`) is met as at a start at that size: with no manager the window is put in the middle again, under one
 // full screen is asked for again (a manager that does not follow the new size itself then does). A window the screen has just
 // become the program's under is put in the middle of the screen, as the program makes its windows: a manager that
@@ -23,13 +24,16 @@ struct DesktopState {
     // A window manager holds the screen: it owns the screen's WM_S0 selection, it names itself on the root window, or
     // it has the window in a frame of its own (twm does neither of the first two).
     bool managerHolds = false;
-    unsigned long parent = 0;   // the window's parent: the root, or a manager's frame
-    bool viewable = false;      // mapped, and so are all its ancestors
-    bool keyboardFree = false;  // the keyboard's focus is nobody's: none, the root, or the window under the pointer
+    unsigned long parent = 0;  // the window's parent: the root, or a manager's frame
+    bool viewable = false;     // mapped, and so are all its ancestors
+    // The keyboard's focus is nobody's: none, the root, the window under the pointer, or the manager's own window
+    // (where openbox and xfwm4 put it while they give it to no window).
+    bool keyboardFree = false;
     // The window has the keyboard's focus, or had it when the focus last was somebody's.
     bool keyboardOwn = false;
     unsigned long manager = 0;              // the window the manager names itself by; 0 where none does
     int screenWidth = 0, screenHeight = 0;  // the screen's size (0 before the first look)
+    bool fullScreen = false;                // the manager shows the window full screen (_NET_WM_STATE says so)
 
     bool operator==(const DesktopState&) const = default;
 };
