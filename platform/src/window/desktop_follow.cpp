@@ -209,7 +209,10 @@ bool FollowDesktop(SDL_Window* window, bool wanted)
     }
     DesktopState now;
     if (!ReadState(connection, x11, now)) return true;
-    if (now.keyboardFree) now.keyboardOwn = acted.keyboardOwn;
+    // The keyboard the window had is remembered while it is nobody's, and while managers come and go (one that has
+    // not yet named itself, or has just replaced another, may rest it a moment on a window of its own).
+    const bool steady = now.manager != 0 && now.manager == acted.manager && now.parent == acted.parent;
+    if (now.keyboardFree || !steady) now.keyboardOwn = now.keyboardOwn || acted.keyboardOwn;
     const bool fullScreen =
         (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     Act(connection, x11, ActsOn(acted, now, wanted), fullScreen);

@@ -29,7 +29,8 @@ struct DesktopState {
     // The keyboard's focus is nobody's: none, the root, the window under the pointer, or the manager's own window
     // (where openbox and xfwm4 put it while they give it to no window).
     bool keyboardFree = false;
-    // The window has the keyboard's focus, or had it when the focus last was somebody's.
+    // The window has the keyboard's focus, or had it when the focus last was somebody's under a steady manager (a
+    // window of a manager that is coming or going counts as nobody's).
     bool keyboardOwn = false;
     unsigned long manager = 0;              // the window the manager names itself by; 0 where none does
     int screenWidth = 0, screenHeight = 0;  // the screen's size (0 before the first look)

@@ -93,8 +93,9 @@ void NoteDestroyedWindows(const SDL_Event* event)
 void FollowTheDesktop()
 {
     const platform::WindowRecord* top = platform::TopWindow();
-    const bool changed = top && top->sdl && platform::FollowDesktop(top->sdl, top->visible && !top->takenOff);
-    platform::RenewMouseHold(changed);
+    const bool shown = top && top->visible && !top->takenOff;
+    const bool changed = top && top->sdl && platform::FollowDesktop(top->sdl, shown);
+    platform::RenewMouseHold(changed, shown);
     platform::display::ActivePresenter().ShowAgainWhereLost();
 }
 

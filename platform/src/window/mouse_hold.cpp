@@ -97,19 +97,20 @@ void LeaveRelativeMode()
 void HoldMouse(bool held)
 {
     wanted = held;
-    if (!held) return LeaveRelativeMode();
-    RenewMouseHold(false);
+    if (!held) LeaveRelativeMode();  // a hold is taken at the next look at the queue
 }
 
-void RenewMouseHold(bool windowChanged)
+void RenewMouseHold(bool windowChanged, bool shownByProgram)
 {
     SDL_Window* focused = SDL_GetKeyboardFocus();
     if (!SDL_GetRelativeMouseMode()) {
-        if (wanted && focused) TakeHold(focused);
+        if (wanted && shownByProgram && focused) TakeHold(focused);
         return;
     }
-    // SDL's window lost the keyboard: relative mode goes while SDL holds no focus, so it neither grabs nor warps.
-    if (!focused || !wanted) return LeaveRelativeMode();
+    // SDL's window lost the keyboard, or is off the screen: relative mode goes, so that SDL never grabs on its own.
+    X11Window x;
+    const bool offScreen = windowChanged && X11Of(focused, x) && !Viewable(x);
+    if (!focused || !wanted || !shownByProgram || offScreen) return LeaveRelativeMode();
     if (windowChanged) grabOwed = true;
     if (grabOwed) RegrabOwed(focused);
 }

@@ -15,9 +15,10 @@ namespace platform {
 // The program's wish: the mouse held (DirectInput's mouse acquired) or let go.
 void HoldMouse(bool held);
 // At every look at the queue, after the desktop's state was followed; windowChanged: the X server told of a change of
-// the window's map, parent or focus since the last look. Holds the mouse where wished and possible, and lets it go
-// where SDL's window lost the keyboard.
-void RenewMouseHold(bool windowChanged);
+// the window's map, parent or focus since the last look; shownByProgram: the program means its window to be on the
+// screen (not hidden or minimised by it). Holds the mouse where wished and possible, and lets it go where SDL's
+// window lost the keyboard or left the screen.
+void RenewMouseHold(bool windowChanged, bool shownByProgram);
 // Before the program takes its window off the screen: the hold is let go while SDL's window still has the keyboard,
 // and taken again once the window is back.
 void SuspendMouseHold();
