@@ -171,14 +171,17 @@ bool StartMenuLibrary()
 
 // A second start brings the running game back: out of the tray when it sits there, else to the front of the screen
 // (the platform raises and activates a window shown again), and ends once the game is back in front with the
-// keyboard. Where it is not, the terminal is told why; false then.
+// keyboard. Where it is not, or the running copy did not answer, the terminal is told why; false then.
 bool BringRunningGameBack()
 {
+    std::string why;
     if (HWND tray = FindWindowA(kTrayClass, nullptr))
         SendMessageA(tray, WM_COMMAND, kRestoreCommand, 0);
     else if (HWND main = FindWindowA(kMainClass, nullptr))
         ShowWindow(main, SW_SHOWMAXIMIZED);
-    const std::string why = platform::WhyRunningCopyNotInFront();
+    else
+        why = "the running copy did not answer";
+    if (why.empty()) why = platform::WhyRunningCopyNotInFront();
     if (why.empty()) return true;
     std::fprintf(stderr, "Velmorine is running already, but could not be brought back: %s\n", why.c_str());
     return false;
