@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "GP_Application.h"
 #include "GP_Display.h"
@@ -170,14 +171,21 @@ bool StartMenuLibrary()
 }
 
 // A second start brings the running game back: out of the tray when it sits there, else to the front of the screen
-// (the platform raises and activates a window shown again).
-void BringRunningGameBack()
+// (the platform raises and activates a window shown again), and ends once the game is back in front with the
+// keyboard. Where it is not, or the running copy did not answer, the terminal is told why; false then.
+bool BringRunningGameBack()
 {
-    if (HWND tray = FindWindowA(kTrayClass, nullptr)) {
+    std::string why;
+    if (HWND tray = FindWindowA(kTrayClass, nullptr))
         SendMessageA(tray, WM_COMMAND, kRestoreCommand, 0);
-        return;
-    }
-    if (HWND main = FindWindowA(kMainClass, nullptr)) ShowWindow(main, SW_SHOWMAXIMIZED);
+    else if (HWND main = FindWindowA(kMainClass, nullptr))
+        ShowWindow(main, SW_SHOWMAXIMIZED);
+    else
+        why = "the running copy did not answer";
+    if (why.empty()) why = platform::WhyRunningCopyNotInFront();
+    if (why.empty()) return true;
+    std::fprintf(stderr, "Velmorine is running already, but could not be brought back: %s\n", why.c_str());
+    return false;
 }
 
 // The crash question is answered with the mouse, and the rest of the desktop keeps it meanwhile. A machine fault may
@@ -225,8 +233,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     GP_Instance = instance;
     platform::InstanceLock instanceLock(kInstanceName);
     if (instanceLock.AlreadyRunning()) {
-        BringRunningGameBack();
-        return 0;
+        return BringRunningGameBack() ? 0 : 1;
     }
     std::srand(timeGetTime());
     bool succeeded = false;

@@ -30,6 +30,8 @@ test_packages=(
   # grim for the picture, xhost to let the check's user into XWayland; weston and mutter, where the game's start is
   # checked.
   sway xwayland wayvnc grim x11-xserver-utils weston mutter
+  # The compositors the game is checked under, and the nested X server whose screen size changes under the game (and xrandr, with xhost above).
+  picom xcompmgr xserver-xephyr
 )
 
 # The locales the tests run under besides C, as lines of /etc/locale.gen ("de_DE.UTF-8 UTF-8"); each missing one

@@ -216,7 +216,9 @@ class WindowManager:
         name = self.name = os.path.basename(manager.split()[0])
         self.bus = settings_bus(environment) if name == "xfwm4" else None
         ENVIRONMENTS.get(name, lambda folder, environment: None)(folder, environment)
-        arguments = ARGUMENTS.get(name, lambda folder: [])(folder)
+        # The command line's own options win over the defaults (xfwm4 --compositor=on).
+        given = {option.split("=")[0] for option in manager.split()[1:]}
+        arguments = [a for a in ARGUMENTS.get(name, lambda folder: [])(folder) if a.split("=")[0] not in given]
         self.process = subprocess.Popen(manager.split() + arguments, env=environment, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         failure = await_holding(manager, lambda: self.process.poll() is not None and

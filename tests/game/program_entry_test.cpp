@@ -366,6 +366,8 @@ TEST(ProgramRun, AnObjectThrownPastTheRunIsAnUnhandledException)
     EXPECT_EQ(run.leftToTheExit, 0);
 }
 
+// A running copy that answers nothing (here the test itself holds the lock) cannot be brought back: the second start
+// leaves at once, and says so by its status.
 TEST(ProgramRun, ASecondStartLeavesAtOnce)
 {
     testsupport::TempDir folder;
@@ -374,7 +376,7 @@ TEST(ProgramRun, ASecondStartLeavesAtOnce)
     ASSERT_FALSE(running.AlreadyRunning());
     const auto before = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
-    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 1);
     EXPECT_FALSE(std::filesystem::exists(folder / "Exception.log"));
     std::filesystem::current_path(before);
     ::unsetenv("VEL_INSTANCE_DIR");

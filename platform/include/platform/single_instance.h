@@ -37,6 +37,11 @@ private:
     std::string socketPath_;
 };
 
+// For a later copy, once it has asked the first one to show its window: empty once the first copy's window is on the
+// screen with the keyboard, else why not, in words for the terminal (the first copy says why after a few seconds; one
+// that does not answer is said so).
+PLATFORM_API std::string WhyRunningCopyNotInFront();
+
 // Answers the questions that later copies have sent so far; the message queue calls it on every look.
 PLATFORM_API void ServeInstanceRequests();
 

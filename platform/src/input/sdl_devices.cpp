@@ -11,6 +11,7 @@
 #include "platform/dinput.h"
 #include "window/desktop_pointer.h"
 #include "window/message_queue.h"
+#include "window/mouse_hold.h"
 #include "window/window_system.h"
 
 namespace {

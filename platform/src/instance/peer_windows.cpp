@@ -1,6 +1,7 @@
 // The conversation between a later copy of the program and the first one: one request line per connection,
 // answered by one line. Requests are "find", "show", "send" and "token" with their arguments separated by tabs; a text
-// argument is "-" when absent, else "=" and the text.
+// argument is "-" when absent, else "=" and the text. "infront" waits for the top window in front, and is answered
+// later (front_answers.h).
 #include "instance/peer_windows.h"
 
 #include <sys/socket.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "dialogs/dialog_backends.h"
+#include "instance/front_answers.h"
 #include "instance/socket_address.h"
 #include "platform/single_instance.h"
 #include "window/waited_descriptors.h"
@@ -90,7 +92,7 @@ std::optional<long long> Number(const std::string& field)
     return value;
 }
 
-std::optional<std::string> Ask(const std::string& request)
+std::optional<std::string> Ask(const std::string& request, int answerWaitMs = kAnswerWaitMs)
 {
     if (peerSocket.empty()) return std::nullopt;
     const platform::UnixSocketAddress address(peerSocket);
@@ -98,7 +100,7 @@ std::optional<std::string> Ask(const std::string& request)
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0) return std::nullopt;
     std::optional<std::string> answer;
-    SetTimeouts(socket, kAnswerWaitMs);
+    SetTimeouts(socket, answerWaitMs);
     if (::connect(socket, address.Get(), address.Size()) == 0 && WriteLine(socket, request)) answer = ReadLine(socket);
     ::close(socket);
     return answer;
@@ -159,6 +161,14 @@ std::string Answer(const std::string& request)
     return fields[0] == "show" ? AnswerShow(fields) : AnswerSend(fields);
 }
 
+// A later copy's wait for the window in front is answered later (front_answers.h); whether the request was that.
+bool AwaitedLater(int client, const std::string& request)
+{
+    if (request != platform::InFrontRequest()) return false;
+    platform::AwaitInFront(client);
+    return true;
+}
+
 }  // namespace
 
 namespace platform {
@@ -204,14 +214,23 @@ LRESULT SendPeerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return result ? static_cast<LRESULT>(*result) : 0;
 }
 
+std::string WhyRunningCopyNotInFront()
+{
+    const auto answer = Ask(InFrontRequest(), kInFrontWaitMs + kInFrontAnswerSlackMs);
+    return WhyNotInFrontFromAnswer(answer ? &*answer : nullptr);
+}
+
 void ServeInstanceRequests()
 {
+    AnswerAwaitedInFront();
     if (listener < 0 || !listenerWatch->NeedsLook()) return;
     for (int served = 0; served < 8; ++served) {
         const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) return;
         SetTimeouts(client, kRequestWaitMs);
-        if (const auto request = ReadLine(client)) WriteLine(client, Answer(*request));
+        const auto request = ReadLine(client);
+        if (request && AwaitedLater(client, *request)) continue;
+        if (request) WriteLine(client, Answer(*request));
         ::close(client);
     }
 }

@@ -1,6 +1,7 @@
 #include "window/desktop_follow.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
@@ -18,6 +19,7 @@ namespace {
 
 Display* connection = nullptr;  // SDL's, from its first window on
 Atom managerCheck = None;       // _NET_SUPPORTING_WM_CHECK
+Atom wmState = None;            // _NET_WM_STATE
 int selectionEvents = -1;       // XFixes' first event number; -1 without XFixes
 // Something may have changed since the last look; the first look reads in any case. Notes of properties are told
 // while Xlib converts the server's words, on whichever thread reads the connection.
@@ -44,7 +46,7 @@ void WatchRoot(Display* display, Window root)
 {
     XWindowAttributes attributes{};
     const long asked = XGetWindowAttributes(display, root, &attributes) ? attributes.your_event_mask : 0;
-    XSelectInput(display, root, asked | PropertyChangeMask | FocusChangeMask);
+    XSelectInput(display, root, asked | PropertyChangeMask | FocusChangeMask | StructureNotifyMask);
 }
 
 // The screen's manager selection, whoever takes it, lets it go, or ends holding it.
@@ -58,6 +60,25 @@ void WatchSelection(Display* display, Window root)
     XFixesSelectSelectionInput(display, root, XInternAtom(display, name.c_str(), False),
                                XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
                                    XFixesSelectionClientCloseNotifyMask);
+}
+
+// Whether the window's _NET_WM_STATE, which its manager keeps, names full screen.
+bool ShownFullScreen(Display* display, Window window)
+{
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    const bool read = WithoutErrors(display, [&] {
+        XGetWindowProperty(display, window, wmState, 0, 64, False, XA_ATOM, &type, &format, &count, &left, &data);
+    });
+    if (read && type == XA_ATOM && format == 32)
+        for (unsigned long i = 0; i < count && !found; ++i)
+            found = reinterpret_cast<const Atom*>(data)[i] == fullScreen;
+    if (data) XFree(data);
+    return found;
 }
 
 // The desktop's state for the window; false when the window is gone. The window the root names as its manager's is
@@ -80,22 +101,46 @@ bool ReadState(Display* display, Window window, DesktopState& now)
     now.parent = parent;
     now.viewable = attributes.map_state == IsViewable;
     now.managerHolds = ManagerSelectionHeld(display) || manager != 0 || parent != root;
-    now.keyboardFree = focus == None || focus == PointerRoot || focus == root;
+    now.keyboardFree = focus == None || focus == PointerRoot || focus == root || (manager != 0 && focus == manager);
+    now.keyboardOwn = focus == window;
+    now.manager = manager;
+    now.fullScreen = ShownFullScreen(display, window);
+    XWindowAttributes screen{};
+    if (XGetWindowAttributes(display, root, &screen)) {
+        now.screenWidth = screen.width;
+        now.screenHeight = screen.height;
+    }
     return true;
 }
 
-// The window in the middle of its screen, at the size it has.
+// The window in the middle of its screen, at the size it has; the screen's size as the server has it now (Xlib's
+// record of it is the connection's first).
 void Centre(Display* display, Window window)
 {
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, window, &attributes)) return;
-    Screen* screen = attributes.screen;
-    XMoveWindow(display, window, (WidthOfScreen(screen) - attributes.width) / 2,
-                (HeightOfScreen(screen) - attributes.height) / 2);
+    XWindowAttributes attributes{}, screen{};
+    if (!XGetWindowAttributes(display, window, &attributes) ||
+        !XGetWindowAttributes(display, RootWindowOfScreen(attributes.screen), &screen))
+        return;
+    XMoveWindow(display, window, (screen.width - attributes.width) / 2, (screen.height - attributes.height) / 2);
 }
 
-void Act(Display* display, Window window, const DesktopActs& acts)
+// The manager asked, as EWMH has it, to show the window over the whole screen.
+void AskFullScreen(Display* display, Window window)
 {
+    XEvent ask{};
+    ask.xclient.type = ClientMessage;
+    ask.xclient.window = window;
+    ask.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    ask.xclient.format = 32;
+    ask.xclient.data.l[0] = 1;  // add
+    ask.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    ask.xclient.data.l[3] = 1;  // asked for by an application
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
+}
+
+void Act(Display* display, Window window, const DesktopActs& acts, bool fullScreen)
+{
+    if (acts.fullScreenAgain && fullScreen) AskFullScreen(display, window);
     if (acts.centre) WithoutErrors(display, [&] { Centre(display, window); });
     if (acts.show) XMapWindow(display, window);
     if (acts.raise) XRaiseWindow(display, window);
@@ -112,6 +157,7 @@ void WatchDesktopChanges(Display* display)
 {
     connection = display;
     managerCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    wmState = XInternAtom(display, "_NET_WM_STATE", False);
     const Window root = DefaultRootWindow(display);
     WatchRoot(display, root);
     if (selectionEvents < 0) WatchSelection(display, root);
@@ -127,8 +173,17 @@ void NoteDesktopEvent(const SDL_Event& event)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
-    const int type = event.syswm.msg->msg.x11.event.type;
+    const XEvent& x11 = event.syswm.msg->msg.x11.event;
+    const int type = x11.type;
     switch (type) {
+    case PropertyNotify:
+        // The manager's record of the window's state (full screen) changed.
+        if (x11.xproperty.atom == wmState) changeTold = true;
+        break;
+    case ConfigureNotify:
+        // The root's: the screen's size changed.
+        if (connection && x11.xconfigure.window == DefaultRootWindow(connection)) changeTold = true;
+        break;
     case ReparentNotify:
     case MapNotify:
     case UnmapNotify:
@@ -143,19 +198,26 @@ void NoteDesktopEvent(const SDL_Event& event)
 #endif
 }
 
-void FollowDesktop(SDL_Window* window, bool wanted)
+bool FollowDesktop(SDL_Window* window, bool wanted)
 {
-    if (!connection || ConnectionLost() || !changeTold.exchange(false)) return;
+    if (!connection || ConnectionLost() || !changeTold.exchange(false)) return false;
     const Window x11 = X11WindowOf(window);
-    if (x11 == 0) return;
+    if (x11 == 0) return true;
     if (x11 != followed) {
         followed = x11;
         acted = DesktopState{};
     }
     DesktopState now;
-    if (!ReadState(connection, x11, now)) return;
-    Act(connection, x11, ActsOn(acted, now, wanted));
+    if (!ReadState(connection, x11, now)) return true;
+    // The keyboard the window had is remembered while it is nobody's, and while managers come and go (one that has
+    // not yet named itself, or has just replaced another, may rest it a moment on a window of its own).
+    const bool steady = now.manager != 0 && now.manager == acted.manager && now.parent == acted.parent;
+    if (now.keyboardFree || !steady) now.keyboardOwn = now.keyboardOwn || acted.keyboardOwn;
+    const bool fullScreen =
+        (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    Act(connection, x11, ActsOn(acted, now, wanted), fullScreen);
     acted = now;
+    return true;
 }
 
 }  // namespace platform

@@ -22,7 +22,7 @@ void NoteForeignPropertyChange(unsigned long window, unsigned long property);
 void NoteDesktopEvent(const SDL_Event& event);
 // Where something was told since the last look (and at the first), reads the desktop's state for the window and acts
 // on its difference from the state last acted on; wanted: the program means the window to be on the screen. Nothing
-// once the connection has ended.
-void FollowDesktop(SDL_Window* window, bool wanted);
+// once the connection has ended. Whether something was told.
+bool FollowDesktop(SDL_Window* window, bool wanted);
 
 }  // namespace platform

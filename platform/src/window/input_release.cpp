@@ -5,6 +5,7 @@
 
 #include "platform/desktop_end.h"
 #include "platform/headless.h"
+#include "window/mouse_hold.h"
 #include "window/window_system.h"
 #include "window/x11_desktop.h"
 
@@ -21,7 +22,7 @@ void LetGoOfInput()
     if (!WindowsOnADisplay() || ConnectionLost()) return;
     // SDL lets go of what it holds, so that it does not take it again (it holds the mouse again whenever a window
     // changes while the mouse is relative); the X server is told besides, for whatever else took them.
-    SDL_SetRelativeMouseMode(SDL_FALSE);
+    HoldMouse(false);
     for (WindowRecord* window : AllWindows()) {
         if (!window->sdl) continue;
         SDL_SetWindowMouseGrab(window->sdl, SDL_FALSE);

@@ -18,6 +18,7 @@
 #include "window/input_wait.h"
 #include "window/key_state.h"
 #include "window/message_queue.h"
+#include "window/mouse_hold.h"
 #include "window/sdl_window_access.h"
 #include "window/tray.h"
 #include "window/wayland_desktop.h"
@@ -87,14 +88,17 @@ void NoteDestroyedWindows(const SDL_Event* event)
 }
 
 // The top window follows what the X server told of the desktop in this look (a window manager started, ended or
-// replaced, the window given back or shown: desktop_follow.h), and its picture, where the window lost it, is shown
-// again whether the program draws a new one or not. A window brought back at a later copy's word is activated with its
-// token (wayland_desktop.h).
+// replaced, the window given back or shown: desktop_follow.h), the mouse is held again where the program holds it and
+// the X server let go of it (mouse_hold.h), and its picture, where the window lost it, is shown again whether the
+// program draws a new one or not. A window brought back at a later copy's word is activated with its token
+// (wayland_desktop.h).
 void FollowTheDesktop()
 {
     const platform::WindowRecord* top = platform::TopWindow();
-    if (top && top->sdl) platform::FollowDesktop(top->sdl, top->visible && !top->takenOff);
+    const bool shown = top && top->visible && !top->takenOff;
+    const bool changed = top && top->sdl && platform::FollowDesktop(top->sdl, shown);
     if (top && top->sdl) platform::ActivateWithKeptToken(top->sdl);
+    platform::RenewMouseHold(changed, shown);
     platform::display::ActivePresenter().ShowAgainWhereLost();
 }
 

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/shell_tray.h"
+#include "window/mouse_hold.h"
 #include "window/x11_desktop.h"
 
 namespace {
@@ -60,6 +61,7 @@ std::vector<TrayIcon> TrayIcons()
 
 void TakeOffScreen(WindowRecord& window)
 {
+    SuspendMouseHold();
     window.takenOff = true;
     window.inTray = !TrayIcons().empty();
     // A window manager iconifies it straight from the screen, where the person can restore it; with none, or with

@@ -246,6 +246,25 @@ void BringWindowBack(SDL_Window* window)
     AskManagerToActivate(x->display, x->window);
 }
 
+std::string WhyNotInFront(SDL_Window* window)
+{
+    const auto x = X11Of(window);
+    if (!x) {
+        const Uint32 flags = window ? SDL_GetWindowFlags(window) : 0;
+        if (!WindowOnScreen(window)) return "its window is not on the screen";
+        return flags & SDL_WINDOW_INPUT_FOCUS ? "" : "its window does not have the keyboard";
+    }
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(x->display, x->window, &attributes)) return "its window is gone";
+    if (attributes.map_state == IsUnmapped) return "its window is not mapped";
+    if (attributes.map_state == IsUnviewable) return "its window is mapped but not viewable (a frame of it is not)";
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(x->display, &focus, &revertTo);
+    if (focus == x->window) return "";
+    return "its window does not have the keyboard (the focus is on window " + std::to_string(focus) + ")";
+}
+
 void BringX11WindowForward(_XDisplay* display, unsigned long window)
 {
     if (ManagerRuns(display))

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/win32_base.h"
@@ -28,6 +29,9 @@ bool WindowOnScreen(SDL_Window* window);
 // Out of the hidden or iconified state, or from under other windows, in front and with the keyboard, as asked for by
 // the person (a second start, the tray's restore), without waiting for the window manager.
 void BringWindowBack(SDL_Window* window);
+// Empty when the window is on the screen (viewable) with the keyboard, as a person asking for it back wants it; else
+// why not, in words for a terminal. Off X11, SDL's record of the window is asked.
+std::string WhyNotInFront(SDL_Window* window);
 // The same for a mapped window of another connection to the X server (a dialog's, GTK's): from under other windows,
 // in front and with the keyboard. Errors on that connection are the caller's to trap.
 void BringX11WindowForward(_XDisplay* display, unsigned long window);
