@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-wl_display* connection = nullptr;  // SDL's
+wl_display* sdlConnection = nullptr;  // the windows'
 std::string keptToken;
 
 wl_display* DisplayOf(SDL_Window* window)
@@ -81,10 +81,10 @@ bool OnWayland() { return SDL_WasInit(SDL_INIT_VIDEO) && WindowsDisplayServer() 
 
 void WatchWaylandConnectionOf(SDL_Window* window)
 {
-    if (wl_display* display = DisplayOf(window)) connection = display;
+    if (wl_display* display = DisplayOf(window)) sdlConnection = display;
 }
 
-bool WaylandConnectionLost() { return connection && wl_display_get_error(connection) != 0; }
+bool WaylandConnectionLost() { return sdlConnection && wl_display_get_error(sdlConnection) != 0; }
 
 bool ShownOnAnOutput(SDL_Window* window)
 {
