@@ -32,19 +32,20 @@ constexpr std::int64_t kUnixEpochFileTime = 116444736000000000LL;
 constexpr long long kDosEpoch = 315532800LL;  // 1980-01-01 00:00:00 UTC, the earliest DOS time
 constexpr long long kDosEnd = 4354819199LL;   // 2107-12-31 23:59:59 UTC, the latest
 
-// The members' time in seconds since 1970 (UTC): SOURCE_DATE_EPOCH, or the DOS epoch when it is not set; false (and
-// the reason on stderr) when it is set to something other than a count of seconds an archive can hold.
+// The members' time in seconds since 1970 (UTC): SOURCE_DATE_EPOCH, or the DOS epoch when it is not set (or set
+// empty); false (and the reason on stderr) when it is set to something other than a count of seconds an archive can
+// hold.
 bool MemberTime(std::time_t* seconds)
 {
     const char* given = std::getenv("SOURCE_DATE_EPOCH");
-    if (!given) {
+    if (!given || *given == '\0') {
         *seconds = kDosEpoch;
         return true;
     }
     char* end = nullptr;
     errno = 0;
     const long long value = std::strtoll(given, &end, 10);
-    if (*given == '\0' || *end != '\0' || errno != 0 || value < kDosEpoch || value > kDosEnd) {
+    if (*end != '\0' || errno != 0 || value < kDosEpoch || value > kDosEnd) {
         std::fprintf(stderr, "make_arcade_dat: SOURCE_DATE_EPOCH=\"%s\" is not a time from 1980 to 2107 in seconds\n",
                      given);
         return false;
