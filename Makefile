@@ -12,6 +12,9 @@ ASAN_CC  ?= clang
 ASAN_CXX ?= clang++
 
 CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEL_UNITY_BUILD=$(UNITY)
+# The trees `make test` builds take every warning as an error, so that a new warning fails the tests; the runnable
+# tree of `make play` alone does not, so that a player's newer compiler never stops the game being built.
+STRICT = -DVEL_WERROR=ON
 # A tree that `make play` configures first leaves out the tests and the benchmarks, whose packages play does not
 # install; a tree that exists keeps what it was configured with, so that play after test takes no tests away.
 PLAY_OPTIONS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DVEL_BUILD_TESTS=OFF -DVEL_BUILD_BENCH=OFF)
@@ -34,7 +37,7 @@ dist: deps-play
 
 # The runnable tree, the tools and the tests.
 build-tree: deps
-	$(CONFIGURE) -B $(BUILD) -DVEL_BUILD_TESTS=ON -DVEL_BUILD_BENCH=ON
+	$(CONFIGURE) -B $(BUILD) $(STRICT) -DVEL_BUILD_TESTS=ON -DVEL_BUILD_BENCH=ON
 	cmake --build $(BUILD) -j$(JOBS)
 
 # The benchmarks, into $(BUILD)/bench/.
@@ -44,13 +47,13 @@ bench: build-tree
 build: build-tree bench
 
 build-asan: deps
-	$(CONFIGURE) -B $(ASAN) -DCMAKE_C_COMPILER=$(ASAN_CC) -DCMAKE_CXX_COMPILER=$(ASAN_CXX) -DVEL_SANITIZE=ON \
+	$(CONFIGURE) -B $(ASAN) $(STRICT) -DCMAKE_C_COMPILER=$(ASAN_CC) -DCMAKE_CXX_COMPILER=$(ASAN_CXX) -DVEL_SANITIZE=ON \
 	  -DVEL_BUILD_BENCH=OFF
 	cmake --build $(ASAN) -j$(JOBS)
 
 # The HTTP service's tests under ThreadSanitizer: only their program and what it links are built.
 build-tsan: deps
-	$(CONFIGURE) -B $(TSAN) -DVEL_SANITIZE_THREAD=ON -DVEL_BUILD_BENCH=OFF
+	$(CONFIGURE) -B $(TSAN) $(STRICT) -DVEL_SANITIZE_THREAD=ON -DVEL_BUILD_BENCH=OFF
 	cmake --build $(TSAN) -j$(JOBS) --target http_tests
 
 # The runnable tree, the commands and the desktop's files installed under PREFIX (the tree's own when not given;

@@ -8,9 +8,8 @@ if(VEL_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
   # GCC warns of a class whose base is file-local when it is defined in an included file, for fear that a header
   # defines it in several translation units; a source included into its batch is in one only. Clang has no such
-  # warning.
-  vel_flags_taken(no_subobject_warning CXX -Wno-subobject-linkage)
-  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:${no_subobject_warning}>)  # C files (generated protocol code) lack it
+  # warning. Given with the project's other flags (vel_project_flags_first).
+  vel_flags_taken(VEL_UNITY_CXX_FLAGS CXX -Wno-subobject-linkage)
 endif()
 
 # vel_unity_group(<target> <group> <file>...): the given sources of the target (paths from its folder) are compiled

@@ -14,7 +14,12 @@ namespace {
 constexpr int DigitWidth = 14, DigitHeight = 17;
 constexpr float IconSettleTime = 100.0f;  // the update that gives a new weapon icon its first frame
 constexpr int ChargesShown = 4;
-constexpr std::int32_t Left = 0, Centred = 1, Right = 2;
+// A label's alignment on each axis, as the font draws it (left or top, centred, right or bottom).
+enum LabelAlignment : std::int32_t {
+    Left = 0,
+    Centred = 1,
+    Right = 2
+};
 }  // namespace
 
 CGP_LevelDisplay::CGP_LevelDisplay() = default;

@@ -106,11 +106,11 @@ void AppendLines(std::string* text, const char* edition, const std::vector<TA_Ed
         *text += edition;
         if (file.present) {
             std::snprintf(crc, sizeof crc, "%08x", file.crc);
-            *text += " " + std::to_string(file.size) + " " + crc + " ";
+            text->append(" ").append(std::to_string(file.size)).append(" ").append(crc).append(" ");
         } else {
-            *text += std::string(" ") + kAbsent + " ";
+            text->append(" ").append(kAbsent).append(" ");
         }
-        *text += file.name + "\n";
+        text->append(file.name).append("\n");
     }
 }
 

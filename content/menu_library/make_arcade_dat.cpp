@@ -3,10 +3,14 @@
 // library's own property writer and stored as a member "Resources/<item>.<extension>".
 // Every file of a staged folder (the form, fonts, skins, pictures and baked cursors) is stored too, under its path in
 // that folder.
+// Every member bears one time, SOURCE_DATE_EPOCH when the build gives it (reproducible-builds.org), else the earliest
+// time an archive can hold, as the local time of UTC: two builds of the same sources write the same archive.
 //   make_arcade_dat <library folder> [<staged folder>]
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,12 +19,40 @@
 #include "Catalog.h"
 #include "foundation/CFile.h"
 #include "foundation/FileFlags.h"
+#include "foundation/PathHelpers.h"
 #include "front/CatalogRecords.h"
 #include "front/NameValuePairs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::int64_t kTicksPerSecond = 10000000LL;
+constexpr std::int64_t kUnixEpochFileTime = 116444736000000000LL;
+constexpr long long kDosEpoch = 315532800LL;  // 1980-01-01 00:00:00 UTC, the earliest DOS time
+constexpr long long kDosEnd = 4354819199LL;   // 2107-12-31 23:59:59 UTC, the latest
+
+// The members' time in seconds since 1970 (UTC): SOURCE_DATE_EPOCH, or the DOS epoch when it is not set (or set
+// empty); false (and the reason on stderr) when it is set to something other than a count of seconds an archive can
+// hold.
+bool MemberTime(std::time_t* seconds)
+{
+    const char* given = std::getenv("SOURCE_DATE_EPOCH");
+    if (!given || *given == '\0') {
+        *seconds = kDosEpoch;
+        return true;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(given, &end, 10);
+    if (*end != '\0' || errno != 0 || value < kDosEpoch || value > kDosEnd) {
+        std::fprintf(stderr, "make_arcade_dat: SOURCE_DATE_EPOCH=\"%s\" is not a time from 1980 to 2107 in seconds\n",
+                     given);
+        return false;
+    }
+    *seconds = static_cast<std::time_t>(value);
+    return true;
+}
 
 // An archive with no members: its end record alone.
 bool WriteEmptyArchive(const std::string& path)
@@ -163,6 +195,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: make_arcade_dat <library folder> [<staged folder>]\n");
         return 2;
     }
+    std::time_t seconds = 0;
+    if (!MemberTime(&seconds)) return 2;
+    // DOS times are local: the archive's are UTC's, wherever the build runs.
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    FixDosTimeNow(static_cast<std::int64_t>(seconds) * kTicksPerSecond + kUnixEpochFileTime);
     const std::string folder = argv[1];
     const std::string archive = folder + "/Arcade.dat";
     const std::string staging = folder + "/.arcade-staging";

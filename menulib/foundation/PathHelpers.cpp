@@ -1,5 +1,6 @@
 #include "foundation/PathHelpers.h"
 
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -140,12 +141,16 @@ bool MakeTempFileName(char* out, const char* prefix)
 namespace {
 constexpr std::int64_t kTicksPerSecond = 10000000LL;
 constexpr std::int64_t kUnixEpoch = 116444736000000000LL;
+std::atomic<std::int64_t> fixedNow{0};
 }  // namespace
 
 void DosTimeNow(std::uint16_t* date, std::uint16_t* time)
 {
-    FileTimeToDos(std::time(nullptr) * kTicksPerSecond + kUnixEpoch, date, time);
+    const std::int64_t fixed = fixedNow.load();
+    FileTimeToDos(fixed ? fixed : std::time(nullptr) * kTicksPerSecond + kUnixEpoch, date, time);
 }
+
+void FixDosTimeNow(std::int64_t fileTime) { fixedNow.store(fileTime); }
 
 std::int64_t DosToFileTime(std::uint16_t date, std::uint16_t time)
 {

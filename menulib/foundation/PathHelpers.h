@@ -24,7 +24,11 @@ bool IsReadOnly(const char* path);
 bool SetReadOnly(const char* path, bool on);
 // A new empty temporary file; its name goes to out (260 characters).
 bool MakeTempFileName(char* out, const char* prefix);
+// The DOS date and time (local) of now, which archive writers stamp members with.
 void DosTimeNow(std::uint16_t* date, std::uint16_t* time);
+// From now on DosTimeNow gives that time (a 64-bit UTC file time) rather than the clock's; 0 gives the clock's again.
+// A generator of the build's data fixes it, so that what it writes is the same on every build.
+void FixDosTimeNow(std::int64_t fileTime);
 // DOS date and time (local) to a 64-bit UTC file time, and back.
 std::int64_t DosToFileTime(std::uint16_t date, std::uint16_t time);
 void FileTimeToDos(std::int64_t fileTime, std::uint16_t* date, std::uint16_t* time);

@@ -14,7 +14,7 @@ constexpr int kLeastListWidth = 4;
 }  // namespace
 
 CJComboBox::CJComboBox(CJWindow* parent, IListModel* model, std::uint32_t flags, int widthUnits)
-    : CJWindow(parent, "~CJComboBox"), m_model(model), m_flags(flags), m_widthUnits(widthUnits)
+    : CJWindow(parent, "~CJComboBox"), m_model(model), m_flags(flags)
 {
     SetTabStop(true);
     m_listPart = new CJListBox(this, model, flags | kListNoTreeBoxes | kListNoScrollBar, widthUnits, 0);

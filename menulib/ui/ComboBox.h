@@ -81,7 +81,6 @@ private:
     CJDropDownList* m_dropDown = nullptr;
     IListModel* m_model = nullptr;
     std::uint32_t m_flags = 0;
-    int m_widthUnits = 0;
     int m_rememberedItem = -1;
     bool m_openOnListClick = false;
     bool m_enterNotifies = false;

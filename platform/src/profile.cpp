@@ -150,7 +150,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     for (const std::string& line : ReadLines(path)) edit.Take(line);
     // A key not met yet goes at the end of its section, which is the last one or a new one.
     if (!edit.done && key && value) {
-        if (!edit.sectionSeen) edit.result.push_back("[" + std::string(section) + "]");
+        if (!edit.sectionSeen) edit.result.push_back(std::string("[").append(section).append("]"));
         edit.result.push_back(edit.Entry());
     }
 

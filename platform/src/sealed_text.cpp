@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::string_view kSealWord = "sealed ";
-
 std::uint32_t Crc32Of(std::string_view text)
 {
     uLong crc = ::crc32(0L, Z_NULL, 0);

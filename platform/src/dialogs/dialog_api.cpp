@@ -28,7 +28,7 @@ std::map<std::string, platform::DialogTemplate>& Templates()
 std::string ResourceKey(LPCSTR name)
 {
     const auto value = reinterpret_cast<std::uintptr_t>(name);
-    if (value <= 0xFFFF) return "#" + std::to_string(value);
+    if (value <= 0xFFFF) return std::string("#").append(std::to_string(value));
     std::string key(name);
     for (char& c : key) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     return key;

@@ -1,8 +1,7 @@
 #include <png.h>
 
-#include <csetjmp>
 #include <cstdio>
-#include <memory>
+#include <vector>
 
 #include "display_state.h"
 #include "platform/files.h"
@@ -19,42 +18,35 @@ void ExpandPixel(std::uint16_t p, const platform::PixelFormat& format, png_byte*
     out[2] = static_cast<png_byte>(format.Blue8(p));
 }
 
-void WriteRows(png_structp png, const platform::PresentedFrame& frame, std::vector<png_byte>& row)
+// The frame's first pixels as 8-bit RGB, row after row.
+std::vector<png_byte> RgbOf(const platform::PresentedFrame& frame, std::size_t pixels)
 {
     const platform::PixelFormat& format = platform::display::PixelFormatOf(frame.is555);
-    for (int y = 0; y < frame.height; ++y) {
-        const std::uint16_t* in = frame.pixels.data() + static_cast<size_t>(y) * frame.width;
-        for (int x = 0; x < frame.width; ++x) ExpandPixel(in[x], format, &row[static_cast<size_t>(x) * 3]);
-        png_write_row(png, row.data());
-    }
+    std::vector<png_byte> rgb(pixels * 3);
+    for (std::size_t i = 0; i < pixels; ++i) ExpandPixel(frame.pixels[i], format, &rgb[i * 3]);
+    return rgb;
 }
 
 }  // namespace
 
 namespace platform {
 
+// libpng's simplified writer reports a failure by its result, so no long jump crosses this code's objects.
 bool WriteFramePng(const std::string& path, const PresentedFrame& frame)
 {
-    if (frame.width < 1 || frame.height < 1 || frame.pixels.size() < static_cast<size_t>(frame.width) * frame.height)
-        return false;
+    const std::size_t pixels = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
+    if (frame.width < 1 || frame.height < 1 || frame.pixels.size() < pixels) return false;
+    const std::vector<png_byte> rgb = RgbOf(frame, pixels);
     const UniqueFile file = OpenUniqueFile(path, "wb");
     if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    std::vector<png_byte> row(static_cast<size_t>(frame.width) * 3);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width), static_cast<png_uint_32>(frame.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    WriteRows(png, frame, row);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fflush(file.get()) == 0;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(frame.width);
+    image.height = static_cast<png_uint_32>(frame.height);
+    image.format = PNG_FORMAT_RGB;
+    const bool written = png_image_write_to_stdio(&image, file.get(), 0, rgb.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return written && std::fflush(file.get()) == 0;
 }
 
 }  // namespace platform

@@ -78,7 +78,7 @@ std::vector<std::string> Fields(const std::string& line)
     return fields;
 }
 
-std::string TextField(LPCSTR text) { return text ? "=" + std::string(text) : "-"; }
+std::string TextField(LPCSTR text) { return text ? std::string("=").append(text) : "-"; }
 
 // The text of a field, or nullptr for an absent one; the field must outlive the pointer.
 LPCSTR FieldText(const std::string& field) { return field.empty() || field[0] != '=' ? nullptr : field.c_str() + 1; }

@@ -231,8 +231,8 @@ HINTERNET OpenRequest(HINTERNET handle, LPCSTR verb, LPCSTR path, LPCSTR, LPCSTR
     const std::string method = verb && *verb ? verb : "GET";
     if (method.find_first_of(" \r\n") != std::string::npos) return FailHandle(ERROR_INVALID_PARAMETER);
     const bool secure = connection->secure || (flags & INTERNET_FLAG_SECURE) != 0;
-    std::string object = path && *path ? path : "/";
-    if (object[0] != '/') object.insert(0, "/");
+    const std::string given = path && *path ? path : "/";
+    const std::string object = given[0] == '/' ? given : std::string("/").append(given);
     auto request = std::make_unique<Request>();
     request->asynchronous = connection->settings.asynchronous;
     request->request.url = std::string(secure ? "https://" : "http://") + connection->server + ":" +
