@@ -3,6 +3,7 @@
 # there: SDL's windows on XWayland and GTK's dialogs where the program puts them, with GDK_BACKEND as the way has it:
 #   default   not set (WAYLAND_DISPLAY and DISPLAY both are, as on every Wayland desktop)
 #   gdk-x11   GDK_BACKEND=x11
+#   sdl-wayland  SDL_VIDEODRIVER=wayland (SDL and GTK on the compositor; the menus' mouse is game_wayland_sdl_check.py's)
 # Every key and click goes through the compositor, as a player's do. The cases:
 #   first-start   the first start's account question answered by Escape; then the main menu answers the mouse (its
 #                 cursor drawn where the pointer is), a click opens the options form and Back leaves it, a click
@@ -12,16 +13,21 @@
 #                 Escape and the in-game menu's Yes, then F11, a second start, and F12.
 #   end-<how>-<place>  the session's end with the game at the place: how is sway's end by SIGTERM (a logout) or SIGKILL
 #                 (a crash), or XWayland killed ("xwayland"); the places are those of game_logout_check.py that
-#                 follow (menu, play, paused, hidden after "Shadows" switched off, question, dialog, message) and
-#                 "first", the first start's question. Each is a close that saves: exit status 0, the session log naming the display's end, the
-#                 players file written again whole and the settings stored; at the first start's question, where
-#                 nothing is loaded yet, the players file as it was and the question left for the next start.
+#                 follow (menu, play, paused, hidden after "Shadows" switched off, question, dialog, message),
+#                 "first", the first start's question, "crash", the crash question after a fault (SIGSEGV) in the
+#                 main menu, and "chooser", the language chooser (Dobranth) on its own. Each is a close that saves:
+#                 exit status 0, the session log naming the display's end, the players file written again whole and
+#                 the settings stored; at the first start's question, where nothing is loaded yet, the players file as
+#                 it was and the question left for the next start; at the crash question the end of a failed run, the
+#                 fault on record; the chooser ends as when cancelled, no language stored.
 # The pointer stands away from the middle of the screen as the game starts in the first two cases, in the middle (where
 # the game puts its cursor) in the others. Every way is run with every case, the number of times given; a table of how
 # many runs held is printed.
 #   python3 game_wayland_check.py <dist> <work> <ways> <cases> [<runs> [<size>]]   (ways and cases joined by commas)
 import os
+import shutil
 import signal
+import subprocess
 import sys
 
 import game_campaign_check as campaign
@@ -31,9 +37,12 @@ from game_logout_check import DISPLAY_ENDED, PLAYERS, in_play, prepared, saved_a
 from screen_game import DECLINED_ACCOUNT, SETTLE_TIMEOUT, all_of, fail, looked_for
 from wayland_desktop import WaylandDesktop, WaylandScreen
 
-WAYS = {"default": {}, "gdk-x11": {"GDK_BACKEND": "x11"}}
+WAYS = {"default": {}, "gdk-x11": {"GDK_BACKEND": "x11"}, "sdl-wayland": {"SDL_VIDEODRIVER": "wayland"}}
 NEVER_ASKED = "Windows Registry Editor Version 5.00\n\n"
 ACCOUNT_TITLE = "Account Creation"
+CRASH_TITLE = "Application error"
+CHOOSER_TITLE = "Language selection for Velmorine"
+FAILED_RUN = 255  # WinMain's -1
 ARCADE_RETURN = (560, 462)
 IN_GAME_YES = (220, 262)
 # Where the pointer stands as the game starts, and where it is taken while the game is hidden: places of the main
@@ -103,6 +112,19 @@ class WaylandGame(ArcadeGame):
         return self.ending("F12", SETTLE_TIMEOUT)[0]
 
 
+class WaylandChooser(WaylandGame):
+    """The language chooser, started on its own from the game's folder as the game's is."""
+
+    def __init__(self, dist, *rest):
+        self.dist = dist
+        super().__init__(dist, *rest)
+
+    def start(self):
+        shutil.copy2(os.path.join(self.dist, "Dobranth"), os.path.join(self.work, "program"))
+        return subprocess.Popen([os.path.join(self.work, "program", "Dobranth")], cwd=self.work, env=self.env,
+                                stdout=self.log, stderr=subprocess.STDOUT)
+
+
 def first_start(game):
     game.dialog()
     game.key("Escape")  # "Don't register now."
@@ -146,6 +168,10 @@ def go_to(game, place):
     if place == "first":
         game.dialog()
         return
+    if place == "chooser":
+        game.until("the language chooser on the screen with the keyboard",
+                   lambda: any(node.get("focused") for node in game.shown(CHOOSER_TITLE)))
+        return
     game.until_shown("the main menu", game.on_main_menu, fitting=True)
     game.point_at(MENU_MOVE, "the main menu's cursor following the pointer", game.on_main_menu)
     if place in ("play", "paused"):
@@ -168,6 +194,9 @@ def go_to(game, place):
         if place == "message":
             game.key("Return")  # "Register Now!" with every field empty
             game.dialog(2)
+    elif place == "crash":
+        game.process.send_signal(signal.SIGSEGV)
+        game.until("the crash question on the screen", lambda: game.shown(CRASH_TITLE))
     elif place != "menu":
         fail("no place %r" % place)
 
@@ -188,6 +217,27 @@ def question_left_open(game, place, status, how):
             fail("%s: the question was answered for the player" % how)
 
 
+def crashed_as_a_failed_run(game, place, status, how):
+    """The end at the crash question: a failed run's, the fault on record (nothing was left to save)."""
+    if status != FAILED_RUN:
+        fail("%s: the game ended with %s, not as a failed run" % (how, status))
+    with open(os.path.join(game.work, "Exception.log"), errors="replace") as file:
+        if "Exception: Access violation" not in file.read():
+            fail("%s: the session log has no record of the fault" % how)
+
+
+def chooser_cancelled(game, place, status, how):
+    """The chooser's end as when cancelled: exit status 0, no language stored."""
+    if status != 0:
+        fail("%s: the chooser ended with %s" % (how, status))
+    with open(game.registry) as file:
+        if '"Language"' in file.read():
+            fail("%s: a language was stored" % how)
+
+
+ENDINGS = {"first": question_left_open, "crash": crashed_as_a_failed_run, "chooser": chooser_cancelled}
+
+
 def run_case(dist, work, way, case, size):
     prepared(work)  # a player with progress, written a day ago
     first = case == "first-start" or case.endswith("-first")
@@ -196,7 +246,8 @@ def run_case(dist, work, way, case, size):
         desktop.put_pointer(*WaylandScreen(desktop).to_screen(START_POINTER))
     game = None
     try:
-        game = WaylandGame(dist, work, desktop, NEVER_ASKED if first else DECLINED_ACCOUNT, way)
+        kind = WaylandChooser if case.endswith("-chooser") else WaylandGame
+        game = kind(dist, work, desktop, NEVER_ASKED if first else DECLINED_ACCOUNT, way)
         if case == "first-start":
             status = first_start(game)
         elif case == "play":
@@ -207,7 +258,7 @@ def run_case(dist, work, way, case, size):
             ENDS[how](desktop)
             status = game.ending("the session's end (%s) with the game at %s" % (how, place))[0]
             said = "%s, %s: the session's end by %s at %s" % (way, case, how, place)
-            (question_left_open if place == "first" else saved_as_at_a_close)(game, place, status, said)
+            ENDINGS.get(place, saved_as_at_a_close)(game, place, status, said)
             return
         game.ended_cleanly(status)
         if campaign.players(work) is None:

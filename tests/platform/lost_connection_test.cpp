@@ -1,17 +1,22 @@
 // A connection to the X server that the server has ended (here broken off by XKillClient, as `xkill` does; a logout
 // ends it so): every connection the program opens goes on after it, on every thread, and a request whose answer never
 // came gives the empty answer, whether or not its caller looks at the result. Run on a display under Xvfb
-// (tests/CMakeLists.txt); a headless run has no connection to end.
+// (tests/CMakeLists.txt); a headless run has no connection to end. GTK's own connection ended so still turns keys
+// into characters.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <thread>
 
+#include "dialogs/dialog_backends.h"
 #include "platform/headless.h"
 
 // Xlib's names (None, Bool, Status) would clash with the programs' own above.
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -48,6 +53,30 @@ TEST(LostConnection, EveryConnectionGoesOnAfterTheServersEndOnEveryThread)
     if (platform::IsHeadless()) GTEST_SKIP() << "no connection to end without a display";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(UseAnEndedConnectionOnAnotherThread(), testing::ExitedWithCode(0), "");
+}
+
+// Ends the process with 0 once GTK has turned a key into a character after the server ended its connection, as it does
+// with a key event that was read before the end. GDK's X backend takes a keyboard map it could not read as fatal.
+[[noreturn]] void TranslateAKeyAfterTheServersEnd()
+{
+    alarm(10);
+    if (!platform::dialogs::EnsureGtk()) _exit(2);
+    GdkDisplay* gtks = gdk_display_get_default();
+    if (!GDK_IS_X11_DISPLAY(gtks)) _exit(3);
+    Display* connection = gdk_x11_display_get_xdisplay(gtks);
+    const KeyCode a = XKeysymToKeycode(connection, XK_a);
+    EndFromOutside(connection);
+    guint keyval = 0;
+    gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gtks), a, static_cast<GdkModifierType>(0), 0,
+                                        &keyval, nullptr, nullptr, nullptr);
+    _exit(keyval == GDK_KEY_a ? 0 : 4);
+}
+
+TEST(LostConnection, GtkTurnsAKeyIntoACharacterAfterTheServerEndedItsConnection)
+{
+    if (platform::IsHeadless()) GTEST_SKIP() << "no connection to end without a display";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(TranslateAKeyAfterTheServersEnd(), testing::ExitedWithCode(0), "");
 }
 
 // Memory that held something before each call, so that an answer left unwritten shows.

@@ -12,6 +12,7 @@
 #include "window/desktop_pointer.h"
 #include "window/message_queue.h"
 #include "window/mouse_hold.h"
+#include "window/mouse_hold.h"
 #include "window/window_system.h"
 
 namespace {
@@ -27,7 +28,6 @@ public:
         if (!HasMouse()) return;
         captured_ = captured;
         HoldAsTheDesktopLets();
-        SDL_GetRelativeMouseState(nullptr, nullptr);  // motion from before the capture does not count
     }
 
     platform::input::MouseSample TakeMouse() override
@@ -89,8 +89,7 @@ private:
     {
         const platform::WindowRecord* top = platform::TopWindow();
         const bool pointsFree = platform::MouseCountsPoint() && top && platform::PointerOwnedByCompositor(top->sdl);
-        const SDL_bool held = captured_ && !pointsFree ? SDL_TRUE : SDL_FALSE;
-        if (SDL_GetRelativeMouseMode() != held) SDL_SetRelativeMouseMode(held);
+        platform::HoldMouse(captured_ && !pointsFree);  // once the X server can give the hold (window/mouse_hold.h)
     }
 
     // The client area of the window the system cursor moves over, where the game's cursor stays.

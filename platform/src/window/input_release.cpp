@@ -6,6 +6,7 @@
 #include "platform/desktop_end.h"
 #include "platform/headless.h"
 #include "window/mouse_hold.h"
+#include "window/wayland_desktop.h"
 #include "window/window_system.h"
 #include "window/x11_desktop.h"
 
@@ -38,6 +39,7 @@ bool LetGoOfInputAfterFault()
     for (WindowRecord* window : AllWindows())
         if (window->sdl) shown.push_back(window->sdl);
     TakeOffScreenFromAfar(shown);
+    TakeOffScreenByEndingTheConnection();
     return false;
 }
 

@@ -3,6 +3,8 @@
 #include <SDL_syswm.h>
 #include <wayland-client.h>
 
+#include <sys/socket.h>
+
 #include <cstring>
 
 #include "window/display_server.h"
@@ -85,6 +87,11 @@ void WatchWaylandConnectionOf(SDL_Window* window)
 }
 
 bool WaylandConnectionLost() { return sdlConnection && wl_display_get_error(sdlConnection) != 0; }
+
+void TakeOffScreenByEndingTheConnection()
+{
+    if (connection) shutdown(wl_display_get_fd(connection), SHUT_RDWR);
+}
 
 bool ShownOnAnOutput(SDL_Window* window)
 {

@@ -17,6 +17,9 @@ void WatchWaylandConnectionOf(SDL_Window* window);
 // Whether the compositor has ended SDL's connection: every window of it is gone, and the program goes on so that it
 // can end as after a close.
 bool WaylandConnectionLost();
+// Takes SDL's windows off the compositor's screen without a request on SDL's connection, which a fault may have left
+// in use for good: the connection is ended at the socket, and the compositor drops everything it showed for it.
+void TakeOffScreenByEndingTheConnection();
 // Whether the compositor has shown the window on an output, which SDL then knows (it puts the window at the output's
 // top left corner; a window is made at the middle of the first, which no output's corner is but for one of the
 // window's own size). A shown window off Wayland is always on one.

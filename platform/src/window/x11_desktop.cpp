@@ -338,6 +338,10 @@ void KeepConnectionLossHandled()
     if (dialogConnection || !dialogs || !GDK_IS_X11_DISPLAY(dialogs)) return;
     dialogConnection = gdk_x11_display_get_xdisplay(dialogs);
     XSetIOErrorExitHandler(dialogConnection, QuitWithoutDialogConnection, nullptr);
+    // GDK's X backend reads the keyboard map when it first needs it (a key event, a key's name) and ends the program
+    // when the map does not come, as it never does from a server that has gone: it is read now, while the server is
+    // there, and later changes are read into it without that end.
+    gdk_keymap_get_direction(gdk_keymap_get_for_display(dialogs));
 }
 
 bool WhileWindowHeld(SDL_Window* window, const std::function<void()>& call)

@@ -82,7 +82,7 @@ bool ConnectionLost();
 // Puts the handler that lets the program go on without its connections back in front of Xlib's, after another
 // toolkit (GTK) has put its own there, which ends the program; and watches GTK's own connection, whose end under a
 // dialog is the desktop's quit (quit_signals.h), GTK's connection to a Wayland compositor too
-// (wayland_dialog_connection.h).
+// (wayland_dialog_connection.h). GTK's keyboard map is read at once, while the server is there.
 void KeepConnectionLossHandled();
 // Whether GTK's connection has ended so: no dialog can be shown any more.
 bool DialogConnectionLost();
