@@ -90,7 +90,7 @@ bool WaylandConnectionLost() { return sdlConnection && wl_display_get_error(sdlC
 
 void TakeOffScreenByEndingTheConnection()
 {
-    if (connection) shutdown(wl_display_get_fd(connection), SHUT_RDWR);
+    if (sdlConnection) shutdown(wl_display_get_fd(sdlConnection), SHUT_RDWR);
 }
 
 bool ShownOnAnOutput(SDL_Window* window)
