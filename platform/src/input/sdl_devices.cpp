@@ -12,7 +12,6 @@
 #include "window/desktop_pointer.h"
 #include "window/message_queue.h"
 #include "window/mouse_hold.h"
-#include "window/mouse_hold.h"
 #include "window/window_system.h"
 
 namespace {
