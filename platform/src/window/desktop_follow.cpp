@@ -217,6 +217,10 @@ bool FollowDesktop(SDL_Window* window, bool wanted)
         (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     Act(connection, x11, ActsOn(acted, now, wanted), fullScreen);
     acted = now;
+    // While the keyboard the window is owed is nobody's, the next look reads again, until the window has it or
+    // another window does: a manager that frames the window shows it by mapping its frame, which tells the window
+    // nothing, and one that has just come may leave the keyboard on the root after the last change it told of.
+    if (wanted && now.managerHolds && now.keyboardFree && now.keyboardOwn) changeTold = true;
     return true;
 }
 
