@@ -24,7 +24,7 @@ import time
 
 import window_manager
 from game_logout_check import XServer, prepared
-from game_manager_changes_check import Desktop, Managers, Session, game_window
+from game_manager_changes_check import Desktop, Managers, Session, game_window, verdict
 from screen_game import MENU_PROBE, SETTLE_TIMEOUT, Game, Screen, fail, key
 
 COMPOSITORS = {"none": None, "own": None, "picom": ["picom", "--backend", "xrender"], "xcompmgr": ["xcompmgr"]}
@@ -188,11 +188,7 @@ def run(dist, work, manager, compositor, change, size, first, count):
             composited.close()
         server.process.kill()
         server.process.wait()
-    print("%s: shown and answering after %s" % (what, session.tally()))
-    if session.failures:
-        fail("%s:\n  %s" % (what, "\n  ".join(session.failures)))
-    if status != 0:
-        fail("%s: the game ended with %s at the desktop's quit" % (what, status))
+    verdict(what, "shown and answering after %s" % session.tally(), session.failures, status)
 
 
 def main():

@@ -62,16 +62,21 @@ A_DAY_AGO = time.time() - 86400
 
 class XServer:
     """An Xvfb of its own, on the first display number from the one given that no other server holds; its clients are
-    told it through DISPLAY."""
+    told it through DISPLAY. A subclass names another server by its command line and what it is called."""
+
+    KIND = "X server"
+
+    def command(self, number, size, ready_fd):
+        return ["Xvfb", ":%d" % number, "-displayfd", str(ready_fd), "-screen", "0", size + "x24", "-nolisten", "tcp",
+                "-noreset"]
 
     def __init__(self, size, first):
         for number in range(first, first + 100):
             if os.path.exists("/tmp/.X%d-lock" % number):
                 continue
             read, write = os.pipe()
-            self.process = subprocess.Popen(["Xvfb", ":%d" % number, "-displayfd", str(write), "-screen", "0",
-                                             size + "x24", "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
-                                            stderr=subprocess.DEVNULL)
+            self.process = subprocess.Popen(self.command(number, size, write), pass_fds=(write,),
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             os.close(write)
             ready = b""  # the number and a line's end, written once the server takes connections; nothing if it ended
             while not ready.endswith(b"\n"):
@@ -84,7 +89,7 @@ class XServer:
                 os.environ["DISPLAY"] = ":%d" % number
                 return
             self.process.wait()
-        fail("no X server could be started on a display from :%d" % first)
+        fail("no %s could be started on a display from :%d" % (self.KIND, first))
 
 
 def game_window():

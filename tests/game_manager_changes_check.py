@@ -489,6 +489,16 @@ def changes(session, managers, change, count):
         session.check("started again", managed=True)
 
 
+def verdict(what, tally, failures, status):
+    """The run's account on the terminal; it fails where a step failed or the game's end at the desktop's quit was not
+    a clean one."""
+    print("%s: %s" % (what, tally))
+    if failures:
+        fail("%s:\n  %s" % (what, "\n  ".join(failures)))
+    if status != 0:
+        fail("%s: the game ended with %s at the desktop's quit" % (what, status))
+
+
 def run(dist, work, manager, change, size, first, count):
     what = "%s %s %d times" % (manager, change, count)
     server = XServer(size, first)
@@ -516,11 +526,7 @@ def run(dist, work, manager, change, size, first, count):
             managers.close()
         server.process.kill()
         server.process.wait()
-    print("%s: shown and answering after %s" % (what, session.tally()))
-    if session.failures:
-        fail("%s:\n  %s" % (what, "\n  ".join(session.failures)))
-    if status != 0:
-        fail("%s: the game ended with %s at the desktop's quit" % (what, status))
+    verdict(what, "shown and answering after %s" % session.tally(), session.failures, status)
 
 
 def main():

@@ -15,37 +15,21 @@ import sys
 
 import window_manager
 from game_logout_check import XServer, prepared
-from game_manager_changes_check import Desktop, Session, game_window
-from screen_game import SETTLE_TIMEOUT, Game, Screen, fail, save_png
+from game_manager_changes_check import Desktop, Session, game_window, verdict
+from screen_game import SETTLE_TIMEOUT, Game, Screen, save_png
 
 LARGEST = "1600x1200"  # the host screen, and the largest size the nested one takes
 
 
-class NestedServer:
+class NestedServer(XServer):
     """Xephyr in the host's X server, resizable, on the first free display number from the one given; its clients are
     told it through DISPLAY."""
 
-    def __init__(self, size, first):
-        for number in range(first, first + 100):
-            if os.path.exists("/tmp/.X%d-lock" % number):
-                continue
-            read, write = os.pipe()
-            self.process = subprocess.Popen(["Xephyr", ":%d" % number, "-displayfd", str(write), "-screen", size,
-                                             "-resizeable", "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
-                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            os.close(write)
-            ready = b""  # the number and a line's end, written once the server takes connections; nothing if it ended
-            while not ready.endswith(b"\n"):
-                piece = os.read(read, 16)
-                if not piece:
-                    break
-                ready += piece
-            os.close(read)
-            if ready.endswith(b"\n"):
-                os.environ["DISPLAY"] = ":%d" % number
-                return
-            self.process.wait()
-        fail("no nested X server could be started on a display from :%d" % first)
+    KIND = "nested X server"
+
+    def command(self, number, size, ready_fd):
+        return ["Xephyr", ":%d" % number, "-displayfd", str(ready_fd), "-screen", size, "-resizeable", "-nolisten",
+                "tcp", "-noreset"]
 
 
 def root_size(screen):
@@ -123,11 +107,8 @@ def run(dist, work, manager, first_size, sizes, first):
             if server:
                 server.process.kill()
                 server.process.wait()
-    print("%s: %d of %d sizes shown whole and answering" % (what, len(sizes) - len(failures), len(sizes)))
-    if failures:
-        fail("%s:\n  %s" % (what, "\n  ".join(failures)))
-    if status != 0:
-        fail("%s: the game ended with %s at the desktop's quit" % (what, status))
+    shown = len(sizes) - len(failures)
+    verdict(what, "%d of %d sizes shown whole and answering" % (shown, len(sizes)), failures, status)
 
 
 def main():
