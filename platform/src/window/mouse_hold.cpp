@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 
 #include "window/x11_desktop.h"
+#include "window/x11_window_of.h"
 
 namespace platform {
 
@@ -11,26 +12,6 @@ namespace {
 
 bool wanted = false;
 bool grabOwed = false;  // relative mode is on, but the server may have let go of the grab
-
-struct X11Window {
-    Display* display = nullptr;
-    Window window = 0;
-};
-
-bool X11Of(SDL_Window* sdl, X11Window& x)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!sdl || !SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    x = {info.info.x11.display, info.info.x11.window};
-    return true;
-#else
-    (void)sdl;
-    (void)x;
-    return false;
-#endif
-}
 
 // The grab SDL asks for, asked once: whether the server gave it. With the server held by the program, the window
 // cannot stop being viewable before SDL asks for the same grab.
@@ -51,33 +32,33 @@ bool GrabOnce(const X11Window& x)
 // Off X11 SDL's grab is the system's, and is taken as it is asked for.
 void TakeHold(SDL_Window* focused)
 {
-    X11Window x;
-    if (!X11Of(focused, x)) {
+    const std::optional<X11Window> x = X11Of(focused);
+    if (!x) {
         SDL_SetRelativeMouseMode(SDL_TRUE);
         SDL_GetRelativeMouseState(nullptr, nullptr);
         return;
     }
-    if (!Viewable(x)) return;  // asked again at the next look, without holding the server each time
-    XGrabServer(x.display);
-    const bool granted = GrabOnce(x);
+    if (!Viewable(*x)) return;  // asked again at the next look, without holding the server each time
+    XGrabServer(x->display);
+    const bool granted = GrabOnce(*x);
     if (granted) SDL_SetRelativeMouseMode(SDL_TRUE);
-    XUngrabServer(x.display);
-    XFlush(x.display);
+    XUngrabServer(x->display);
+    XFlush(x->display);
     grabOwed = false;
     SDL_GetRelativeMouseState(nullptr, nullptr);  // motion from before the hold does not count
 }
 
 void RegrabOwed(SDL_Window* focused)
 {
-    X11Window x;
-    if (!X11Of(focused, x)) {
+    const std::optional<X11Window> x = X11Of(focused);
+    if (!x) {
         grabOwed = false;
         return;
     }
-    XGrabServer(x.display);
-    grabOwed = !GrabOnce(x);
-    XUngrabServer(x.display);
-    XFlush(x.display);
+    XGrabServer(x->display);
+    grabOwed = !GrabOnce(*x);
+    XUngrabServer(x->display);
+    XFlush(x->display);
 }
 
 // SDL puts the desktop's pointer where it last had the mouse as it leaves relative mode; it is told first where the
@@ -108,8 +89,8 @@ void RenewMouseHold(bool windowChanged, bool shownByProgram)
         return;
     }
     // SDL's window lost the keyboard, or is off the screen: relative mode goes, so that SDL never grabs on its own.
-    X11Window x;
-    const bool offScreen = windowChanged && X11Of(focused, x) && !Viewable(x);
+    const std::optional<X11Window> x = windowChanged ? X11Of(focused) : std::nullopt;
+    const bool offScreen = x && !Viewable(*x);
     if (!focused || !wanted || !shownByProgram || offScreen) return LeaveRelativeMode();
     if (windowChanged) grabOwed = true;
     if (grabOwed) RegrabOwed(focused);

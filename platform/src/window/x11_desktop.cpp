@@ -19,28 +19,11 @@
 #include "window/wayland_desktop.h"
 #include "window/wayland_dialog_connection.h"
 #include "window/x11_manager.h"
+#include "window/x11_window_of.h"
 
 namespace platform {
 
 namespace {
-
-struct X11Window {
-    Display* display = nullptr;
-    Window window = 0;
-};
-
-std::optional<X11Window> X11Of(SDL_Window* sdl)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!sdl || !SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
-    return X11Window{info.info.x11.display, info.info.x11.window};
-#else
-    (void)sdl;
-    return std::nullopt;
-#endif
-}
 
 // Whether the root's list of atoms holds the named one.
 bool RootListHolds(Display* display, Atom list, Atom wanted)
