@@ -17,26 +17,29 @@ namespace {
 wl_display* sdlConnection = nullptr;  // the windows'
 std::string keptToken;
 
-wl_display* DisplayOf(SDL_Window* window)
+// SDL's Wayland objects of a window; false where SDL does not run it on Wayland.
+bool WaylandInfoOf(SDL_Window* window, SDL_SysWMinfo& info)
 {
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
-    SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND)
-        return info.info.wl.display;
+    return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND;
+#else
+    (void)window;
+    (void)info;
+    return false;
 #endif
-    return nullptr;
+}
+
+wl_display* DisplayOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    return WaylandInfoOf(window, info) ? info.info.wl.display : nullptr;
 }
 
 wl_surface* SurfaceOf(SDL_Window* window)
 {
-#if defined(SDL_VIDEO_DRIVER_WAYLAND)
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND)
-        return info.info.wl.surface;
-#endif
-    return nullptr;
+    return WaylandInfoOf(window, info) ? info.info.wl.surface : nullptr;
 }
 
 // The compositor's activation global, bound on a queue of our own so that SDL's dispatch never sees its events.
