@@ -184,13 +184,18 @@ def prepared(work):
     os.utime(players, (A_DAY_AGO, A_DAY_AGO))
 
 
-def saved_as_at_a_close(game, place, status, how):
+def closed_at_the_displays_end(game, status, how):
+    """The game ended with 0, its session log showing a close at the display's end and no fault."""
     if status != 0:
         fail("%s: the game ended with %s" % (how, status))
     with open(os.path.join(game.work, "Exception.log"), errors="replace") as file:
         log = file.read()
     if "END SESSION" not in log or "Exception:" in log or DISPLAY_ENDED not in log:
         fail("%s: the session log does not show a close at the display's end:\n%s" % (how, log))
+
+
+def saved_as_at_a_close(game, place, status, how):
+    closed_at_the_displays_end(game, status, how)
     players = os.path.join(game.work, "Players.cdf")
     if os.path.getmtime(players) <= A_DAY_AGO + 1 or campaign.players(game.work) != PLAYERS:
         fail("%s: the players file was not saved whole: %s" % (how, campaign.players(game.work)))

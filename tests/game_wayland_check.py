@@ -33,7 +33,7 @@ import sys
 import game_campaign_check as campaign
 from game_arcade_screen_check import ARCADE_BUTTON, OPTIONS_BACK, OPTIONS_BUTTON, QUIT_BUTTON, ArcadeGame
 from game_desktop_check import ACCOUNT_BUTTON
-from game_logout_check import DISPLAY_ENDED, PLAYERS, in_play, prepared, saved_as_at_a_close, shadows_off
+from game_logout_check import PLAYERS, closed_at_the_displays_end, in_play, prepared, saved_as_at_a_close, shadows_off
 from screen_game import DECLINED_ACCOUNT, SETTLE_TIMEOUT, all_of, fail, looked_for
 from wayland_desktop import WaylandDesktop, WaylandScreen
 
@@ -204,12 +204,7 @@ def go_to(game, place):
 def question_left_open(game, place, status, how):
     """The end of a first start at its question, as a close there: nothing loaded yet, so nothing to save but the
     settings; the players file as it was, the question left for the next start."""
-    if status != 0:
-        fail("%s: the game ended with %s" % (how, status))
-    with open(os.path.join(game.work, "Exception.log"), errors="replace") as file:
-        log = file.read()
-    if "END SESSION" not in log or "Exception:" in log or DISPLAY_ENDED not in log:
-        fail("%s: the session log does not show a close at the display's end:\n%s" % (how, log))
+    closed_at_the_displays_end(game, status, how)
     if campaign.players(game.work) != PLAYERS:
         fail("%s: the players file is not as it was: %s" % (how, campaign.players(game.work)))
     with open(game.registry) as file:
