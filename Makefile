@@ -3,6 +3,7 @@ JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN  ?= build-asan
 TSAN  ?= build-tsan
+PACKAGE ?= build-package
 # Each target's sources compiled several to a translation unit (cmake/VelUnityBuild.cmake).
 UNITY ?= ON
 # The sanitizer tree is built by Clang, whose sanitizers check at least as much as GCC's, so that `make test` builds
@@ -19,8 +20,8 @@ STRICT = -DVEL_WERROR=ON
 # install; a tree that exists keeps what it was configured with, so that play after test takes no tests away.
 PLAY_OPTIONS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DVEL_BUILD_TESTS=OFF -DVEL_BUILD_BENCH=OFF)
 
-.PHONY: play test deps-play deps dist build build-tree bench build-asan build-tsan test-main test-asan test-tsan \
-	format-check clean install uninstall
+.PHONY: play test deps-play deps dist build build-tree bench build-asan build-tsan build-package test-main test-asan \
+	test-tsan test-package format-check clean install uninstall
 
 # What building and playing need (scripts/install-deps.sh play).
 deps-play:
@@ -56,6 +57,18 @@ build-tsan: deps
 	$(CONFIGURE) -B $(TSAN) $(STRICT) -DVEL_SANITIZE_THREAD=ON -DVEL_BUILD_BENCH=OFF
 	cmake --build $(TSAN) -j$(JOBS) --target http_tests
 
+# A packager's build as `make test` makes it (scripts/packager-configure.sh): CMake by hand with Debian's flags,
+# Clang, file by file, every warning an error; the runnable tree, the commands and the desktop's files, no tests.
+PACKAGE_VARIANT ?= clang-files-RelWithDebInfo-hardening
+build-package: deps
+	./scripts/packager-configure.sh $(PACKAGE_VARIANT) $(PACKAGE) $(STRICT) -DVEL_BUILD_TESTS=OFF -DVEL_BUILD_BENCH=OFF
+	cmake --build $(PACKAGE) -j$(JOBS) --target dist velmorine dobranth desktop_files
+
+# That build installed into a folder of the check's own and run headless by two unprivileged players from another
+# folder (tests/install_check.py).
+test-package: build-package
+	python3 tests/install_check.py $(PACKAGE) $(PACKAGE)/install-check
+
 # The runnable tree, the commands and the desktop's files installed under PREFIX (the tree's own when not given;
 # /usr/local at first), below DESTDIR when it is set (cmake/VelInstall.cmake).
 install: dist
@@ -90,4 +103,4 @@ test:
 	BUILD=$(BUILD) ASAN=$(ASAN) TSAN=$(TSAN) MAKE=$(MAKE) ./scripts/test-all.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(TSAN)
+	rm -rf $(BUILD) $(ASAN) $(TSAN) $(PACKAGE)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# `make test`: the format check, the Release tree's tests, the ASan/UBSan tree's tests (that tree built by Clang) and
-# the TSan tree's HTTP tests, in that order, each run as its own make target alone runs it.
+# `make test`: the format check, the Release tree's tests, the ASan/UBSan tree's tests (that tree built by Clang), the
+# TSan tree's HTTP tests and a packager's build installed and run by two players, in that order, each run as its own
+# make target alone runs it.
 #
 # The tests spend much of their time waiting (on X servers, window managers, timers and loopback servers), and a
 # build uses every processor it is given. So each build that later tests need is made while the tests before them
@@ -50,6 +51,9 @@ start_idle sanitizer-build build-asan
 "$make_cmd" test-main
 finish_idle sanitizer-build
 start_idle benchmarks-and-thread-sanitizer-build bench build-tsan
+start_idle package-build build-package
 "$make_cmd" test-asan
 finish_idle benchmarks-and-thread-sanitizer-build
 "$make_cmd" test-tsan
+finish_idle package-build
+"$make_cmd" test-package

@@ -7,8 +7,8 @@ tree (`swaymsg -t get_tree`).
 
 Every desktop lives in a /tmp and a network of its own (namespaces of the check's process, entered once): XWayland takes
 the first free X display number from 0 (its sockets in /tmp/.X11-unix and abstract ones) and the Wayland socket its own
-name, and neither then meets another check's or another desktop's. A check's work folder therefore lies outside /tmp
-(the build tree's), and the game has no network (not even loopback) there.
+name, and neither then meets another check's or another desktop's. A build tree or work folder under /tmp is carried
+into the check's own (own_tmp), and the game has no network (not even loopback) there.
 
 Use:
     desktop = WaylandDesktop(work, "1024x768")       # sway, XWayland and wayvnc up; the desktop's variables in
@@ -26,6 +26,7 @@ import signal
 import socket
 import struct
 import subprocess
+import sys
 import time
 
 from screen_game import GAME_HEIGHT, GAME_WIDTH, SETTLE_TIMEOUT, LOOK_INTERVAL, Screen, fail
@@ -37,7 +38,7 @@ SOCKET = "wayland-xw-1"  # the Wayland socket's name, in the desktop's own runti
 KEYSYMS = {"Escape": 0xFF1B, "Return": 0xFF0D, "Tab": 0xFF09, "BackSpace": 0xFF08, "Pause": 0xFF13,
            "Left": 0xFF51, "Up": 0xFF52, "Right": 0xFF53, "Down": 0xFF54, "F11": 0xFFC8, "F12": 0xFFC9,
            "space": 0x20, "Control_L": 0xFFE3, "Shift_L": 0xFFE1, "Alt_L": 0xFFE9}
-CLONE_NEWNS, CLONE_NEWNET, MS_REC, MS_PRIVATE = 0x00020000, 0x40000000, 0x4000, 1 << 18
+CLONE_NEWNS, CLONE_NEWNET, MS_BIND, MS_REC, MS_PRIVATE = 0x00020000, 0x40000000, 0x1000, 0x4000, 1 << 18
 
 
 def keysym(name):
@@ -50,13 +51,26 @@ def keysym(name):
 
 def own_tmp():
     """The check's process and its children see a /tmp and a network of their own from here on (once per process):
-    X servers listen on abstract sockets too, which a network namespace keeps apart."""
+    X servers listen on abstract sockets too, which a network namespace keeps apart. What the check works with stays
+    where it was: each folder of the old /tmp that holds a path of its command line, its working folder or these
+    scripts (a build tree or a clone there) is carried into the new /tmp as it is."""
     if getattr(own_tmp, "entered", False):
         return
     libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
+    used = [os.getcwd(), os.path.dirname(os.path.abspath(__file__))] + [a for a in sys.argv[1:] if a.startswith("/")]
+    carried = sorted({os.path.realpath(p).split("/")[2] for p in used
+                      if os.path.realpath(p).startswith("/tmp/") and os.path.exists(p)})
+    old_tmp = os.open("/tmp", os.O_PATH | os.O_DIRECTORY)
     if (libc.unshare(CLONE_NEWNS | CLONE_NEWNET) != 0 or libc.mount(b"none", b"/", None, MS_REC | MS_PRIVATE, None) != 0 or
             libc.mount(b"tmpfs", b"/tmp", b"tmpfs", 0, b"mode=1777") != 0):
         fail("no /tmp of the check's own: %s (the check needs root, as CI has)" % os.strerror(ctypes.get_errno()))
+    for name in carried:
+        place = os.path.join("/tmp", name)
+        os.mkdir(place)
+        if libc.mount(("/proc/self/fd/%d/%s" % (old_tmp, name)).encode(), place.encode(), None, MS_BIND | MS_REC,
+                      None) != 0:
+            fail("%s could not be carried into the check's own /tmp: %s" % (place, os.strerror(ctypes.get_errno())))
+    os.close(old_tmp)
     own_tmp.entered = True
 
 

@@ -2,6 +2,7 @@
 // left at its journal's place then cut, damaged, lying or replaced, as a failing disk, a copy tool or a hand may leave
 // it: every start after leaves one whole pair there, of one edition, and deletes nothing that is not the pass-on's.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,12 +39,20 @@ std::string LineOf(const std::string& text, std::size_t index)
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
 }
 
-// The journal's line with its file's number one more.
-std::string WithNumberOneMore(const std::string& line)
+// The journal's line with its file's number changed to the next that no file below the folder bears: a lie that no
+// file of the folder can seem to prove, however the file system hands out its numbers.
+std::string WithNumberNoFileHas(const std::string& line, const fs::path& folder)
 {
     const std::size_t space = line.find(' ');
     if (space == std::string::npos) return line;
-    return line.substr(0, space + 1) + std::to_string(std::stoull(line.substr(space + 1)) + 1) + "\n";
+    std::set<std::uintmax_t> borne;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        struct stat status {};
+        if (::lstat(entry.path().c_str(), &status) == 0) borne.insert(status.st_ino);
+    }
+    std::uintmax_t number = std::stoull(line.substr(space + 1)) + 1;
+    while (borne.count(number) != 0) ++number;
+    return line.substr(0, space + 1) + std::to_string(number) + "\n";
 }
 
 // A byte of the text changed in place: a digit there becomes another.
@@ -66,7 +75,8 @@ struct Damage {
     bool stays = false;
 };
 
-std::vector<Damage> Damages()
+// folder: the one below which every file the case makes lies.
+std::vector<Damage> Damages(const fs::path& folder)
 {
     const auto lines = [](const std::string& t) { return LineOf(t, 0) + LineOf(t, 1); };
     const auto seal = [](const std::string& first, const std::string& second) {
@@ -90,10 +100,12 @@ std::vector<Damage> Damages()
          [lines](const std::string& t) { return WithByteChanged(t, lines(t).size() - 2); }, nullptr},
         {"a byte of its last line changed", [](const std::string& t) { return WithByteChanged(t, t.size() - 2); },
          nullptr},
-        {"the first file number one more, sealed again",
-         [seal](const std::string& t) { return seal(WithNumberOneMore(LineOf(t, 0)), LineOf(t, 1)); }, nullptr},
-        {"the second file number one more, sealed again",
-         [seal](const std::string& t) { return seal(LineOf(t, 0), WithNumberOneMore(LineOf(t, 1))); }, nullptr},
+        {"the first file number another, sealed again",
+         [seal, folder](const std::string& t) { return seal(WithNumberNoFileHas(LineOf(t, 0), folder), LineOf(t, 1)); },
+         nullptr},
+        {"the second file number another, sealed again",
+         [seal, folder](const std::string& t) { return seal(LineOf(t, 0), WithNumberNoFileHas(LineOf(t, 1), folder)); },
+         nullptr},
         {"a digit of the first copy's name changed, sealed again",
          [seal](const std::string& t) { return seal(WithNameDigitChanged(LineOf(t, 0)), LineOf(t, 1)); }, nullptr},
         {"a digit of the second copy's name changed, sealed again",
@@ -246,7 +258,7 @@ TEST_F(PassOnJournal, AKilledPassOnWithItsJournalCutDamagedLyingOrReplacedLeaves
             }
             Keep(shared, kept);
             const std::string text = testsupport::ReadFile(journal);
-            for (const Damage& damage : Damages()) {
+            for (const Damage& damage : Damages(root.path())) {
                 Keep(kept, shared);
                 fs::remove(journal);
                 outsideText = damage.place ? text : "the player's file outside the shared folder";
