@@ -60,10 +60,11 @@ def own_tmp():
     used = [os.getcwd(), os.path.dirname(os.path.abspath(__file__))] + [a for a in sys.argv[1:] if a.startswith("/")]
     carried = sorted({os.path.realpath(p).split("/")[2] for p in used
                       if os.path.realpath(p).startswith("/tmp/") and os.path.exists(p)})
-    old_tmp = os.open("/tmp", os.O_PATH | os.O_DIRECTORY)
-    if (libc.unshare(CLONE_NEWNS | CLONE_NEWNET) != 0 or libc.mount(b"none", b"/", None, MS_REC | MS_PRIVATE, None) != 0 or
-            libc.mount(b"tmpfs", b"/tmp", b"tmpfs", 0, b"mode=1777") != 0):
+    if libc.unshare(CLONE_NEWNS | CLONE_NEWNET) != 0 or libc.mount(b"none", b"/", None, MS_REC | MS_PRIVATE, None) != 0:
         fail("no /tmp of the check's own: %s (the check needs root, as CI has)" % os.strerror(ctypes.get_errno()))
+    old_tmp = os.open("/tmp", os.O_PATH | os.O_DIRECTORY)  # in the new namespace, as a bind's source must be
+    if libc.mount(b"tmpfs", b"/tmp", b"tmpfs", 0, b"mode=1777") != 0:
+        fail("no /tmp of the check's own: %s" % os.strerror(ctypes.get_errno()))
     for name in carried:
         place = os.path.join("/tmp", name)
         os.mkdir(place)
