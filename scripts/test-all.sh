@@ -7,7 +7,8 @@
 # build uses every processor it is given. So each build that later tests need is made while the tests before them
 # run, under SCHED_IDLE (chrt --idle): it takes only the processor time the tests leave unused, and a test that wakes
 # has the processor at once, as on a quiet machine. Each step still waits for what it needs: the sanitizer tests for
-# their tree. The packager's build, needed last, begins once the sanitizer tree is built, in the idle time left. A background build's output is printed once it has ended; a failed one fails the run.
+# their tree. The packager's build, needed last, begins once the sanitizer tree is built, in the idle time left. A
+# background build's output is printed once it has ended; a failed one fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 make_cmd=${MAKE:-make}

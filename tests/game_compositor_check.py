@@ -17,15 +17,13 @@
 #   python3 game_compositor_check.py <dist> <work> <manager> <compositor> <change> <size> <first display> [<count>]
 import ctypes
 import os
-import signal
 import subprocess
 import sys
 import time
 
 import window_manager
-from game_logout_check import XServer, prepared
-from game_manager_changes_check import Desktop, Managers, Session, game_window, verdict
-from screen_game import MENU_PROBE, SETTLE_TIMEOUT, Game, Screen, fail, key
+from game_manager_changes_check import run_session
+from screen_game import MENU_PROBE, SETTLE_TIMEOUT, fail, key
 
 COMPOSITORS = {"none": None, "own": None, "picom": ["picom", "--backend", "xrender"], "xcompmgr": ["xcompmgr"]}
 CHANGES = ("second-start", "replaced", "restarted")
@@ -161,34 +159,9 @@ def changes(session, managers, change, count):
 def run(dist, work, manager, compositor, change, size, first, count):
     if compositor == "own":
         manager += " --compositor=on"
-    what = "%s with %s compositor, %s %d times" % (manager, compositor, change, count)
-    server = XServer(size, first)
-    game = managers = composited = None
-    try:
-        prepared(work)
-        screen = Screen()
-        desktop = Desktop(screen)
-        composited = Compositor(compositor, desktop, work)
-        managers = Managers(work, desktop, manager)
-        managers.running = window_manager.start_window_manager(manager, work)
-        game = managers.game = Game(dist, work, screen)
-        desktop.window = game.until("the game's window", game_window)
-        game.until("%s holding the game's window" % manager, desktop.held)
-        session = Session(game, desktop, what)
-        session.record_pages(managed=True)
-        changes(session, managers, change, count)
-        game.process.send_signal(signal.SIGTERM)
-        status = game.ending("%s: the desktop's quit" % what, SETTLE_TIMEOUT)[0]
-    finally:
-        if game and game.running():
-            game.process.kill()
-        if managers:
-            managers.close()
-        if composited:
-            composited.close()
-        server.process.kill()
-        server.process.wait()
-    verdict(what, "shown and answering after %s" % session.tally(), session.failures, status)
+    run_session(dist, work, size, first, "%s with %s compositor, %s %d times" % (manager, compositor, change, count),
+                manager, lambda session, managers: changes(session, managers, change, count),
+                beside=lambda desktop: Compositor(compositor, desktop, work))
 
 
 def main():

@@ -499,24 +499,28 @@ def verdict(what, tally, failures, status):
         fail("%s: the game ended with %s at the desktop's quit" % (what, status))
 
 
-def run(dist, work, manager, change, size, first, count):
-    what = "%s %s %d times" % (manager, change, count)
+def run_session(dist, work, size, first, what, manager, act, first_manager=None, beside=None):
+    """The game started on an X server of its own under first_manager (the manager unless given; "none" for no
+    manager at the start), beside what beside(desktop) starts before them (a compositor), which is closed at the end;
+    act(session, managers) makes the changes. The game is ended as a desktop's quit ends it, and the run's verdict
+    given."""
     server = XServer(size, first)
-    game = managers = None
+    game = managers = started = None
     try:
         prepared(work)
         screen = Screen()
         desktop = Desktop(screen)
+        if beside:
+            started = beside(desktop)
         managers = Managers(work, desktop, manager)
-        # The game starts under the manager, or with none where the manager is to start after it.
-        managers.running = window_manager.start_window_manager(manager if change != "started" else "none", work)
+        managers.running = window_manager.start_window_manager(first_manager or manager, work)
         game = managers.game = Game(dist, work, screen)
         desktop.window = game.until("the game's window", game_window)
         if managers.running:
             game.until("%s holding the game's window" % manager, desktop.held)
         session = Session(game, desktop, what)
         session.record_pages(managed=managers.running is not None)
-        changes(session, managers, change, count)
+        act(session, managers)
         game.process.send_signal(signal.SIGTERM)
         status = game.ending("%s: the desktop's quit" % what, SETTLE_TIMEOUT)[0]
     finally:
@@ -524,9 +528,18 @@ def run(dist, work, manager, change, size, first, count):
             game.process.kill()
         if managers:
             managers.close()
+        if started:
+            started.close()
         server.process.kill()
         server.process.wait()
     verdict(what, "shown and answering after %s" % session.tally(), session.failures, status)
+
+
+def run(dist, work, manager, change, size, first, count):
+    # The game starts under the manager, or with none where the manager is to start after it.
+    run_session(dist, work, size, first, "%s %s %d times" % (manager, change, count), manager,
+                lambda session, managers: changes(session, managers, change, count),
+                first_manager="none" if change == "started" else None)
 
 
 def main():

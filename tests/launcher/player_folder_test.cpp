@@ -28,6 +28,17 @@ std::string Read(const fs::path& path)
     return text.str();
 }
 
+// What preparing the folder for those places says of them; empty where it took them.
+std::string RefusalOf(const launcher::PlayerPlaces& places)
+{
+    try {
+        launcher::PreparePlayerFolder(places);
+    } catch (const launcher::PlayerFolderError& error) {
+        return error.what();
+    }
+    return "";
+}
+
 class PlayerFolder : public ::testing::Test {
 protected:
     void SetUp() override
@@ -130,20 +141,13 @@ TEST_F(PlayerFolder, AFolderThatCannotBeMadeOrAMissingInstallIsToldByName)
     Write(root.path() / "home-is-a-file", "");
     launcher::PlayerPlaces unwritable = places;
     unwritable.gameFolder = root.path() / "home-is-a-file/Game";
-    try {
-        launcher::PreparePlayerFolder(unwritable);
-        ADD_FAILURE() << "a folder under a file was made";
-    } catch (const launcher::PlayerFolderError& error) {
-        EXPECT_NE(std::string(error.what()).find(unwritable.gameFolder.string()), std::string::npos) << error.what();
-    }
+    const std::string underAFile = RefusalOf(unwritable);
+    EXPECT_NE(underAFile.find(unwritable.gameFolder.string()), std::string::npos)
+        << "a folder under a file: " << underAFile;
     launcher::PlayerPlaces uninstalled = places;
     uninstalled.installedTree = root.path() / "nowhere";
-    try {
-        launcher::PreparePlayerFolder(uninstalled);
-        ADD_FAILURE() << "a missing install was taken";
-    } catch (const launcher::PlayerFolderError& error) {
-        EXPECT_NE(std::string(error.what()).find("install it again"), std::string::npos) << error.what();
-    }
+    const std::string missing = RefusalOf(uninstalled);
+    EXPECT_NE(missing.find("install it again"), std::string::npos) << "a missing install: " << missing;
 }
 
 }  // namespace

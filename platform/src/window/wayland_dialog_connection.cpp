@@ -25,6 +25,15 @@ void NoteLoss()
 
 bool IsDialogConnection(wl_display* display) { return display && display == dialogConnection; }
 
+// Wayland's result of a call on that connection as GTK is to see it: a failure on GTK's connection is noted as the loss
+// where lost says it is one, and answered as success; other connections' results are left as they are.
+int AnsweredForGtk(wl_display* display, int result, bool lost)
+{
+    if (result >= 0 || !IsDialogConnection(display)) return result;
+    if (lost) NoteLoss();
+    return 0;
+}
+
 template <typename Function>
 Function Next(const char* name)
 {
@@ -47,35 +56,27 @@ gint PollKeepingHangUpsAway(GPollFD* descriptors, guint count, gint timeout)
 
 }  // namespace
 
-// GTK's calls that end the program when they fail. Each goes on to Wayland's own; a failure on GTK's connection is
-// the loss, and GTK is told all went well. Other connections (SDL's) see Wayland's answer unchanged.
+// GTK's calls that end the program when they fail. Each goes on to Wayland's own, whose result GTK sees as
+// AnsweredForGtk makes it; other connections (SDL's) see Wayland's answer unchanged.
 extern "C" {
 
 PLATFORM_API int wl_display_flush(wl_display* display)
 {
     static const auto next = Next<int (*)(wl_display*)>("wl_display_flush");
     const int result = next(display);
-    if (result >= 0 || !IsDialogConnection(display)) return result;
-    if (errno != EAGAIN) NoteLoss();  // a full buffer is written with a later flush
-    return 0;
+    return AnsweredForGtk(display, result, errno != EAGAIN);  // a full buffer is written with a later flush
 }
 
 PLATFORM_API int wl_display_read_events(wl_display* display)
 {
     static const auto next = Next<int (*)(wl_display*)>("wl_display_read_events");
-    const int result = next(display);
-    if (result >= 0 || !IsDialogConnection(display)) return result;
-    NoteLoss();
-    return 0;
+    return AnsweredForGtk(display, next(display), true);
 }
 
 PLATFORM_API int wl_display_dispatch_pending(wl_display* display)
 {
     static const auto next = Next<int (*)(wl_display*)>("wl_display_dispatch_pending");
-    const int result = next(display);
-    if (result >= 0 || !IsDialogConnection(display)) return result;
-    NoteLoss();
-    return 0;
+    return AnsweredForGtk(display, next(display), true);
 }
 
 }  // extern "C"
