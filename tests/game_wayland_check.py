@@ -11,6 +11,10 @@
 #                 the mouse; F12 ends it as a close.
 #   play          a player who has answered the question: play reached by clicks, paused by the Pause key, left by
 #                 Escape and the in-game menu's Yes, then F11, a second start, and F12.
+#   start-resting  the game started under a pointer resting in the middle of the screen, where its window comes, on a
+#                 desktop whose compositor waits for no window's new picture before it shows a change (as it shows the
+#                 window of a game too busy to draw in time: at its first size, the pointer's place in it told as in
+#                 that); then the main menu's cursor follows the pointer from its first move. F12 ends it as a close.
 #   end-<how>-<place>  the session's end with the game at the place: how is sway's end by SIGTERM (a logout) or SIGKILL
 #                 (a crash), or XWayland killed ("xwayland"); the places are those of game_logout_check.py that
 #                 follow (menu, play, paused, hidden after "Shadows" switched off, question, dialog, message),
@@ -163,6 +167,16 @@ def play(game):
     return game.f12()
 
 
+def start_resting(game):
+    """The game started under a pointer that rests in the middle of the screen, on a desktop that shows its window at
+    its first size (the compositor waits for no new picture): the main menu's cursor follows the pointer from its first
+    move."""
+    game.until_shown("the main menu", game.on_main_menu, fitting=True)
+    game.point_at(MENU_MOVE, "the main menu's cursor following the pointer that rested as the game started",
+                  game.on_main_menu)
+    return game.f12()
+
+
 def go_to(game, place):
     """From the start to the place of the session's end."""
     if place == "first":
@@ -236,7 +250,7 @@ ENDINGS = {"first": question_left_open, "crash": crashed_as_a_failed_run, "choos
 def run_case(dist, work, way, case, size):
     prepared(work)  # a player with progress, written a day ago
     first = case == "first-start" or case.endswith("-first")
-    desktop = WaylandDesktop(work, size)
+    desktop = WaylandDesktop(work, size, waits_for_pictures=case != "start-resting")
     if case in ("first-start", "play"):  # the pointer away from where the game puts its cursor
         desktop.put_pointer(*WaylandScreen(desktop).to_screen(START_POINTER))
     game = None
@@ -247,6 +261,8 @@ def run_case(dist, work, way, case, size):
             status = first_start(game)
         elif case == "play":
             status = play(game)
+        elif case == "start-resting":
+            status = start_resting(game)
         else:
             how, place = case.split("-")[1:3]
             go_to(game, place)

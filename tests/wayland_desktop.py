@@ -131,19 +131,22 @@ class Rfb:
 class WaylandDesktop:
     """sway headless with XWayland and wayvnc, run as nobody in a runtime folder of their own; ended by end()."""
 
-    def __init__(self, work, size="1024x768", extra_config="", outputs=1, socket_name=SOCKET):
+    def __init__(self, work, size="1024x768", extra_config="", outputs=1, socket_name=SOCKET, waits_for_pictures=True):
         """With more than one output, each of the size given, side by side from the left; the last is the one the
-        hands and the pictures are on, and has the keyboard's focus."""
+        hands and the pictures are on, and has the keyboard's focus. Unless it waits for pictures, sway shows a change
+        of the windows at once, without waiting for their programs' new pictures (its transactions end after 1 ms),
+        as it shows those of a program too busy to draw within the 200 ms it waits: a window made larger shown at its
+        old size, the pointer's place in it told as in that."""
         own_tmp()
         try:
-            self.start(work, size, extra_config, outputs, socket_name)
+            self.start(work, size, extra_config, outputs, socket_name, waits_for_pictures)
         except BaseException:  # a start that failed or was interrupted leaves nothing running
             self.close()
             raise
 
     runtime = "/tmp/wayland-xw-runtime"
 
-    def start(self, work, size, extra_config, outputs, socket_name):
+    def start(self, work, size, extra_config, outputs, socket_name, waits_for_pictures):
         self.work = work
         self.size = tuple(int(v) for v in size.split("x"))
         self.output = "HEADLESS-%d" % outputs
@@ -168,8 +171,9 @@ class WaylandDesktop:
                                 WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1",
                                 WLR_HEADLESS_OUTPUTS=str(outputs))
         self.log = open(os.path.join(work, "sway.log"), "w")
-        self.sway = subprocess.Popen(UNPRIVILEGED + ["sway", "-c", config], env=sway_environment, stdout=self.log,
-                                     stderr=subprocess.STDOUT, start_new_session=True)
+        impatient = [] if waits_for_pictures else ["-D", "txn-timeout=1"]
+        self.sway = subprocess.Popen(UNPRIVILEGED + ["sway", "-c", config] + impatient, env=sway_environment,
+                                     stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
         socket_path = wait_for("sway's Wayland socket", lambda: self.first_socket())
         os.symlink(socket_path, os.path.join(self.runtime, socket_name))
         self.environment["SWAYSOCK"] = wait_for("sway's command socket", lambda: (

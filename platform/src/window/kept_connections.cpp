@@ -1,9 +1,9 @@
 #include "window/kept_connections.h"
 
 #include <X11/Xlib.h>
-#include <dlfcn.h>
 
 #include "window/lost_connection_room.h"
+#include "window/next_definition.h"
 
 namespace platform {
 
@@ -27,8 +27,7 @@ void KeepConnectionsGoing() { XSetIOErrorHandler(SayNothing); }
 
 extern "C" Display* XOpenDisplay(const char* name)
 {
-    using Open = Display* (*)(const char*);
-    static const auto xlibs = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "XOpenDisplay"));
+    static const auto xlibs = platform::NextDefinition(&XOpenDisplay, "XOpenDisplay");
     Display* display = xlibs(name);
     if (!display) return nullptr;
     platform::KeepConnectionsGoing();

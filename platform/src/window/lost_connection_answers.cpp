@@ -9,12 +9,12 @@
 // linked before Xlib, so SDL's and Xlib's own calls come here too), call Xlib's, and where no answer came on a
 // connection that has ended, give the empty answer of a server that has nothing: every word of a reply zero, a window
 // that has the screen's defaults and is not mapped, a name that is empty. The result still says that the call failed.
-#include <dlfcn.h>
-
 #include <X11/Xproto.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "window/next_definition.h"
 
 // Last: it defines min and max as macros, taken back for the files compiled after this one in its batch.
 #include <X11/Xlibint.h>
@@ -22,13 +22,6 @@
 #undef max
 
 namespace {
-
-// Xlib's own definition of the call, the next one after the program's.
-template <typename Call>
-Call Xlibs(Call, const char* name)
-{
-    return reinterpret_cast<Call>(dlsym(RTLD_NEXT, name));
-}
 
 bool Ended(Display* display) { return display && (display->flags & XlibDisplayIOError); }
 
@@ -50,7 +43,7 @@ XWindowAttributes ScreenDefaults(Display* display)
 // Every answer to a request passes through here, its first words into the reply, the rest (extra words) after them.
 extern "C" Status _XReply(Display* display, xReply* reply, int extra, Bool discard)
 {
-    static const auto xlibs = Xlibs(&_XReply, "_XReply");
+    static const auto xlibs = platform::NextDefinition(&_XReply, "_XReply");
     const Status read = xlibs(display, reply, extra, discard);
     if (!read && Ended(display)) std::memset(reply, 0, sizeof(xReply) + static_cast<std::size_t>(extra) * 4);
     return read;
@@ -58,7 +51,7 @@ extern "C" Status _XReply(Display* display, xReply* reply, int extra, Bool disca
 
 extern "C" Status XGetWindowAttributes(Display* display, Window window, XWindowAttributes* attributes)
 {
-    static const auto xlibs = Xlibs(&XGetWindowAttributes, "XGetWindowAttributes");
+    static const auto xlibs = platform::NextDefinition(&XGetWindowAttributes, "XGetWindowAttributes");
     const Status got = xlibs(display, window, attributes);
     if (!got && Ended(display)) *attributes = ScreenDefaults(display);
     return got;
@@ -67,7 +60,7 @@ extern "C" Status XGetWindowAttributes(Display* display, Window window, XWindowA
 // Xlib's names are freed with XFree, which is free.
 extern "C" char* XGetAtomName(Display* display, Atom atom)
 {
-    static const auto xlibs = Xlibs(&XGetAtomName, "XGetAtomName");
+    static const auto xlibs = platform::NextDefinition(&XGetAtomName, "XGetAtomName");
     char* name = xlibs(display, atom);
     if (!name && Ended(display)) name = static_cast<char*>(std::calloc(1, 1));
     return name;

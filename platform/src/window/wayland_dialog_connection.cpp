@@ -1,6 +1,5 @@
 #include "window/wayland_dialog_connection.h"
 
-#include <dlfcn.h>
 #include <gdk/gdkwayland.h>
 #include <glib.h>
 #include <wayland-client.h>
@@ -10,6 +9,7 @@
 
 #include "platform/win32_base.h"
 #include "quit_signals.h"
+#include "window/next_definition.h"
 
 namespace {
 
@@ -34,12 +34,6 @@ int AnsweredForGtk(wl_display* display, int result, bool lost)
     return 0;
 }
 
-template <typename Function>
-Function Next(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
 // A hang-up on GTK's connection is noted and kept from GTK, which would end the program on it; the loss ends the
 // dialogs' loops, so GTK does not look at the connection again.
 gint PollKeepingHangUpsAway(GPollFD* descriptors, guint count, gint timeout)
@@ -62,20 +56,20 @@ extern "C" {
 
 PLATFORM_API int wl_display_flush(wl_display* display)
 {
-    static const auto next = Next<int (*)(wl_display*)>("wl_display_flush");
+    static const auto next = platform::NextDefinition(&wl_display_flush, "wl_display_flush");
     const int result = next(display);
     return AnsweredForGtk(display, result, errno != EAGAIN);  // a full buffer is written with a later flush
 }
 
 PLATFORM_API int wl_display_read_events(wl_display* display)
 {
-    static const auto next = Next<int (*)(wl_display*)>("wl_display_read_events");
+    static const auto next = platform::NextDefinition(&wl_display_read_events, "wl_display_read_events");
     return AnsweredForGtk(display, next(display), true);
 }
 
 PLATFORM_API int wl_display_dispatch_pending(wl_display* display)
 {
-    static const auto next = Next<int (*)(wl_display*)>("wl_display_dispatch_pending");
+    static const auto next = platform::NextDefinition(&wl_display_dispatch_pending, "wl_display_dispatch_pending");
     return AnsweredForGtk(display, next(display), true);
 }
 

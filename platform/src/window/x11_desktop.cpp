@@ -57,17 +57,6 @@ bool NamesAnXWaylandOutput(Display* display, XRRScreenResources* resources)
     return found;
 }
 
-bool IsXWayland(Display* display)
-{
-    int events = 0, errors = 0;
-    if (!XRRQueryExtension(display, &events, &errors)) return false;
-    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-    if (!resources) return false;
-    const bool found = NamesAnXWaylandOutput(display, resources);
-    XRRFreeScreenResources(resources);
-    return found;
-}
-
 // Maps and raises the window and asks the window manager to activate it, as asked for by the person (a second
 // start, the tray's restore): window managers honour that where an application's own request may be refused.
 void AskManagerToActivate(Display* display, Window window)
@@ -293,14 +282,25 @@ bool WarpDesktopPointer(SDL_Window* window, POINT inWindow)
     return true;
 }
 
+bool ServedByXWayland(Display* display)
+{
+    static Display* asked = nullptr;  // the program's connections are all to one server; the last one asked of
+    static bool xwayland = false;
+    if (display == asked) return xwayland;
+    int events = 0, errors = 0;
+    XRRScreenResources* resources = XRRQueryExtension(display, &events, &errors)
+                                        ? XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display))
+                                        : nullptr;
+    xwayland = resources && NamesAnXWaylandOutput(display, resources);
+    if (resources) XRRFreeScreenResources(resources);
+    asked = display;
+    return xwayland;
+}
+
 bool PointerOwnedByCompositor(SDL_Window* window)
 {
-    static std::optional<bool> known;  // the program's windows are all on one server
-    if (known) return *known;
     const auto x = X11Of(window);
-    if (!x) return OnWayland();  // SDL's own Wayland driver: the compositor owns the pointer all the more
-    known = IsXWayland(x->display);
-    return *known;
+    return x ? ServedByXWayland(x->display) : OnWayland();  // SDL's own Wayland driver: all the more
 }
 
 void WatchForDestroyedWindows()

@@ -49,11 +49,13 @@ std::optional<DesktopPlace> DesktopPointer(SDL_Window* window);
 // Puts the desktop's pointer at a point of the window (SDL's own warp moves only SDL's idea of it while the mouse is
 // held); false off X11.
 bool WarpDesktopPointer(SDL_Window* window, POINT inWindow);
-// Whether the window's X server is XWayland (its screens are named "XWAYLAND<n>"): there the Wayland compositor owns
-// the pointer and no X program moves it. A warp is refused, or, while the pointer is hidden and held in the window,
-// taken as the compositor's lock of the pointer, after which the X server's pointer stands still however the mouse
-// moves. True under SDL's Wayland driver, where no client learns where a held (locked) pointer is; false elsewhere
-// off X11 and before the first window.
+// Whether the connection's X server is XWayland (its screens are named "XWAYLAND<n>"): there the Wayland compositor
+// owns the pointer and no X program moves it. A warp is refused, or, while the pointer is hidden over the program's
+// window, taken as the compositor's lock of the pointer at the place the warp named, after which the X server's
+// pointer moves by the mouse's counts from there and no longer stands where the pointer is (window/xwayland_warps.cpp).
+bool ServedByXWayland(_XDisplay* display);
+// Whether the window's X server is XWayland; true under SDL's Wayland driver, where no client learns where a held
+// (locked) pointer is; false elsewhere off X11 and before the first window.
 bool PointerOwnedByCompositor(SDL_Window* window);
 
 // From now on the X server's events also reach the queue as SDL_SYSWMEVENT, and an X error that says a window or
