@@ -284,7 +284,8 @@ bool WarpDesktopPointer(SDL_Window* window, POINT inWindow)
 
 bool ServedByXWayland(Display* display)
 {
-    static Display* asked = nullptr;  // the program's connections are all to one server; the last one asked of
+    // The connection last asked about and its answer: the program's connections are all to one server.
+    static Display* asked = nullptr;
     static bool xwayland = false;
     if (display == asked) return xwayland;
     int events = 0, errors = 0;

@@ -9,6 +9,7 @@
 // so SDL's calls come here too) and send nothing to XWayland; on any other X server they pass the warp on.
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
+
 #include "window/next_definition.h"
 #include "window/x11_desktop.h"
 
@@ -24,6 +25,6 @@ extern "C" Bool XIWarpPointer(Display* display, int device, Window from, Window 
                               unsigned int fromWidth, unsigned int fromHeight, double toX, double toY)
 {
     static const auto xinputs = platform::NextDefinition(&XIWarpPointer, "XIWarpPointer");
-    if (platform::ServedByXWayland(display)) return True;
+    if (platform::ServedByXWayland(display)) return Success;  // libXi's answer, whatever the server did
     return xinputs(display, device, from, to, fromX, fromY, fromWidth, fromHeight, toX, toY);
 }
