@@ -298,10 +298,15 @@ bool ServedByXWayland(Display* display)
     return xwayland;
 }
 
+// Asked at every read of the mouse: the answer is kept once a window has told it.
 bool PointerOwnedByCompositor(SDL_Window* window)
 {
+    static std::optional<bool> known;  // the program's windows are all on one server
+    if (known) return *known;
     const auto x = X11Of(window);
-    return x ? ServedByXWayland(x->display) : OnWayland();  // SDL's own Wayland driver: all the more
+    if (!x) return OnWayland();  // SDL's own Wayland driver: the compositor owns the pointer all the more
+    known = ServedByXWayland(x->display);
+    return *known;
 }
 
 void WatchForDestroyedWindows()
